@@ -1,0 +1,43 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace bc::log {
+namespace {
+struct LogState {
+  std::ofstream file;
+  std::vector<std::string> errors;
+  bool echo = true;
+};
+LogState& state() {
+  static LogState s;
+  return s;
+}
+}  // namespace
+
+void write_line(std::string_view line, bool is_error) {
+  LogState& s = state();
+  if (is_error) s.errors.emplace_back(line);
+  if (is_error || s.echo) {
+    std::fprintf(stderr, "%s%.*s\n", is_error ? "ERROR: " : "", static_cast<int>(line.size()), line.data());
+  }
+  if (s.file.is_open()) {
+    s.file << (is_error ? "ERROR: " : "") << line << '\n';
+    s.file.flush();
+  }
+}
+
+void open_file(const std::string& path) {
+  LogState& s = state();
+  s.file.close();
+  s.file.open(path, std::ios::app);
+  if (!s.file) write_line("log: cannot open log file " + path, true);
+}
+
+void close_file() { state().file.close(); }
+const std::vector<std::string>& errors() { return state().errors; }
+void clear_errors() { state().errors.clear(); }
+void set_echo(bool echo) { state().echo = echo; }
+
+}  // namespace bc::log
