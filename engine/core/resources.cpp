@@ -1,0 +1,61 @@
+#include "engine/core/resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace bc::resources {
+namespace {
+std::vector<std::filesystem::path>& root_list() {
+  static std::vector<std::filesystem::path> r{
+#ifdef BONECRASH_SOURCE_RESOURCES
+      BONECRASH_SOURCE_RESOURCES,
+#endif
+#ifdef BONECRASH_GENERATED_RESOURCES
+      BONECRASH_GENERATED_RESOURCES,
+#endif
+  };
+  return r;
+}
+}  // namespace
+
+void set_roots(std::vector<std::filesystem::path> r) { root_list() = std::move(r); }
+const std::vector<std::filesystem::path>& roots() { return root_list(); }
+
+std::string_view strip_ref(std::string_view ref) {
+  if (!ref.empty() && ref.front() == '@') ref.remove_prefix(1);
+  return ref;
+}
+
+std::optional<std::filesystem::path> find(std::string_view path) {
+  path = strip_ref(path);
+  if (path.empty()) return std::nullopt;
+  static const char* kExtensions[] = {"", ".json", ".txt", ".wav", ".ogg", ".png"};
+  for (const auto& root : root_list()) {
+    for (const char* ext : kExtensions) {
+      std::filesystem::path p = root / (std::string(path) + ext);
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> load_text(std::string_view path) {
+  auto file = find(path);
+  if (!file) {
+    log::error("resources: no resource \"", strip_ref(path), "\" under any resource root");
+    return std::nullopt;
+  }
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) {
+    log::error("resources: cannot read ", file->string());
+    return std::nullopt;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace bc::resources

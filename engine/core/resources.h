@@ -1,0 +1,27 @@
+#pragma once
+// Resource lookup by path. A resource path is relative to a resource root, without the
+// "@" prefix, e.g. "templates/effects/impact" or "dapan". Roots are searched in order:
+// the folders set by set_roots (the source tree's resources/ and the build's generated/
+// by default).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bc::resources {
+
+void set_roots(std::vector<std::filesystem::path> roots);
+[[nodiscard]] const std::vector<std::filesystem::path>& roots();
+
+/// The file for a resource path: tries the path as given, then with ".json", ".txt",
+/// ".wav", ".ogg", ".png" appended. Empty when nothing matches.
+[[nodiscard]] std::optional<std::filesystem::path> find(std::string_view path);
+
+/// Whole text of a resource, or nullopt with an error line naming the path.
+[[nodiscard]] std::optional<std::string> load_text(std::string_view path);
+
+/// Strips a leading '@' from a resource reference.
+[[nodiscard]] std::string_view strip_ref(std::string_view ref);
+
+}  // namespace bc::resources
