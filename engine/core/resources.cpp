@@ -23,6 +23,15 @@ std::vector<std::filesystem::path>& root_list() {
 void set_roots(std::vector<std::filesystem::path> r) { root_list() = std::move(r); }
 const std::vector<std::filesystem::path>& roots() { return root_list(); }
 
+std::optional<nlohmann::json> parse_json(std::string_view text, std::string_view name) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    log::error("load: ", name, ": not valid JSON: ", e.what());
+    return std::nullopt;
+  }
+}
+
 std::string_view strip_ref(std::string_view ref) {
   if (!ref.empty() && ref.front() == '@') ref.remove_prefix(1);
   return ref;

@@ -4,12 +4,14 @@
 // the folders set by set_roots (the source tree's resources/ and the build's generated/
 // by default).
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace bc::resources {
+namespace bc {
+namespace resources {
 
 void set_roots(std::vector<std::filesystem::path> roots);
 [[nodiscard]] const std::vector<std::filesystem::path>& roots();
@@ -21,7 +23,12 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// Whole text of a resource, or nullopt with an error line naming the path.
 [[nodiscard]] std::optional<std::string> load_text(std::string_view path);
 
+/// Parses JSON text; on failure logs "load: NAME: not valid JSON: ..." with the byte position.
+[[nodiscard]] std::optional<nlohmann::json> parse_json(std::string_view text, std::string_view name);
+
 /// Strips a leading '@' from a resource reference.
 [[nodiscard]] std::string_view strip_ref(std::string_view ref);
 
-}  // namespace bc::resources
+}  // namespace resources
+using resources::parse_json;
+}  // namespace bc

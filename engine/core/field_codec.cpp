@@ -1,0 +1,83 @@
+#include "engine/core/field_codec.h"
+
+#include <cstdlib>
+
+namespace bc {
+
+std::string LoadContext::where() const {
+  std::string out;
+  for (const auto& p : path_) {
+    if (!out.empty() && p.front() != '[') out += '.';
+    out += p;
+  }
+  return out.empty() ? "(root)" : out;
+}
+
+void LoadContext::fail(std::string_view expected) const {
+  throw LoadError(file_ + ": " + where() + ": expected " + std::string(expected));
+}
+
+void LoadContext::run_deferred() {
+  auto work = std::move(deferred_);
+  deferred_.clear();
+  for (auto& fn : work) fn();
+}
+
+GameObject* LoadContext::object_at(const nlohmann::json& j) {
+  if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#')
+    fail("a reference \"#Path/To/Object\"");
+  GameObject* o = resolve_path ? resolve_path(j.get<std::string>().substr(1)) : nullptr;
+  if (!o) fail("an object at \"" + j.get<std::string>() + "\"");
+  return o;
+}
+
+namespace {
+float num(const nlohmann::json& j, LoadContext& ctx) {
+  if (!j.is_number()) ctx.fail("a number");
+  return j.get<float>();
+}
+}  // namespace
+
+void FieldCodec<Vec2>::load(Vec2& out, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_array() && j.size() == 2) out = {num(j[0], ctx), num(j[1], ctx)};
+  else if (j.is_object() && j.contains("x") && j.contains("y")) out = {num(j["x"], ctx), num(j["y"], ctx)};
+  else ctx.fail("[x, y]");
+}
+
+void FieldCodec<Vec3>::load(Vec3& out, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_array() && (j.size() == 2 || j.size() == 3))
+    out = {num(j[0], ctx), num(j[1], ctx), j.size() == 3 ? num(j[2], ctx) : 0.0f};
+  else if (j.is_object() && j.contains("x") && j.contains("y"))
+    out = {num(j["x"], ctx), num(j["y"], ctx), j.contains("z") ? num(j["z"], ctx) : 0.0f};
+  else ctx.fail("[x, y] or [x, y, z]");
+}
+
+void FieldCodec<Quat>::load(Quat& out, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_number()) out = Quat::from_z_deg(j.get<float>());
+  else if (j.is_array() && j.size() == 3) out = Quat::euler(num(j[0], ctx), num(j[1], ctx), num(j[2], ctx));
+  else ctx.fail("degrees about z, or Euler degrees [x, y, z]");
+}
+
+void FieldCodec<Color>::load(Color& out, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!hex) ctx.fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    auto byte = [&](size_t at) { return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f; };
+    out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+  } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    out = {num(j[0], ctx), num(j[1], ctx), num(j[2], ctx), j.size() == 4 ? num(j[3], ctx) : 1.0f};
+  } else {
+    ctx.fail("a colour \"#RRGGBB\" or [r, g, b, a]");
+  }
+}
+
+void FieldCodec<TemplateRef>::load(TemplateRef& out, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_null()) { out = {}; return; }
+  if (!j.is_string() || j.get<std::string>().size() < 2 || j.get<std::string>()[0] != '@')
+    ctx.fail("a template reference \"@templates/...\" or null");
+  out.path = j.get<std::string>().substr(1);
+}
+
+}  // namespace bc

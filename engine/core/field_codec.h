@@ -1,0 +1,200 @@
+#pragma once
+// How each field type is read from scene and template data. References to objects
+// ("#Path/To/Object") are resolved after the whole file has been built.
+#include <array>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/live.h"
+#include "engine/core/math.h"
+#include "engine/core/template_ref.h"
+
+namespace bc {
+
+class GameObject;
+class Component;
+
+/// A data file that breaks the format: the message names the file, the place and what was expected.
+struct LoadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// State of one file being loaded: where we are (for messages) and the references to resolve.
+class LoadContext {
+ public:
+  explicit LoadContext(std::string file) : file_(std::move(file)) {}
+
+  void push(std::string key) { path_.push_back(std::move(key)); }
+  void pop() { path_.pop_back(); }
+  [[nodiscard]] std::string where() const;
+  [[noreturn]] void fail(std::string_view expected) const;
+
+  /// Resolves "#a/b" against the file's root objects; set by the loader.
+  std::function<GameObject*(std::string_view)> resolve_path;
+  void defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+  void run_deferred();
+  [[nodiscard]] const std::string& file() const { return file_; }
+
+  /// Finds the object a "#..." reference names, or fails with this place in the message.
+  GameObject* object_at(const nlohmann::json& j);
+  /// For a deferred resolution: the place is captured now, used later.
+  struct Scope {
+    LoadContext& ctx;
+    Scope(LoadContext& c, std::string key) : ctx(c) { ctx.push(std::move(key)); }
+    ~Scope() { ctx.pop(); }
+  };
+
+ private:
+  std::string file_;
+  std::vector<std::string> path_;
+  std::vector<std::function<void()>> deferred_;
+};
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static std::string type_name() { return "int"; }
+  static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number_integer()) { out = j.get<T>(); return; }
+    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+      out = static_cast<T>(j.get<double>());
+      return;
+    }
+    ctx.fail("an integer");
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static std::string type_name() { return "enum"; }
+  static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.fail("an integer (enum value)");
+    out = static_cast<T>(j.get<int>());
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static std::string type_name() { return "float"; }
+  static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("a number");
+    out = j.get<T>();
+  }
+};
+
+template <>
+struct FieldCodec<bool> {
+  static std::string type_name() { return "bool"; }
+  static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_boolean()) out = j.get<bool>();
+    else if (j.is_number_integer()) out = j.get<int>() != 0;
+    else ctx.fail("true or false");
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static std::string type_name() { return "string"; }
+  static void load(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_string()) ctx.fail("a string");
+    out = j.get<std::string>();
+  }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+  static std::string type_name() { return "vec2"; }
+  static void load(Vec2& out, const nlohmann::json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec3> {
+  static std::string type_name() { return "vec3"; }
+  static void load(Vec3& out, const nlohmann::json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Quat> {
+  static std::string type_name() { return "rotation"; }
+  /// A number is degrees about z; [x, y, z] are Euler degrees.
+  static void load(Quat& out, const nlohmann::json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Color> {
+  static std::string type_name() { return "color"; }
+  /// "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.
+  static void load(Color& out, const nlohmann::json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<TemplateRef> {
+  static std::string type_name() { return "template"; }
+  static void load(TemplateRef& out, const nlohmann::json& j, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<nlohmann::json> {
+  static std::string type_name() { return "json"; }
+  static void load(nlohmann::json& out, const nlohmann::json& j, LoadContext&) { out = j; }
+};
+
+/// Looks up a component of type T on an object (defined in world.cpp's neighbourhood).
+template <class T>
+T* component_of(GameObject& o);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static std::string type_name() { return "ref"; }
+  static void load(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) { out.reset(); return; }
+    if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#')
+      ctx.fail("a reference \"#Path/To/Object\" or null");
+    std::string where = ctx.where();
+    Ref<T>* target = &out;
+    nlohmann::json copy = j;
+    ctx.defer([target, copy, where, &ctx] {
+      GameObject* o = ctx.resolve_path ? ctx.resolve_path(copy.get<std::string>().substr(1)) : nullptr;
+      if (!o) throw LoadError(ctx.file() + ": " + where + ": no object at \"" + copy.get<std::string>() + "\"");
+      if constexpr (std::is_same_v<T, GameObject>) {
+        *target = Ref<T>(o);
+      } else {
+        T* c = component_of<T>(*o);
+        if (!c)
+          throw LoadError(ctx.file() + ": " + where + ": object \"" + copy.get<std::string>() +
+                          "\" has no component of the expected type");
+        *target = Ref<T>(c);
+      }
+    });
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static std::string type_name() { return "list of " + FieldCodec<T>::type_name(); }
+  static void load(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array()) ctx.fail("an array");
+    out.clear();
+    out.resize(j.size());  // stable addresses before deferred references are taken
+    for (size_t i = 0; i < j.size(); ++i) {
+      LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      FieldCodec<T>::load(out[i], j[i], ctx);
+    }
+  }
+};
+
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>> {
+  static std::string type_name() { return "array of " + FieldCodec<T>::type_name(); }
+  static void load(std::array<T, N>& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array() || j.size() > N) ctx.fail("an array of at most " + std::to_string(N) + " items");
+    for (size_t i = 0; i < j.size(); ++i) {
+      LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      FieldCodec<T>::load(out[i], j[i], ctx);
+    }
+  }
+};
+
+}  // namespace bc

@@ -1,0 +1,372 @@
+// Building objects from scene and template data, and scene switching.
+#include <algorithm>
+
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/types.h"
+#include "engine/core/world.h"
+
+namespace bc {
+
+using nlohmann::json;
+
+class ObjectBuilder {
+ public:
+  ObjectBuilder(World& w, std::string file) : world(w), ctx(std::move(file)) {}
+  World& world;
+  LoadContext ctx;
+  std::vector<GameObject*> roots;  // in scenes, "#a/b": a names one of these
+};
+
+namespace {
+
+void check_keys(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }) == allowed.end()) {
+      LoadContext::Scope s(ctx, it.key());
+      ctx.fail("one of the object keys (name, tag, layer, active, transform, components, children, template, set)");
+    }
+  }
+}
+
+void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
+  LoadContext::Scope s(ctx, "transform");
+  if (!t.is_object()) ctx.fail("an object {position, rotation, scale}");
+  Transform& tr = o.transform();
+  if (t.contains("position")) {
+    LoadContext::Scope p(ctx, "position");
+    Vec3 v;
+    FieldCodec<Vec3>::load(v, t["position"], ctx);
+    tr.set_local_position(v);
+  }
+  if (t.contains("rotation")) {
+    LoadContext::Scope p(ctx, "rotation");
+    Quat q;
+    FieldCodec<Quat>::load(q, t["rotation"], ctx);
+    tr.set_local_rotation(q);
+  }
+  if (t.contains("scale")) {
+    LoadContext::Scope p(ctx, "scale");
+    const json& sc = t["scale"];
+    if (sc.is_number()) tr.set_local_scale({sc.get<float>(), sc.get<float>(), sc.get<float>()});
+    else {
+      Vec3 v;
+      FieldCodec<Vec3>::load(v, sc, ctx);
+      if (sc.is_array() && sc.size() == 2) v.z = 1;
+      tr.set_local_scale(v);
+    }
+  }
+}
+
+void apply_fields(Component& c, const TypeInfo& type, const json& j, LoadContext& ctx) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "type") continue;
+    LoadContext::Scope s(ctx, it.key());
+    if (it.key() == "enabled") {
+      bool e = true;
+      FieldCodec<bool>::load(e, it.value(), ctx);
+      c.set_enabled(e);
+      continue;
+    }
+    const FieldInfo* f = type.find_field(it.key());
+    if (!f) ctx.fail("a field of " + type.name);
+    f->load(c, it.value(), ctx);
+  }
+}
+
+void build_component(GameObject& o, const json& j, LoadContext& ctx) {
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    ctx.fail("a component {\"type\": \"ClassName\", ...}");
+  const std::string type_name = j["type"].get<std::string>();
+  const TypeInfo* type = types().find(type_name);
+  if (!type) {
+    LoadContext::Scope s(ctx, "type");
+    ctx.fail("a registered component type, not \"" + type_name + "\"");
+  }
+  if (!type->create) ctx.fail("a component type that can be made from data: " + type_name);
+  Component* c = o.add_component(type->create());
+  apply_fields(*c, *type, j, ctx);
+}
+
+void set_layer(GameObject& o, const json& j, LoadContext& ctx) {
+  LoadContext::Scope s(ctx, "layer");
+  if (j.is_number_integer()) o.layer = j.get<int>();
+  else if (j.is_string()) {
+    int l = layers::index_of(j.get<std::string>());
+    if (l < 0) ctx.fail("a known layer name, not \"" + j.get<std::string>() + "\"");
+    o.layer = l;
+  } else ctx.fail("a layer name or index");
+}
+
+}  // namespace
+
+void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& b, std::vector<GameObject*>& made) {
+  LoadContext& ctx = b.ctx;
+  if (!j.is_object()) ctx.fail("an object {\"name\": ..., \"components\": [...], \"children\": [...]}");
+  check_keys(j, {"name", "tag", "layer", "active", "transform", "components", "children", "template", "set", "comment"}, ctx);
+
+  GameObject* o = nullptr;
+  if (j.contains("template")) {
+    LoadContext::Scope s(ctx, "template");
+    TemplateRef ref;
+    FieldCodec<TemplateRef>::load(ref, j["template"], ctx);
+    const json* data = template_data(ref.path);
+    if (!data) ctx.fail("an existing, well-formed template \"@" + ref.path + "\"");
+    ObjectBuilder inner(*this, ref.path);
+    std::vector<GameObject*> inner_made;
+    build_object_into(*data, parent, inner, inner_made);
+    o = inner_made.front();
+    inner.roots = {o};
+    inner.ctx.resolve_path = [o](std::string_view p) -> GameObject* {
+      if (p.empty()) return o;
+      Transform* t = o->transform().find(p);
+      return t ? &t->game_object() : nullptr;
+    };
+    inner.ctx.run_deferred();
+    made.insert(made.end(), inner_made.begin(), inner_made.end());
+  } else {
+    std::string name = "GameObject";
+    if (j.contains("name")) {
+      LoadContext::Scope s(ctx, "name");
+      FieldCodec<std::string>::load(name, j["name"], ctx);
+    }
+    o = create_object(std::move(name), parent ? &parent->transform() : nullptr);
+    o->ever_active_ = false;
+    made.push_back(o);
+  }
+  if (j.contains("template") && j.contains("name")) {
+    LoadContext::Scope s(ctx, "name");
+    FieldCodec<std::string>::load(o->name, j["name"], ctx);
+  }
+  if (j.contains("tag")) {
+    LoadContext::Scope s(ctx, "tag");
+    FieldCodec<std::string>::load(o->tag, j["tag"], ctx);
+  }
+  if (j.contains("layer")) set_layer(*o, j["layer"], ctx);
+  if (j.contains("active")) {
+    LoadContext::Scope s(ctx, "active");
+    bool a = true;
+    FieldCodec<bool>::load(a, j["active"], ctx);
+    o->active_self_ = a;
+  }
+  if (j.contains("transform")) apply_transform(*o, j["transform"], ctx);
+  if (j.contains("components")) {
+    LoadContext::Scope s(ctx, "components");
+    if (!j["components"].is_array()) ctx.fail("an array of components");
+    const json& comps = j["components"];
+    for (size_t i = 0; i < comps.size(); ++i) {
+      LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
+      build_component(*o, comps[i], ctx);
+    }
+  }
+  if (j.contains("children")) {
+    LoadContext::Scope s(ctx, "children");
+    if (!j["children"].is_array()) ctx.fail("an array of objects");
+    const json& kids = j["children"];
+    for (size_t i = 0; i < kids.size(); ++i) {
+      LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
+      build_object_into(kids[i], o, b, made);
+    }
+  }
+  if (j.contains("set")) {
+    // Field overrides on an instance: [{"path": "Child/Sub", "type": "X", "fields": {...}}]
+    LoadContext::Scope s(ctx, "set");
+    const json& sets = j["set"];
+    if (!sets.is_array()) ctx.fail("an array of {path, type, fields}");
+    for (size_t i = 0; i < sets.size(); ++i) {
+      LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
+      const json& e = sets[i];
+      if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.contains("fields"))
+        ctx.fail("{\"path\": ..., \"type\": ..., \"fields\": {...}}");
+      std::string path = e.value("path", std::string());
+      Transform* t = path.empty() ? &o->transform() : o->transform().find(path);
+      if (!t) ctx.fail("a child at \"" + path + "\"");
+      const TypeInfo* type = types().find(e["type"].get<std::string>());
+      if (!type) ctx.fail("a registered component type, not \"" + e["type"].get<std::string>() + "\"");
+      Component* target = nullptr;
+      for (const auto& c : t->game_object().components())
+        if (c->type_info() == type) target = c.get();
+      if (!target) ctx.fail("a " + type->name + " on \"" + path + "\"");
+      LoadContext::Scope sf(ctx, "fields");
+      apply_fields(*target, *type, e["fields"], ctx);
+    }
+  }
+}
+
+std::vector<GameObject*> World::build_objects(const json& scene, const std::string& file_name) {
+  ObjectBuilder b(*this, file_name);
+  std::vector<GameObject*> made;
+  ++building_;
+  try {
+    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+      b.ctx.fail("a scene {\"objects\": [...]}");
+    const json& objs = scene["objects"];
+    LoadContext::Scope s(b.ctx, "objects");
+    for (size_t i = 0; i < objs.size(); ++i) {
+      LoadContext::Scope si(b.ctx, "[" + std::to_string(i) + "]");
+      size_t before = made.size();
+      build_object_into(objs[i], nullptr, b, made);
+      b.roots.push_back(made[before]);
+    }
+    b.ctx.resolve_path = [&b](std::string_view p) -> GameObject* {
+      auto slash = p.find('/');
+      std::string_view first = p.substr(0, slash);
+      for (GameObject* r : b.roots) {
+        if (r->name != first) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Transform* t = r->transform().find(p.substr(slash + 1))) return &t->game_object();
+      }
+      return nullptr;
+    };
+    b.ctx.run_deferred();
+  } catch (const LoadError& e) {
+    --building_;
+    log::error("load: ", e.what());
+    for (GameObject* o : made) destroy(o);
+    free_destroyed();
+    return {};
+  }
+  --building_;
+  std::vector<GameObject*> roots = b.roots;
+  for (GameObject* r : roots) activate_tree(*r);
+  return roots;
+}
+
+const json* World::template_data(const std::string& path) {
+  auto it = template_cache_.find(path);
+  if (it != template_cache_.end()) return it->second.get();
+  auto text = resources::load_text(path);
+  if (!text) return nullptr;
+  auto j = parse_json(*text, path);
+  if (!j) return nullptr;
+  auto [ins, _] = template_cache_.emplace(path, std::make_unique<json>(std::move(*j)));
+  return ins->second.get();
+}
+
+GameObject* World::instantiate(const TemplateRef& t, Transform* parent) {
+  return build_template(t, parent, nullptr, nullptr);
+}
+
+GameObject* World::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Transform* parent) {
+  return build_template(t, parent, &position, &rotation);
+}
+
+GameObject* World::build_template(const TemplateRef& t, Transform* parent, const Vec3* position,
+                                  const Quat* rotation) {
+  const json* data = template_data(t.path);
+  if (!data) {
+    log::error("instantiate: no usable template \"@", t.path, "\"");
+    return nullptr;
+  }
+  ObjectBuilder b(*this, t.path);
+  std::vector<GameObject*> made;
+  ++building_;
+  GameObject* root = nullptr;
+  try {
+    build_object_into(*data, parent ? &parent->game_object() : nullptr, b, made);
+    root = made.front();
+    // The pose is set before creation runs, so creation callbacks see it.
+    if (position) root->transform().set_position(*position);
+    if (rotation) root->transform().set_rotation(*rotation);
+    b.ctx.resolve_path = [root](std::string_view p) -> GameObject* {
+      if (p.empty()) return root;
+      Transform* tr = root->transform().find(p);
+      return tr ? &tr->game_object() : nullptr;
+    };
+    b.ctx.run_deferred();
+  } catch (const LoadError& e) {
+    --building_;
+    log::error("instantiate: ", e.what());
+    for (GameObject* o : made) destroy(o);
+    free_destroyed();
+    return nullptr;
+  }
+  --building_;
+  activate_tree(*root);
+  return root;
+}
+
+// --- Scenes --------------------------------------------------------------------------------
+
+const std::vector<std::string>& World::build_order() {
+  if (build_order_.empty()) {
+    if (auto text = resources::load_text("scenes/build_order")) {
+      json j = json::parse(*text, nullptr, false);
+      if (j.is_object() && j.contains("scenes") && j["scenes"].is_array()) {
+        for (const auto& s : j["scenes"])
+          if (s.is_string()) build_order_.push_back(s.get<std::string>());
+      } else {
+        log::error("load: scenes/build_order.json: expected {\"scenes\": [\"name\", ...]}");
+      }
+    }
+  }
+  return build_order_;
+}
+
+std::string World::scene_for_index(int index) {
+  const auto& order = build_order();
+  if (index < 0 || index >= static_cast<int>(order.size())) {
+    log::error("load_scene: build index ", index, " is outside 0..", static_cast<int>(order.size()) - 1);
+    return {};
+  }
+  return order[static_cast<size_t>(index)];
+}
+
+int World::scene_build_index() const {
+  auto it = std::find(build_order_.begin(), build_order_.end(), scene_name_);
+  return it == build_order_.end() ? -1 : static_cast<int>(it - build_order_.begin());
+}
+
+void World::load_scene(std::string_view name) { pending_scene_ = std::string(name); }
+
+void World::load_scene(int build_index) {
+  std::string name = scene_for_index(build_index);
+  if (!name.empty()) load_scene(name);
+}
+
+std::optional<json> World::read_scene(const std::string& name) {
+  auto text = resources::load_text("scenes/" + name);
+  if (!text) return std::nullopt;
+  return parse_json(*text, "scenes/" + name + ".json");
+}
+
+AsyncLoad* World::load_scene_async(std::string_view name) {
+  async_load_ = std::make_unique<AsyncLoad>();
+  async_load_->scene_ = std::string(name);
+  async_load_->parsed_ = read_scene(async_load_->scene_);
+  if (!async_load_->parsed_) {
+    async_load_->progress_ = 0;
+    return async_load_.get();
+  }
+  async_load_->progress_ = 0.9f;
+  return async_load_.get();
+}
+
+AsyncLoad* World::load_scene_async(int build_index) { return load_scene_async(scene_for_index(build_index)); }
+
+void World::unload_scene() {
+  for (GameObject* r : roots())
+    if (!r->persistent_) destroy(r);
+  free_destroyed();
+}
+
+bool World::activate_scene_data(const json& scene, const std::string& name) {
+  scene_name_ = name;
+  (void)build_order();
+  auto roots = build_objects(scene, "scenes/" + name + ".json");
+  bool empty_scene = scene.is_object() && scene.contains("objects") && scene["objects"].empty();
+  if (roots.empty() && !empty_scene) return false;
+  log::info("scene: \"", name, "\" loaded (", roots.size(), " root objects)");
+  return true;
+}
+
+bool World::load_scene_now(std::string_view name) {
+  auto data = read_scene(std::string(name));
+  if (!data) return false;
+  unload_scene();
+  return activate_scene_data(*data, std::string(name));
+}
+
+}  // namespace bc

@@ -1,0 +1,75 @@
+#pragma once
+// Position, rotation and scale of a GameObject, local to its parent; world values derived.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace bc {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  [[nodiscard]] GameObject& game_object() const { return *owner_; }
+
+  [[nodiscard]] Vec3 local_position() const { return local_position_; }
+  void set_local_position(Vec3 p) { local_position_ = p; }
+  [[nodiscard]] Quat local_rotation() const { return local_rotation_; }
+  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+  [[nodiscard]] Vec3 local_scale() const { return local_scale_; }
+  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  /// Local Euler angles in degrees, each in [0, 360).
+  [[nodiscard]] Vec3 local_euler_angles() const { return local_rotation_.euler_deg(); }
+  void set_local_euler_angles(Vec3 deg) { set_local_rotation(Quat::euler(deg.x, deg.y, deg.z)); }
+
+  [[nodiscard]] Vec3 position() const;
+  void set_position(Vec3 p);
+  [[nodiscard]] Quat rotation() const;
+  void set_rotation(Quat q);
+  /// World Euler angles in degrees, each in [0, 360).
+  [[nodiscard]] Vec3 euler_angles() const { return rotation().euler_deg(); }
+  void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg.x, deg.y, deg.z)); }
+  /// World scale, ignoring rotation between levels (as the reference engine's lossy scale).
+  [[nodiscard]] Vec3 lossy_scale() const;
+
+  [[nodiscard]] Vec3 right() const { return rotation() * Vec3::right(); }
+  [[nodiscard]] Vec3 up() const { return rotation() * Vec3::up(); }
+  [[nodiscard]] Vec3 forward() const { return rotation() * Vec3::forward(); }
+
+  [[nodiscard]] Vec3 transform_point(Vec3 local) const;
+  [[nodiscard]] Vec3 inverse_transform_point(Vec3 world) const;
+  [[nodiscard]] Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
+  [[nodiscard]] Vec3 inverse_transform_direction(Vec3 world) const { return rotation().inverse() * world; }
+
+  void translate(Vec3 world_delta) { set_position(position() + world_delta); }
+  /// Rotates about the world z axis by deg degrees.
+  void rotate_z(float deg) { set_rotation(Quat::from_z_deg(deg) * rotation()); }
+
+  [[nodiscard]] Transform* parent() const;
+  /// Re-parents; with world_position_stays the world pose is kept.
+  void set_parent(Transform* parent, bool world_position_stays = true);
+  [[nodiscard]] Transform* root();
+  [[nodiscard]] int child_count() const { return static_cast<int>(children_.size()); }
+  [[nodiscard]] Transform* child(int index) const;
+  /// The child by name, or a path of names "a/b/c" below this transform; null when absent.
+  [[nodiscard]] Transform* find(std::string_view path) const;
+  [[nodiscard]] int sibling_index() const;
+  void set_sibling_index(int index);
+  [[nodiscard]] bool is_child_of(const Transform& other) const;
+  [[nodiscard]] const std::vector<GameObject*>& children() const { return children_; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* owner_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Vec3 local_position_{};
+  Quat local_rotation_{};
+  Vec3 local_scale_{1, 1, 1};
+};
+
+}  // namespace bc

@@ -1,0 +1,57 @@
+#include "engine/core/types.h"
+
+#include "engine/core/log.h"
+
+namespace bc {
+
+const FieldInfo* TypeInfo::find_field(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& f : t->fields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::find_method(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& m : t->methods)
+      if (m.name == n) return &m;
+  return nullptr;
+}
+
+TypeInfo& TypeRegistry::add_info(const std::string& name, std::type_index type) {
+  if (by_name_.count(name)) {
+    log::error("types: component type \"", name, "\" is registered twice; the second registration is ignored");
+    scratch_ = TypeInfo{};
+    return scratch_;
+  }
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->type = type;
+  TypeInfo& ref = *info;
+  by_type_[type] = &ref;
+  by_name_[name] = std::move(info);
+  return ref;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  auto it = by_name_.find(std::string(name));
+  return it == by_name_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+  auto it = by_type_.find(type);
+  return it == by_type_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [n, _] : by_name_) out.push_back(n);
+  return out;
+}
+
+TypeRegistry& types() {
+  static TypeRegistry r;
+  return r;
+}
+
+}  // namespace bc

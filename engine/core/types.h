@@ -1,0 +1,127 @@
+#pragma once
+// The component type registry: each class registers its name, a factory, its fields (loaded
+// from scene and template data by name) and its callable methods (delayed calls, buttons,
+// animation events). Register once per process, before loading data:
+//
+//   bc::types().add<controll_game>("controll_game")
+//       .field("speed", &controll_game::speed)
+//       .method("addjump", &controll_game::addjump)          // void()
+//       .method("clickEndGame", &controll_game::clickEndGame); // void(int)
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/field_codec.h"
+
+namespace bc {
+
+struct FieldInfo {
+  std::string name;
+  std::string type_name;
+  std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(Component&, int)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  const TypeInfo* base = nullptr;  // fields and methods are inherited from here
+
+  [[nodiscard]] const FieldInfo* find_field(std::string_view n) const;
+  [[nodiscard]] const MethodInfo* find_method(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
+
+  template <class C, class F>
+  TypeBuilder& field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_->fields.push_back(FieldInfo{
+        name, FieldCodec<F>::type_name(),
+        [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+          FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx);
+        }});
+    return *this;
+  }
+
+  template <class C>
+  TypeBuilder& method(std::string name, void (C::*fn)()) {
+    info_->methods.push_back({std::move(name), [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  template <class C>
+  TypeBuilder& method(std::string name, void (C::*fn)(int)) {
+    info_->methods.push_back({std::move(name), [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); }});
+    return *this;
+  }
+  template <class C>
+  TypeBuilder& method(std::string name, void (C::*fn)(bool)) {
+    info_->methods.push_back({std::move(name), [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a != 0); }});
+    return *this;
+  }
+  /// Inherit fields and methods of an already registered base class.
+  template <class B>
+  TypeBuilder& base();
+
+ private:
+  TypeInfo* info_;
+};
+
+class TypeRegistry {
+ public:
+  /// Registers T under name; registering a name twice is an error (the second is ignored).
+  template <class T>
+  TypeBuilder<T> add(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    TypeInfo& info = add_info(name, std::type_index(typeid(T)));
+    if constexpr (std::is_default_constructible_v<T>) {
+      info.create = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    return TypeBuilder<T>(info);
+  }
+
+  [[nodiscard]] const TypeInfo* find(std::string_view name) const;
+  [[nodiscard]] const TypeInfo* find(std::type_index type) const;
+  [[nodiscard]] std::vector<std::string> names() const;
+
+ private:
+  TypeInfo& add_info(const std::string& name, std::type_index type);
+  std::unordered_map<std::string, std::unique_ptr<TypeInfo>> by_name_;
+  std::unordered_map<std::type_index, TypeInfo*> by_type_;
+  TypeInfo scratch_;  // target of a rejected duplicate registration
+};
+
+/// The process-wide registry.
+[[nodiscard]] TypeRegistry& types();
+
+template <class T>
+template <class B>
+TypeBuilder<T>& TypeBuilder<T>::base() {
+  static_assert(std::is_base_of_v<B, T>);
+  info_->base = types().find(std::type_index(typeid(B)));
+  return *this;
+}
+
+}  // namespace bc
+
+namespace bc {
+template <class T>
+T* component_of(GameObject& o) { return o.get_component<T>(); }
+}  // namespace bc

@@ -1,0 +1,215 @@
+#pragma once
+// The World owns every object of the process and runs the frame:
+//   1. input (systems' frame_begin);
+//   2. physics: while the accumulator holds a 0.02 s step: physics-step callbacks, the world
+//      step and its events (systems' physics_step), then routines waiting for the step;
+//   3. frame callbacks, routines waiting a frame / seconds / a condition, due delayed calls,
+//      systems' frame_update, late frame callbacks;
+//   4. systems' render, then routines waiting for the end of the frame;
+//   5. objects marked destroyed are freed; a requested scene load happens.
+// One World is current at a time (World::current()); tests make their own.
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/system.h"
+#include "engine/core/template_ref.h"
+
+namespace bc {
+
+struct RoutineState;
+class Scheduler;
+
+/// A background scene load: progress stops at 0.9 until activation is allowed.
+class AsyncLoad {
+ public:
+  bool allow_scene_activation = true;
+  [[nodiscard]] float progress() const { return progress_; }
+  [[nodiscard]] bool is_done() const { return done_; }
+  [[nodiscard]] const std::string& scene() const { return scene_; }
+
+ private:
+  friend class World;
+  std::string scene_;
+  float progress_ = 0;
+  bool done_ = false;
+  std::optional<nlohmann::json> parsed_;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The World the frame loop is running (the most recently constructed live one).
+  [[nodiscard]] static World& current();
+  [[nodiscard]] static World* current_or_null();
+
+  // --- Frame -------------------------------------------------------------------------------
+  /// Runs one frame of real_dt seconds of the clock.
+  void step_frame(double real_dt);
+  [[nodiscard]] uint64_t frame_count() const { return frame_; }
+
+  // --- Time --------------------------------------------------------------------------------
+  [[nodiscard]] float delta_time() const { return in_fixed_ ? kFixed : dt_; }
+  [[nodiscard]] float unscaled_delta_time() const { return unscaled_dt_; }
+  [[nodiscard]] double time() const { return time_; }
+  [[nodiscard]] double unscaled_time() const { return unscaled_time_; }
+  [[nodiscard]] float time_scale() const { return time_scale_; }
+  void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
+  [[nodiscard]] bool in_fixed_step() const { return in_fixed_; }
+  [[nodiscard]] uint64_t physics_steps() const { return physics_steps_; }
+
+  // --- Objects -----------------------------------------------------------------------------
+  /// A new empty active object, under parent when given (local pose zero).
+  GameObject* create_object(std::string name, Transform* parent = nullptr);
+  /// Marks an object (and everything below it) for destruction at the end of the frame.
+  void destroy(GameObject* o);
+  void destroy(GameObject* o, float delay_scaled_seconds);
+  void destroy(Component* c);
+  /// Keeps a root object (and its hierarchy) across scene loads.
+  void dont_destroy_on_load(GameObject* o);
+
+  /// First active object with that name (or path "a/b"), searching roots in creation order.
+  [[nodiscard]] GameObject* find(std::string_view name_or_path) const;
+  [[nodiscard]] std::vector<GameObject*> find_with_tag(std::string_view tag) const;
+  template <class T>
+  [[nodiscard]] T* find_object_of_type() const;
+  [[nodiscard]] std::vector<GameObject*> roots() const;
+  [[nodiscard]] size_t object_count() const { return objects_.size(); }
+
+  // --- Templates ---------------------------------------------------------------------------
+  /// Builds a copy of a template; creation and enable ran on every component when it returns.
+  GameObject* instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  GameObject* instantiate(const TemplateRef& t, Transform* parent = nullptr);
+  /// Parsed template data, loaded once; null (with an error line) when missing or malformed.
+  [[nodiscard]] const nlohmann::json* template_data(const std::string& path);
+
+  // --- Scenes ------------------------------------------------------------------------------
+  /// Replaces the current scene at the end of this frame.
+  void load_scene(std::string_view name);
+  void load_scene(int build_index);
+  AsyncLoad* load_scene_async(std::string_view name);
+  AsyncLoad* load_scene_async(int build_index);
+  /// Loads a scene now (start-up and tests): unloads the current one first.
+  bool load_scene_now(std::string_view name);
+  [[nodiscard]] const std::string& scene_name() const { return scene_name_; }
+  [[nodiscard]] int scene_build_index() const;
+  /// Scene names in build order (resources/scenes/build_order.json).
+  [[nodiscard]] const std::vector<std::string>& build_order();
+  /// Builds objects from scene-format data into the current scene; returns the roots.
+  std::vector<GameObject*> build_objects(const nlohmann::json& scene, const std::string& file_name);
+
+  // --- Systems -----------------------------------------------------------------------------
+  template <class S>
+  S* add_system(std::unique_ptr<S> s);
+  template <class S>
+  [[nodiscard]] S* system() const;
+
+  // --- Internals used by components --------------------------------------------------------
+  void component_added(Component& c);
+  void component_enabled_changed(Component& c);
+  RoutineHandle start_routine(Component& owner, Routine r);
+  void stop_routines_of(const Component& owner);
+  [[nodiscard]] Scheduler& scheduler() { return *scheduler_; }
+  void invoke(Component& c, std::string_view method, float delay, float rate);
+  void cancel_invoke(const Component& c, std::optional<std::string_view> method);
+  [[nodiscard]] bool is_invoking(const Component& c, std::string_view method) const;
+  void object_activation_changed(GameObject& o, bool was_active_in_hierarchy);
+
+ private:
+  static constexpr float kFixed = 0.02f;
+  struct Invoke {
+    Ref<Component> target;
+    std::string method;
+    double due = 0;
+    float rate = -1;  // < 0: once
+    uint64_t frame_made = 0;
+    bool cancelled = false;
+  };
+  struct TimedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+
+  void flush_starts();
+  void run_fixed_step();
+  void run_invokes();
+  void free_destroyed();
+  void free_object(GameObject* o);
+  void activate_tree(GameObject& o);
+  void deactivate_tree(GameObject& o);
+  void awake_and_enable(Component& c);
+  void disable(Component& c);
+  void unload_scene();
+  bool activate_scene_data(const nlohmann::json& scene, const std::string& name);
+  std::optional<nlohmann::json> read_scene(const std::string& name);
+  void build_object_into(const nlohmann::json& j, GameObject* parent, class ObjectBuilder& b,
+                         std::vector<GameObject*>& made);
+  std::string scene_for_index(int index);
+  GameObject* build_template(const TemplateRef& t, Transform* parent, const Vec3* position, const Quat* rotation);
+  void sort_systems();
+  template <class F>
+  void for_each_live_component(F&& f);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; null after free, compacted
+  std::vector<Ref<Component>> pending_start_;
+  std::vector<GameObject*> destroy_queue_;
+  std::vector<Component*> component_destroy_queue_;
+  std::vector<TimedDestroy> timed_destroys_;
+  std::vector<Invoke> invokes_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::unordered_map<std::type_index, EngineSystem*> systems_by_type_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unordered_map<std::string, std::unique_ptr<nlohmann::json>> template_cache_;
+  std::vector<std::string> build_order_;
+
+  std::string scene_name_;
+  std::optional<std::string> pending_scene_;
+  std::unique_ptr<AsyncLoad> async_load_;
+
+  float dt_ = 0, unscaled_dt_ = 0, time_scale_ = 1;
+  double time_ = 0, unscaled_time_ = 0, accumulator_ = 0;
+  uint64_t frame_ = 0, physics_steps_ = 0;
+  bool in_fixed_ = false;
+  int building_ = 0;  // > 0 while data is being built: creation waits for activation
+  World* previous_current_ = nullptr;
+};
+
+template <class T>
+T* World::find_object_of_type() const {
+  for (const auto& o : objects_)
+    if (o->active_in_hierarchy() && !o->destroying())
+      if (T* t = o->get_component<T>()) return t;
+  return nullptr;
+}
+
+template <class S>
+S* World::add_system(std::unique_ptr<S> s) {
+  S* raw = s.get();
+  systems_by_type_[std::type_index(typeid(S))] = raw;
+  systems_.push_back(std::move(s));
+  sort_systems();
+  return raw;
+}
+
+template <class S>
+S* World::system() const {
+  auto it = systems_by_type_.find(std::type_index(typeid(S)));
+  return it == systems_by_type_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+}  // namespace bc
