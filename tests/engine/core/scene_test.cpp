@@ -1,0 +1,124 @@
+#include "core_fixture.h"
+
+namespace bc::test {
+namespace {
+
+using Scenes = CoreTest;
+
+TEST_F(Scenes, LoadsObjectsFieldsAndReferences) {
+  ASSERT_TRUE(world.load_scene_now("basic"));
+  GameObject* a = world.find("A");
+  ASSERT_NE(a, nullptr);
+  auto* ra = a->get_component<Recorder>();
+  EXPECT_EQ(ra->value, 7);
+  EXPECT_EQ(ra->numbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ra->other.get(), world.find("B/Deep"));
+  EXPECT_EQ(ra->peer.get(), world.find("B")->get_component<Recorder>());
+  EXPECT_EQ(a->tag, "boxbg");
+  EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 0}));
+  EXPECT_NEAR(a->transform().euler_angles().z, 90.0f, 1e-3);
+  EXPECT_EQ(world.find("B/Deep")->transform().position(), (Vec3{4, 2, 0}));
+  EXPECT_FALSE(world.find("B")->get_component<Recorder>()->enabled());
+  // Inactive objects load but get no creation until activated.
+  EXPECT_EQ(world.find("Sleeper"), nullptr);
+  EXPECT_TRUE(of("sleeper").empty());
+}
+
+TEST_F(Scenes, CreationOfEveryObjectRunsBeforeAnyStart) {
+  ASSERT_TRUE(world.load_scene_now("basic"));
+  frames(1);
+  size_t last_awake = 0, first_start = journal().size();
+  for (size_t i = 0; i < journal().size(); ++i) {
+    if (journal()[i].find(":awake") != std::string::npos) last_awake = i;
+    if (journal()[i].find(":start") != std::string::npos) first_start = std::min(first_start, i);
+  }
+  EXPECT_LT(last_awake, first_start);
+}
+
+TEST_F(Scenes, InstantiateRunsCreationBeforeReturningAndKeepsInternalReferences) {
+  GameObject* parent = world.create_object("parent");
+  parent->transform().set_position({10, 0, 0});
+  journal().clear();
+  GameObject* copy = world.instantiate(TemplateRef{"templates/pair"}, Vec3{1, 1, 0}, Quat::identity(), &parent->transform());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"root:awake", "root:enable", "kid:awake", "kid:enable"}));
+  EXPECT_EQ(copy->transform().position(), (Vec3{1, 1, 0}));
+  EXPECT_EQ(copy->transform().parent(), &parent->transform());
+  auto* r = copy->get_component<Recorder>();
+  EXPECT_EQ(r->other.get(), &copy->transform().child(0)->game_object());
+  EXPECT_EQ(r->spawn.path, "templates/pair");
+  GameObject* second = world.instantiate(TemplateRef{"templates/pair"});
+  EXPECT_NE(second->get_component<Recorder>()->other.get(), r->other.get()) << "each copy refers to its own child";
+}
+
+TEST_F(Scenes, NestedTemplateInstanceWithOverrides) {
+  ASSERT_TRUE(world.load_scene_now("nested"));
+  GameObject* inst = world.find("Renamed");
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(inst->get_component<Recorder>()->value, 42);
+  EXPECT_EQ(inst->transform().position(), (Vec3{5, 0, 0}));
+  EXPECT_EQ(world.find("Pointer")->get_component<Recorder>()->other.get(), world.find("Renamed/Kid"));
+}
+
+TEST_F(Scenes, MalformedFilesFailWithNameplaceAndExpectation) {
+  struct Case {
+    const char* scene;
+    const char* must_contain;
+  } cases[] = {
+      {"bad_json", "scenes/bad_json.json: not valid JSON"},
+      {"bad_type", "objects[0].components[0].type: expected a registered component type, not \"Nope\""},
+      {"bad_field", "objects[0].components[0].value: expected an integer"},
+      {"bad_ref", "objects[0].components[0].other: no object at \"#Missing\""},
+      {"unknown_field", "objects[0].components[0].colour: expected a field of Recorder"},
+      {"missing_template", "objects[0].template: expected an existing, well-formed template"},
+  };
+  for (const auto& c : cases) {
+    log::clear_errors();
+    EXPECT_FALSE(world.load_scene_now(c.scene)) << c.scene;
+    ASSERT_FALSE(log::errors().empty()) << c.scene;
+    std::string all;
+    for (const auto& e : log::errors()) all += e + "\n";
+    EXPECT_NE(all.find(c.must_contain), std::string::npos) << c.scene << ": " << all;
+    EXPECT_TRUE(world.roots().empty()) << "nothing half-built stays behind: " << c.scene;
+  }
+}
+
+TEST_F(Scenes, LoadReplacesSceneAtEndOfFrameKeepingSurvivors) {
+  ASSERT_TRUE(world.load_scene_now("basic"));
+  GameObject* keeper = world.create_object("Keeper");
+  world.dont_destroy_on_load(keeper);
+  world.load_scene("nested");
+  EXPECT_NE(world.find("A"), nullptr) << "still there until the end of the frame";
+  frames(1);
+  EXPECT_EQ(world.find("A"), nullptr);
+  EXPECT_NE(world.find("Renamed"), nullptr);
+  EXPECT_EQ(world.find("Keeper"), keeper);
+  EXPECT_EQ(world.scene_name(), "nested");
+}
+
+TEST_F(Scenes, LoadByBuildIndex) {
+  world.load_scene(1);
+  frames(1);
+  EXPECT_EQ(world.scene_name(), "nested");
+  EXPECT_EQ(world.scene_build_index(), 1);
+  world.load_scene(9);
+  EXPECT_FALSE(log::errors().empty());
+}
+
+TEST_F(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+  ASSERT_TRUE(world.load_scene_now("basic"));
+  AsyncLoad* op = world.load_scene_async("nested");
+  op->allow_scene_activation = false;
+  frames(5);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->is_done());
+  EXPECT_EQ(world.scene_name(), "basic");
+  op->allow_scene_activation = true;
+  frames(1);
+  EXPECT_TRUE(op->is_done());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(world.scene_name(), "nested");
+}
+
+}  // namespace
+}  // namespace bc::test
