@@ -365,7 +365,7 @@ void World::sort_systems() {
 void Component::set_enabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
-  owner_->world().component_enabled_changed(*this);
+  if (owner_) owner_->world().component_enabled_changed(*this);
 }
 
 bool Component::is_active_and_enabled() const { return enabled_ && owner_->active_in_hierarchy(); }

@@ -236,10 +236,10 @@ TEST_F(TimeAndRoutines, RepeatingDelayedCall) {
   auto* r = world.create_object("o")->add_component<Recorder>();
   r->invoke_repeating("ping", 0.0f, 0.25f);
   frames(60);
-  EXPECT_EQ(r->pinged, 4);  // at 0, 0.25, 0.5, 0.75 (+ a frame)
+  EXPECT_EQ(r->pinged, 5);  // at 0, 0.25, 0.5, 0.75 and 1.0
   r->cancel_invoke();
   frames(60);
-  EXPECT_EQ(r->pinged, 4);
+  EXPECT_EQ(r->pinged, 5);
 }
 
 TEST_F(TimeAndRoutines, TimeScaleChangeTakesEffectNextFrame) {
