@@ -22,6 +22,8 @@ class DateFile : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "bc-dayfile-XXXXXX").string();
     dir = mkdtemp(pattern.data());
     bc::data_folder::set_override(dir / "data");
+    saved_day = controllDaily::time_Day;
+    saved_has_file = controllDaily::hasFile;
     controllDaily::time_Day = kUntouched;
     controllDaily::hasFile = false;
     bc::log::set_echo(false);
@@ -29,8 +31,8 @@ class DateFile : public ::testing::Test {
   }
   void TearDown() override {
     bc::data_folder::set_override({});
-    controllDaily::time_Day = bc::DateTime::earliest();
-    controllDaily::hasFile = false;
+    controllDaily::time_Day = saved_day;
+    controllDaily::hasFile = saved_has_file;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -49,6 +51,8 @@ class DateFile : public ::testing::Test {
 
   static constexpr bc::DateTime kUntouched{2001, 2, 3, 4, 5, 6};
   std::filesystem::path dir;
+  bc::DateTime saved_day;
+  bool saved_has_file = false;
 };
 
 TEST(ControllDaily, StartsAtTheEarliestDateWithoutAFile) {
