@@ -3,6 +3,7 @@
 //   1. input (systems' frame_begin);
 //   2. physics: while the accumulator holds a 0.02 s step: physics-step callbacks, the world
 //      step and its events (systems' physics_step), then routines waiting for the step;
+//   2b. pointer events (systems' pointer_events): UI presses, taps on scene objects;
 //   3. frame callbacks, routines waiting a frame / seconds / a condition, due delayed calls,
 //      systems' frame_update, late frame callbacks;
 //   4. systems' render, then routines waiting for the end of the frame;
@@ -112,6 +113,13 @@ class World {
   /// Builds objects from scene-format data into the current scene; returns the roots.
   std::vector<GameObject*> build_objects(const nlohmann::json& scene, const std::string& file_name);
 
+  // --- Process ---------------------------------------------------------------------------
+  /// Asks the app to stop after this frame with the given exit code.
+  void request_quit(int exit_code) { quit_code_ = exit_code; }
+  [[nodiscard]] std::optional<int> quit_requested() const { return quit_code_; }
+  /// Fraction of a physics step left in the accumulator after this frame's steps (for drawing).
+  [[nodiscard]] double fixed_alpha() const { return accumulator_ / kFixed; }
+
   // --- Systems -----------------------------------------------------------------------------
   template <class S>
   S* add_system(std::unique_ptr<S> s);
@@ -185,7 +193,8 @@ class World {
   double time_ = 0, unscaled_time_ = 0, accumulator_ = 0;
   uint64_t frame_ = 0, physics_steps_ = 0;
   bool in_fixed_ = false;
-  int building_ = 0;  // > 0 while data is being built: creation waits for activation
+  int building_ = 0;
+  std::optional<int> quit_code_;  // > 0 while data is being built: creation waits for activation
   World* previous_current_ = nullptr;
 };
 
