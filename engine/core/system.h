@@ -11,6 +11,8 @@ class EngineSystem {
   virtual void frame_begin() {}
   /// Stage 2, once per fixed step, after the physics-step callbacks: step and deliver events.
   virtual void physics_step(float dt) {}
+  /// After the physics steps, before the frame callbacks: pointer events (UI, taps on objects).
+  virtual void pointer_events() {}
   /// Stage 3, after frame callbacks, routines and delayed calls, before late callbacks.
   virtual void frame_update(float dt) {}
   /// Stage 4: cameras, UI layout, drawing.

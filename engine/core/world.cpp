@@ -52,6 +52,7 @@ void World::step_frame(double real_dt) {
   }
   if (accumulator_ < 0) accumulator_ = 0;
 
+  for (auto& s : systems_) s->pointer_events();
   flush_starts();
   for_each_live_component([](Component& c) { c.update(); });
   scheduler_->run(Scheduler::Pass::Frame);
