@@ -1,0 +1,29 @@
+#pragma once
+// The game process: sets up storage, systems and the first scene, runs the frame loop and
+// writes the report.
+#include <memory>
+#include <vector>
+
+#include "app/options.h"
+
+namespace bc {
+class World;
+}
+
+namespace bc::app {
+
+class FrameStats {
+ public:
+  void add(double ms) { samples_.push_back(ms); }
+  [[nodiscard]] double percentile(double p) const;
+  [[nodiscard]] double max() const;
+  [[nodiscard]] size_t count() const { return samples_.size(); }
+
+ private:
+  std::vector<double> samples_;
+};
+
+/// Runs the game with these options; returns the process exit code.
+int run(const Options& options);
+
+}  // namespace bc::app

@@ -1,0 +1,164 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace bc::app {
+namespace {
+
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool parse_float(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  std::istringstream in(s);
+  in.imbue(std::locale::classic());
+  in >> out;
+  return in && in.peek() == std::char_traits<char>::eof();
+}
+
+}  // namespace
+
+std::string usage() {
+  return R"(usage: bonecrash [options]
+  --help                    show this text and exit
+  --headless                no window or audio device; a simulated clock of 1/60 s per frame
+  --frames N                stop after N frames
+  --seed N                  seed every random draw, so a run replays exactly
+  --data-dir DIR            keep the player's data in DIR instead of ~/.local/share/bonecrash
+  --scene NAME              start in scene NAME instead of the loading scene
+  --pref KEY=VALUE          store a preference before the first scene loads
+                            (an int for an integer, a float with a decimal point, else a string)
+  --input-script FILE       feed timed pointer and key events from FILE as a player's
+  --screenshot FRAME:FILE   save a PNG of frame FRAME (repeatable)
+  --report FILE|-           write a JSON report at exit (- for standard output)
+  --size WxH                window or headless canvas size (default 1280x720)
+  --debug                   start with the physics debug overlay on (F3 toggles)
+  --launch LEVEL            once the launch controls are up, hold the gauge to LEVEL and let go
+  --mount N                 before launching, step to the next mount position N times
+  --until-end[=SECONDS]     stop once the run has ended and paid out, or after SECONDS of
+                            game time (default 120); exit 3 when it did not end
+  --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
+)";
+}
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  auto need_value = [&](size_t& i, const std::string& flag) -> const std::string* {
+    if (i + 1 >= args.size()) {
+      error = flag + " needs a value";
+      return nullptr;
+    }
+    return &args[++i];
+  };
+  auto whole = [&](size_t& i, const std::string& flag, auto& out) -> bool {
+    const std::string* v = need_value(i, flag);
+    if (!v) return false;
+    if (!parse_number(*v, out)) {
+      error = flag + " expects a whole number, not \"" + *v + "\"";
+      return false;
+    }
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const std::string* v = nullptr;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--debug") {
+      o.debug_overlay = true;
+    } else if (a == "--frames") {
+      uint64_t n = 0;
+      if (!whole(i, a, n)) return std::nullopt;
+      o.frames = n;
+    } else if (a == "--seed") {
+      uint64_t n = 0;
+      if (!whole(i, a, n)) return std::nullopt;
+      o.seed = n;
+    } else if (a == "--data-dir") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      o.data_dir = *v;
+    } else if (a == "--scene") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      o.scene = *v;
+    } else if (a == "--pref") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      auto eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--pref expects KEY=VALUE, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.prefs.push_back({v->substr(0, eq), v->substr(eq + 1)});
+    } else if (a == "--input-script") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      o.input_script = *v;
+    } else if (a == "--screenshot") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      auto colon = v->find(':');
+      uint64_t frame = 0;
+      if (colon == std::string::npos || !parse_number(v->substr(0, colon), frame) || colon + 1 >= v->size()) {
+        error = "--screenshot expects FRAME:FILE.png, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.screenshots.push_back({frame, v->substr(colon + 1)});
+    } else if (a == "--report") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      o.report = *v;
+    } else if (a == "--size") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      auto x = v->find('x');
+      if (x == std::string::npos || !parse_number(v->substr(0, x), o.width) ||
+          !parse_number(v->substr(x + 1), o.height) || o.width < 64 || o.height < 64) {
+        error = "--size expects WIDTHxHEIGHT of at least 64x64, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--launch") {
+      float level = 0;
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!parse_float(*v, level) || level < 0 || level > 1) {
+        error = "--launch expects a gauge level from 0 to 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.launch = level;
+    } else if (a == "--mount") {
+      if (!whole(i, a, o.mount)) return std::nullopt;
+      if (o.mount < 0) {
+        error = "--mount expects a whole number of steps, not " + std::to_string(o.mount);
+        return std::nullopt;
+      }
+    } else if (a == "--until-end" || a.rfind("--until-end=", 0) == 0) {
+      double secs = 120;
+      if (a.size() > 11) {
+        float f = 0;
+        if (!parse_float(a.substr(12), f) || f <= 0) {
+          error = "--until-end=SECONDS expects a positive number of seconds";
+          return std::nullopt;
+        }
+        secs = f;
+      }
+      o.until_end = secs;
+    } else if (a == "--place") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      auto eq = v->find('=');
+      int slot = -1, item = -1;
+      if (eq == std::string::npos || !parse_number(v->substr(0, eq), slot) ||
+          !parse_number(v->substr(eq + 1), item) || slot < 0 || item < 0 || item > 8) {
+        error = "--place expects SLOT=ITEM with ITEM from 0 to 8, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.place.emplace_back(slot, item);
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace bc::app

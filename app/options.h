@@ -1,0 +1,46 @@
+#pragma once
+// The command line, for players, testers and level designers alike.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bc::app {
+
+struct PrefOption {
+  std::string key;
+  std::string value;
+};
+
+struct ScreenshotOption {
+  uint64_t frame = 0;
+  std::string file;
+};
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<uint64_t> frames;
+  std::optional<uint64_t> seed;
+  std::string data_dir;
+  std::string scene;
+  std::vector<PrefOption> prefs;
+  std::string input_script;
+  std::vector<ScreenshotOption> screenshots;
+  std::string report;  // file, "-" for stdout, empty for none
+  int width = 1280;
+  int height = 720;
+  bool debug_overlay = false;
+  // A run driven from the shell, through the same input path a player uses.
+  std::optional<float> launch;
+  int mount = 0;
+  std::optional<double> until_end;  // game seconds
+  std::vector<std::pair<int, int>> place;  // slot, item
+};
+
+/// Parses argv; on a bad command line returns nullopt and sets error to what was wrong.
+[[nodiscard]] std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::string usage();
+
+}  // namespace bc::app

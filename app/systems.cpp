@@ -1,0 +1,14 @@
+#include "app/systems.h"
+
+#include "engine/core/world.h"
+
+namespace bc::app {
+
+void register_all_types() {}
+
+bool add_systems(World&, const Options&) { return true; }
+
+bool FrameHooks::quit_requested_by_window(World&) { return false; }
+bool FrameHooks::save_screenshot(World&, const std::string&) { return false; }
+
+}  // namespace bc::app
