@@ -1,10 +1,16 @@
 #include "app/systems.h"
 
 #include "engine/core/world.h"
+#include "run/register.h"
 
 namespace bc::app {
 
-void register_all_types() {}
+void register_all_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_run_types();
+}
 
 bool add_systems(World&, const Options&) { return true; }
 

@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the run room's component types and the game's layer names.
+void register_run_types();
