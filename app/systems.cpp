@@ -1,6 +1,7 @@
 #include "app/systems.h"
 
 #include "engine/core/world.h"
+#include "progression/register.h"
 #include "run/register.h"
 
 namespace bc::app {
@@ -10,6 +11,7 @@ void register_all_types() {
   if (done) return;
   done = true;
   register_run_types();
+  register_progression_types();
 }
 
 bool add_systems(World&, const Options&) { return true; }
