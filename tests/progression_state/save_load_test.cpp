@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "engine/core/log.h"
@@ -69,7 +68,12 @@ TEST_F(DateFile, SaveThenLoadGivesTheMomentOfTheSave) {
   SaveLoad().saveDay();
   bc::DateTime after = bc::DateTime::now();
   const std::string text = read();
-  EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << '"' << text << '"';
+  const std::string shape = "00/00/0000 00:00:00";  // 0: any digit
+  bool fits = text.size() == shape.size();
+  for (std::size_t i = 0; fits && i < shape.size(); ++i) {
+    fits = shape[i] == '0' ? (text[i] >= '0' && text[i] <= '9') : text[i] == shape[i];
+  }
+  EXPECT_TRUE(fits) << '"' << text << '"';
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "data"), {}), 1) << "a temporary was left";
 
   SaveLoad().loadDay();
