@@ -1,0 +1,49 @@
+#pragma once
+// Timed input for headless runs and tests: a list of events, each due at a frame number or at
+// a time on the frame clock, played through the same path as the player's own input.
+//
+// JSON: an array (or {"events": [...]}) of
+//   {"frame": 12, "type": "pointer_down", "x": 960, "y": 540}
+//   {"t": 1.5, "type": "pointer_up", "ui": "#Canvas/Play"}     (aimed at a UI element's centre)
+//   {"frame": 20, "type": "key_down", "key": "space"}
+//   {"frame": 30, "type": "scroll", "dy": -1}
+// Lines: one event a line, "#" starts a comment:
+//   frame=12 pointer_down x=960 y=540
+//   t=1.5 pointer_up ui=#Canvas/Play
+//   frame=20 key_down key=space
+// Types: pointer_down, pointer_up, pointer_move, key_down, key_up, scroll, quit. Frames count
+// from 1 (the first frame run); t is unscaled seconds since start. pointer_up without a place
+// lifts the pointer where it is.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input_state.h"
+
+namespace bc {
+
+struct ScriptedEvent {
+  std::optional<uint64_t> frame;
+  std::optional<double> t;
+  InputEvent::Type type = InputEvent::Type::PointerMove;
+  std::optional<Vec2> position;  // screen pixels
+  std::string ui;                // "#Path/To/Element" when aimed at a UI element
+  Key key = Key::None;
+  float scroll = 0;
+};
+
+struct InputScript {
+  std::vector<ScriptedEvent> events;  // in file order
+};
+
+/// Parses JSON or line text; on failure returns nullopt and sets error to a message naming
+/// the source, the entry and what was expected.
+[[nodiscard]] std::optional<InputScript> parse_input_script(std::string_view text, std::string_view source,
+                                                            std::string* error);
+
+/// Reads and parses a file; errors go to the log.
+[[nodiscard]] std::optional<InputScript> load_input_script(const std::string& path);
+
+}  // namespace bc
