@@ -42,9 +42,9 @@ Signal bounce(int rate) {
   Phasor carrier, mod, tick;
   return generate(frames(0.7, rate), rate, [&](double t) {
     // Pitch rises as the spring takes the load, then wobbles as it rings out.
-    const double base = glide(t, 140.0, 240.0, 0.03);
+    const double base = glide(t, 190.0, 330.0, 0.03);
     const double f = base * (1.0 + 0.3 * std::exp(-t / 0.22) * std::sin(kTwoPi * 11.0 * t));
-    const double index = 2.2 * std::exp(-t / 0.09);
+    const double index = 0.6 + 2.0 * std::exp(-t / 0.15);
     const double m = osc_sine(mod.advance(f * 2.0, rate)) * index;
     const double c = std::sin(kTwoPi * carrier.advance(f, rate) + m);
     const double click = osc_sine(tick.advance(2400.0, rate)) * env_perc(t, 0.0005, 0.004);

@@ -65,7 +65,7 @@ Signal soft_impact(int rate, int variant) {
   const double body_tau = rng.range(0.06, 0.11);
   const double slap_tau = rng.range(0.012, 0.026);
   const double slap_hz = rng.range(1300.0, 2300.0);
-  const double cloth = rng.range(0.12, 0.3);
+  const double cloth = rng.range(0.06, 0.15);
   const double thud_hz = rng.range(500.0, 900.0);
   const std::size_t n = frames(0.42, rate);
 
@@ -84,7 +84,9 @@ Signal soft_impact(int rate, int variant) {
   });
   Signal out = blend({{body, 1.0}, {thud, 0.7}, {slap, 0.45}, {rustle, cloth}});
   saturate(out, 1.5);
-  return out;
+  // Flesh and cloth: keep it dull, the crack and hard sounds own the top end.
+  Svf dull;
+  return transform(out, [&](double x) { return dull.low(x, 4500.0, 0.7, rate); });
 }
 
 Signal bone_crack(int rate, int variant) {
