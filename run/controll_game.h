@@ -1,0 +1,145 @@
+#pragma once
+// The run controller: the play scene's hub. Sets a run up from the stored selections, launches
+// it, times the flight, scores it and ends it with the end panel and the coin payout. Other
+// rooms reach it through `instance` and report damage, flips, flight and wrecks to it.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/template_ref.h"
+#include "run/catalogue.h"
+
+namespace bc {
+class VirtualCamera;
+class Animator;
+class Text;
+}  // namespace bc
+class scrpit_Camera;
+class scrpit_position;
+class StickManRigibody;
+
+class controll_game : public bc::Component {
+ public:
+  // --- Statics ---
+  static inline bc::Ref<controll_game> instance;
+  /// The run is live: set 0.8 s after launch, cleared by every control that leaves the run.
+  static inline bool playgame = false;
+  /// A hold flag saws and bullets test; nothing sets it.
+  static inline bool check_stop = false;
+
+  // --- Set in the scene ---
+  std::vector<bc::Ref<bc::GameObject>> objAll;  // the 10 interface slots
+  bc::Ref<bc::VirtualCamera> cameraGame;
+  bc::Ref<scrpit_Camera> camx;
+  std::vector<bc::TemplateRef> effall;       // effects by entry: 0 saw, 1 bullet/bomb, 2 part off, 3 light, 4 wheels, 5 impact
+  std::vector<bc::TemplateRef> obj_nhanvat;  // riders 0..9
+  std::vector<bc::TemplateRef> obj_car;      // entry k: vehicle k + 1
+  bc::Ref<bc::GameObject> objCharNewposition;
+  bc::Ref<bc::GameObject> ddmm;
+  bc::Ref<bc::Text> txtBestScore;
+  bc::Ref<bc::Text> txtScoreingame;
+  bc::Ref<bc::GameObject> txtAnim;
+  bc::Ref<bc::GameObject> objEndGame;
+  std::vector<bc::Ref<bc::Text>> txtallEndGame;  // the end panel's 8 lines
+  bc::TemplateRef ObjPrefabsCoin;
+  bc::Ref<bc::GameObject> objBlack;
+  bc::Ref<bc::GameObject> EndRun;
+  bc::Ref<bc::GameObject> positionRunCoin;
+
+  // --- Set by the code ---
+  /// Entry = body-part id; 1..14 filled by the rider's parts when they are created.
+  std::vector<bc::Ref<StickManRigibody>> listIDpart = std::vector<bc::Ref<StickManRigibody>>(15);
+  int intChar = 0;
+  int intCar = 0;
+  bc::Ref<bc::GameObject> objchar, charStick;
+  bc::Ref<bc::Animator> AnimCHar;
+  bc::Ref<bc::GameObject> objCar;
+  std::vector<saveJsonPoint> textthongtinControl;
+  int PointPosition = 0;
+  std::vector<int> PointCharInt;
+  std::vector<bc::Ref<bc::GameObject>> stickPointFore;
+  std::vector<std::string> PointCharHinge;
+  std::vector<bc::Ref<bc::GameObject>> CarPointFore;
+  std::vector<bc::Ref<bc::GameObject>> positioncar;
+  bc::Ref<scrpit_position> objPosition;
+  std::array<int, kVehicleCount> intcarx = kHighestMount;
+  bool checkPos = false;
+  bc::Vec3 velocity{};
+  int mapxx = 0;
+  bool checkArow = false;
+  bool check_addforeX = false;
+  bool check_addfore = false;
+  bc::RoutineHandle coroutineX, CoroutinetimeFly;
+  int timeFly = 0;
+  bool xx = false;
+  int sttcheck = 0;
+  bool checkCarDie = false;
+  int scoreInGame = 0, scoreDame = 0, scoreBone = 0, scoreBay = 0, scoreQuay = 0, scoreVoXUong = 0, scorexevo = 0;
+  int intFlip = 0, intBra = 0, intVeh = 0, coinVD = 0;
+
+  // --- Lifecycle ---
+  void awake() override;
+  void start() override;
+  void update() override;
+  void on_destroy() override;
+
+  // --- Set-up (spawning, mount positions, seat joints) ---
+  void addchar();
+  void addposition();
+  void addcar();
+  void dsfdsfs();
+  void addHingeJoint();
+  void ddasd();
+  void loadingdsds();
+  void ClickVitri(int a);
+  void addPointFore(int a);
+  void fixHingeNew(int breakFor);
+  void fixHingeInfinity();
+  void setProPs(int a, bc::GameObject* obx);
+  void setupCame();
+
+  // --- Launch, flight and slow motion ---
+  void addPointForePlay(float run_timeFore);
+  void addjump();
+  void abccheckJoint();
+  void fixUseSpring();
+  void checkFly(bool check);
+  void Time_Fly();
+  bc::Routine IEnumTimeFly(float timex);
+  void slowGame();
+  bc::Routine showoffslowGame(float timex);
+  bc::Routine lolo(float timex);
+
+  // --- Scoring ---
+  void addscoreDame(int a);
+  void addscoreall(int a);
+
+  // --- End of run and payout ---
+  void showEndgame();
+  bc::Routine addeffectCoin(float seconds, int coinff);
+  void addeffct1111CoinShop(float seconds, int coinx);
+  void rdcoinvide();
+  void addcoinVideo();
+  bc::Routine addeffectCoinVideo(float seconds, int coinff);
+
+  // --- Vehicle sound ---
+  /// Plays (or, once checkCarDie is set, stops) the engine loop of vehicle `car`.
+  void runsoundCar(int car);
+
+  /// True once the end panel has opened and its coin payout has been added.
+  [[nodiscard]] bool run_paid_out() const { return paid_out_; }
+  [[nodiscard]] bool end_panel_open() const { return end_panel_open_; }
+
+ private:
+  void settle_step();
+  void debug_keys();
+  void spawn_coins(bc::Vec3 around, float spread);
+  [[nodiscard]] StickManRigibody* part(int id) const;
+  [[nodiscard]] std::vector<int> hinge_part_ids() const;
+  void set_slot(int slot, bool shown);
+  void push_points(bc::Vec3 force_total_per_n);
+  bool paid_out_ = false;
+  bool end_panel_open_ = false;
+};
