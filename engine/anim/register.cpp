@@ -1,0 +1,26 @@
+#include "engine/anim/register.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/tween.h"
+#include "engine/core/types.h"
+#include "engine/core/world.h"
+
+namespace bc {
+
+void register_anim_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  types().add<Animator>("Animator")
+      .field("controller", &Animator::controller)
+      .field("default_state", &Animator::default_state)
+      .field("speed", &Animator::speed)
+      .field("update_mode", &Animator::update_mode);
+}
+
+void add_anim_systems(World& world) {
+  if (!world.system<AnimatorSystem>()) world.add_system(std::make_unique<AnimatorSystem>(world));
+  if (!world.system<TweenSystem>()) world.add_system(std::make_unique<TweenSystem>(world));
+}
+
+}  // namespace bc
