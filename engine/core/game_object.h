@@ -51,6 +51,10 @@ class GameObject : public Object {
   [[nodiscard]] T* get_component_in_parent() const;
 
   /// Adds a component; on an active object its creation and enable run before this returns.
+  /// The first component whose registered type name is type_name; null when none. Lets one
+  /// room call another's component by name without a compile-time dependency.
+  [[nodiscard]] Component* get_component(std::string_view type_name) const;
+
   template <class T, class... Args>
   T* add_component(Args&&... args);
   Component* add_component(std::unique_ptr<Component> c);

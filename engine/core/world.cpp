@@ -409,6 +409,12 @@ void GameObject::set_active(bool active) {
   world_->object_activation_changed(*this, was);
 }
 
+Component* GameObject::get_component(std::string_view type_name) const {
+  for (const auto& c : components_)
+    if (!c->destroying_ && c->type_ && c->type_->name == type_name) return c.get();
+  return nullptr;
+}
+
 Component* GameObject::add_component(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
