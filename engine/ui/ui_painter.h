@@ -1,0 +1,34 @@
+#pragma once
+// Draws UI graphics with the renderer's SDL_Renderer (passed as an opaque pointer so this
+// header stays free of SDL). Internal to the UI room.
+#include <cstdint>
+#include <memory>
+
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+
+namespace bc {
+
+class Image;
+class Text;
+
+/// The outline of an image's visible part in its own space, as a list of convex polygons:
+/// its shape clipped by its fill. Pure geometry, shared with tests.
+[[nodiscard]] std::vector<std::vector<Vec2>> image_polygons(const Image& img, const LocalRect& rect);
+
+class UiPainter {
+ public:
+  UiPainter();
+  ~UiPainter();
+  void begin(void* sdl_renderer, Vec2 screen);
+  void end();
+  void draw_image(const Image& img, const ScreenMap& map, const LocalRect& rect, Color c);
+  void draw_text(const Text& t, const ScreenMap& map, const LocalRect& rect, Color c, float pixels_per_unit);
+  void draw_label(const ui::OverlayLabel& l);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bc

@@ -1,0 +1,262 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_painter.h"
+
+namespace bc {
+
+std::optional<Vec2> ScreenMap::inverse(Vec2 q) const {
+  float det = Vec2::cross(ex, ey);
+  if (std::fabs(det) < 1e-12f) return std::nullopt;
+  Vec2 d = q - origin;
+  return Vec2{Vec2::cross(d, ey) / det, Vec2::cross(ex, d) / det};
+}
+
+UISystem::UISystem() : painter_(std::make_unique<UiPainter>()) {}
+UISystem::~UISystem() = default;
+
+Vec2 UISystem::screen_size() const {
+  if (screen_source_) {
+    Vec2 s = screen_source_();
+    if (s.x > 0 && s.y > 0) return s;
+  }
+  return screen_size_;
+}
+
+void UISystem::connect(InputSystem& input) {
+  input.set_ui_locator([this](std::string_view path) { return locate(path); });
+  input.set_screen_size(screen_size());
+}
+
+void UISystem::set_draw_target(void* sdl_renderer) { target_ = sdl_renderer; }
+
+// --- Layout --------------------------------------------------------------------------------
+
+void UISystem::layout() {
+  nodes_.clear();
+  placements_.clear();
+  World* w = World::current_or_null();
+  if (!w) return;
+  // Root canvases: no canvas above them. Nested ones are laid out as part of their root.
+  std::vector<Canvas*> roots;
+  for (GameObject* r : w->roots())
+    for (Canvas* c : r->get_components_in_children<Canvas>()) {
+      if (!c->enabled()) continue;
+      bool nested = false;
+      for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
+        nested = p->game_object().get_component<Canvas>() != nullptr;
+      if (!nested) roots.push_back(c);
+    }
+  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
+  Vec2 screen = screen_size();
+  for (Canvas* c : roots) lay_out_canvas(*c, screen);
+}
+
+void UISystem::lay_out_canvas(Canvas& c, Vec2 screen) {
+  float s = c.scale_for(screen);
+  Vec2 size = {screen.x / s, screen.y / s};
+  c.scale_ = s;
+  c.size_ = size;
+  c.screen_ = screen;
+  Transform& t = c.transform();
+  std::optional<CameraView> view;
+  if (c.render_mode == "camera" && camera_source_) view = camera_source_();
+  t.set_rotation(Quat::identity());
+  if (view) {
+    t.set_position(view->center + Vec3{0, 0, c.plane_distance});
+    float k = s * view->units_per_pixel;
+    t.set_local_scale({k, k, k});
+  } else {
+    t.set_position({screen.x * 0.5f, screen.y * 0.5f, 0});
+    t.set_local_scale({s, s, 1});
+  }
+  LocalRect rect{{-size.x * 0.5f, -size.y * 0.5f}, size};
+  walk(c.game_object(), rect, {1, true, true}, c, screen, s);
+}
+
+void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale) {
+  if (auto* g = o.get_component<CanvasGroup>(); g && g->enabled()) {
+    if (g->ignore_parent_groups) w = {1, true, true};
+    w.alpha *= g->alpha;
+    w.interactable = w.interactable && g->interactable;
+    w.blocks = w.blocks && g->blocks_raycasts;
+  }
+  // Object space -> canvas space (composed below the canvas, so large world offsets of the
+  // canvas itself cost no precision) -> pixels from the top left.
+  ScreenMap to_canvas{{0, 0}, {1, 0}, {0, 1}};
+  for (const Transform* t = &o.transform(); t && t != &c.transform(); t = t->parent()) {
+    Vec3 sc = t->local_scale();
+    Quat q = t->local_rotation();
+    Vec3 ax = q * Vec3{sc.x, 0, 0}, ay = q * Vec3{0, sc.y, 0};
+    Vec3 lp = t->local_position();
+    ScreenMap local{{lp.x, lp.y}, {ax.x, ax.y}, {ay.x, ay.y}};
+    to_canvas = {local.apply(to_canvas.origin), local.ex * to_canvas.ex.x + local.ey * to_canvas.ex.y,
+                 local.ex * to_canvas.ey.x + local.ey * to_canvas.ey.y};
+  }
+  Vec2 half = c.size() * 0.5f;
+  ScreenMap map;
+  map.origin = {(to_canvas.origin.x + half.x) * scale, screen.y - (to_canvas.origin.y + half.y) * scale};
+  map.ex = {to_canvas.ex.x * scale, -to_canvas.ex.y * scale};
+  map.ey = {to_canvas.ey.x * scale, -to_canvas.ey.y * scale};
+  placements_[&o] = {map, rect};
+
+  for (const auto& comp : o.components()) {
+    auto* g = dynamic_cast<Graphic*>(comp.get());
+    if (g && g->enabled()) nodes_.push_back({Ref<Graphic>(g), map, rect, w.alpha, w.blocks, scale});
+  }
+  if (auto* b = o.get_component<Button>()) {
+    b->set_group_interactable(w.interactable);
+    b->update_tint();
+  }
+  for (GameObject* child : o.transform().children()) {
+    if (!child->active_self() || child->destroying()) continue;
+    LocalRect child_rect{};
+    if (auto* r = child->get_component<UIRect>(); r && r->enabled()) {
+      r->lay_out(rect);
+      child_rect = r->rect();
+    }
+    walk(*child, child_rect, w, c, screen, scale);
+  }
+}
+
+std::optional<UISystem::Placement> UISystem::placement(const GameObject& o) const {
+  auto it = placements_.find(&o);
+  if (it == placements_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<Vec2> UISystem::locate(std::string_view path) {
+  World* w = World::current_or_null();
+  if (!w) return std::nullopt;
+  layout();
+  GameObject* o = w->find(path);
+  if (!o || !o->active_in_hierarchy()) return std::nullopt;
+  auto p = placement(*o);
+  if (!p) return std::nullopt;
+  return p->map.apply(p->rect.center());
+}
+
+// --- Pointer -------------------------------------------------------------------------------
+
+Graphic* UISystem::raycast(Vec2 screen) const {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    Graphic* g = it->graphic.get();
+    if (!g || !it->blocks || !g->raycast_target || !g->is_active_and_enabled()) continue;
+    auto local = it->map.inverse(screen);
+    if (local && it->rect.contains(*local)) return g;
+  }
+  return nullptr;
+}
+
+Button* UISystem::handler_for(Graphic* hit) const {
+  if (!hit) return nullptr;
+  for (GameObject* o = &hit->game_object(); o;
+       o = o->transform().parent() ? &o->transform().parent()->game_object() : nullptr) {
+    if (auto* b = o->get_component<Button>(); b && b->is_active_and_enabled()) return b;
+    if (o->get_component<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+float UISystem::drawn_alpha(const Graphic& g) const {
+  for (const Node& n : nodes_)
+    if (n.graphic.get() == &g) return n.alpha * g.shown_color().a;
+  return 0.0f;
+}
+
+bool UISystem::modal_active() const {
+  World* w = World::current_or_null();
+  return w && UIBlocker::any_active(*w);
+}
+
+void UISystem::pointer_events() {
+  presses_.clear();
+  World* w = World::current_or_null();
+  InputSystem* input = w ? w->system<InputSystem>() : nullptr;
+  if (!input) return;
+  const auto& events = input->state().pointer_events();
+  if (events.empty()) return;
+  layout();
+  for (const PointerEvent& e : events) {
+    if (e.type == PointerEvent::Type::Down) {
+      Button* b = handler_for(raycast(e.position));
+      presses_.push_back({e.position, b != nullptr});
+      if (Button* old = pressed_.get()) old->pointer_up();  // a lost release
+      pressed_ = b;
+      if (b) b->pointer_down();
+    } else if (e.type == PointerEvent::Type::Up) {
+      Button* b = pressed_.get();
+      pressed_.reset();
+      if (!b) continue;
+      bool was_held = b->held();
+      b->pointer_up();
+      // A click needs the release over the button that took the press.
+      if (was_held && handler_for(raycast(e.position)) == b) b->click();
+      layout();  // a click may have opened or closed panels
+    }
+  }
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+void UISystem::render() {
+  layout();
+  draw();
+}
+
+void UISystem::draw() {
+  if (!target_) return;
+  painter_->begin(target_, screen_size());
+  for (const Node& n : nodes_) {
+    Graphic* g = n.graphic.get();
+    if (!g || !g->is_active_and_enabled()) continue;
+    Color c = g->shown_color();
+    c.a *= n.alpha;
+    if (c.a <= 0) continue;
+    if (auto* img = dynamic_cast<Image*>(g)) painter_->draw_image(*img, n.map, n.rect, c);
+    else if (auto* txt = dynamic_cast<Text*>(g)) painter_->draw_text(*txt, n.map, n.rect, c, n.pixels_per_unit);
+  }
+  for (const ui::OverlayLabel& l : ui::overlay_labels()) painter_->draw_label(l);
+  painter_->end();
+}
+
+// --- Overlay labels ------------------------------------------------------------------------
+
+namespace ui {
+namespace {
+std::vector<OverlayLabel>& labels() {
+  static std::vector<OverlayLabel> v;
+  return v;
+}
+uint64_t frame_now() {
+  World* w = World::current_or_null();
+  return w ? w->frame_count() : 0;
+}
+}  // namespace
+
+void overlay_label(int x, int y, std::string_view text, Color colour, int font_size) {
+  uint64_t f = frame_now();
+  auto& v = labels();
+  std::erase_if(v, [f](const OverlayLabel& l) { return l.frame != f; });
+  v.push_back({x, y, std::string(text), colour, font_size, f});
+}
+
+std::vector<OverlayLabel> overlay_labels() {
+  uint64_t f = frame_now();
+  std::vector<OverlayLabel> out;
+  for (const OverlayLabel& l : labels())
+    if (l.frame == f) out.push_back(l);
+  return out;
+}
+}  // namespace ui
+
+}  // namespace bc

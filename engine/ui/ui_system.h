@@ -1,0 +1,143 @@
+#pragma once
+// The UI room's system. Each frame:
+//   pointer events stage: lays the canvases out, then gives this frame's pointer events to
+//     the UI: a press goes to the topmost graphic under the pointer that catches it (within
+//     CanvasGroups that block raycasts) and from there to the nearest Button at or above it;
+//     a release ends the press and clicks the button when still over it. Presses that no
+//     button took stay for the scene-tap system (presses()).
+//   drawing: lays out again and draws the canvases over the scene, then this frame's overlay
+//     labels.
+// Screen positions are pixels from the top left, y down, as the pointer's.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/live.h"
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/ui/ui_rect.h"
+
+namespace bc {
+
+class Button;
+class Canvas;
+class Graphic;
+class InputSystem;
+class UiPainter;
+class World;
+
+/// An affine map from an object's own space (canvas units) to screen pixels.
+struct ScreenMap {
+  Vec2 origin, ex, ey;
+  [[nodiscard]] Vec2 apply(Vec2 p) const { return origin + ex * p.x + ey * p.y; }
+  /// The local point that lands on a screen point; none for a collapsed map (scale 0).
+  [[nodiscard]] std::optional<Vec2> inverse(Vec2 q) const;
+};
+
+/// A press of this frame and whether a UI element took it.
+struct UiPress {
+  Vec2 position;
+  bool taken = false;
+};
+
+class UISystem : public EngineSystem {
+ public:
+  UISystem();
+  ~UISystem() override;
+
+  void pointer_events() override;
+  void render() override;
+  [[nodiscard]] int order() const override { return 100; }  // draws after the scene
+
+  // --- Screen ------------------------------------------------------------------------------
+  /// Where the screen size in pixels comes from (the renderer); without one, set_screen_size.
+  void set_screen_source(std::function<Vec2()> source) { screen_source_ = std::move(source); }
+  void set_screen_size(Vec2 pixels) { screen_size_ = pixels; }
+  [[nodiscard]] Vec2 screen_size() const;
+
+  /// For camera canvases: the main camera's world point at the screen centre and its world
+  /// units per pixel; none when there is no camera (the canvas then acts as an overlay).
+  struct CameraView {
+    Vec3 center;
+    float units_per_pixel = 1;
+  };
+  void set_camera_source(std::function<std::optional<CameraView>()> source) { camera_source_ = std::move(source); }
+
+  /// Lets input scripts aim at UI elements ("ui": "#Canvas/Panel/Play").
+  void connect(InputSystem& input);
+
+  // --- Queries -----------------------------------------------------------------------------
+  /// Lays every canvas out now (the pointer and drawing stages do it themselves).
+  void layout();
+  /// Screen centre of the shown UI object at a path ("Canvas/Panel/Play"), laid out now.
+  [[nodiscard]] std::optional<Vec2> locate(std::string_view path);
+  /// Screen map and rectangle of a UI object after the last layout; none when not shown.
+  struct Placement {
+    ScreenMap map;
+    LocalRect rect;
+  };
+  [[nodiscard]] std::optional<Placement> placement(const GameObject& o) const;
+  /// The topmost graphic under a screen point that catches the pointer, after the last layout.
+  [[nodiscard]] Graphic* raycast(Vec2 screen) const;
+  /// Alpha a graphic is drawn with: its colour × tint × every CanvasGroup above; 0 when not shown.
+  [[nodiscard]] float drawn_alpha(const Graphic& g) const;
+
+  /// This frame's presses, in order, with whether the UI took each.
+  [[nodiscard]] const std::vector<UiPress>& presses() const { return presses_; }
+  /// A modal panel (an active UIBlocker) is up: no press reaches scene objects.
+  [[nodiscard]] bool modal_active() const;
+
+  /// Drawing target, set by the renderer glue (an SDL_Renderer*); null: nothing is drawn.
+  void set_draw_target(void* sdl_renderer);
+
+ private:
+  struct Node {
+    Ref<Graphic> graphic;
+    ScreenMap map;
+    LocalRect rect;
+    float alpha = 1;     // product of the CanvasGroups above
+    bool blocks = true;  // every CanvasGroup above blocks raycasts
+    float pixels_per_unit = 1;
+  };
+  struct Walk {
+    float alpha;
+    bool interactable;
+    bool blocks;
+  };
+  void lay_out_canvas(Canvas& c, Vec2 screen);
+  void walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale);
+  [[nodiscard]] Button* handler_for(Graphic* hit) const;
+  void draw();
+
+  std::vector<Node> nodes_;  // draw order of the last layout
+  std::unordered_map<const GameObject*, Placement> placements_;
+  std::vector<UiPress> presses_;
+  Ref<Button> pressed_;
+  std::function<Vec2()> screen_source_;
+  std::function<std::optional<CameraView>()> camera_source_;
+  Vec2 screen_size_{1920, 1080};
+  std::unique_ptr<UiPainter> painter_;
+  void* target_ = nullptr;
+};
+
+namespace ui {
+/// A label drawn over everything this frame only, at pixel (x, y) from the top left (its
+/// top-left corner), font_size pixels high, in DejaVu Sans.
+void overlay_label(int x, int y, std::string_view text, Color colour, int font_size = 16);
+
+struct OverlayLabel {
+  int x, y;
+  std::string text;
+  Color colour;
+  int font_size;
+  uint64_t frame;
+};
+/// The labels asked for in the current frame.
+[[nodiscard]] std::vector<OverlayLabel> overlay_labels();
+}  // namespace ui
+
+}  // namespace bc

@@ -1,0 +1,177 @@
+#include <cmath>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_painter.h"
+#include "ui_fixture.h"
+
+namespace bc::test {
+namespace {
+
+// Screen rectangle (left, top, width, height) of a laid-out object.
+struct PixelRect {
+  float left, top, width, height;
+};
+
+PixelRect pixels(const UISystem& ui, GameObject* o) {
+  auto p = ui.placement(*o);
+  EXPECT_TRUE(p) << o->name;
+  if (!p) return {};
+  Vec2 a = p->map.apply(p->rect.min), b = p->map.apply(p->rect.max());
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+const char* kLayoutScene = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Corner", "components": [{"type": "UIRect", "anchor_min": [1, 1], "anchor_max": [1, 1],
+        "pivot": [1, 1], "position": [-20, -20], "size": [200, 100]}]},
+    {"name": "BottomHalf", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 0.5],
+        "size": [-40, -40]}]},
+    {"name": "Panel", "components": [{"type": "UIRect", "size": [900, 700]}], "children": [
+      {"name": "Line", "components": [{"type": "UIRect", "anchor_min": [0, 1], "anchor_max": [0, 1],
+          "pivot": [0, 1], "position": [10, -10], "size": [100, 50]}]}]}
+  ]}]})";
+
+TEST_F(UiTest, AnchoredLayoutAtSeveralScreenSizes) {
+  auto roots = build(kLayoutScene);
+  ASSERT_EQ(roots.size(), 1u);
+  GameObject* canvas = roots[0];
+  auto* corner = canvas->transform().find("Corner");
+  auto* half = canvas->transform().find("BottomHalf");
+  auto* line = canvas->transform().find("Panel/Line");
+  struct Case {
+    Vec2 screen;
+    float scale;
+    PixelRect corner, half, line;
+  } cases[] = {
+      {{1920, 1080}, 1.0f, {1700, 20, 200, 100}, {20, 560, 1880, 500}, {520, 200, 100, 50}},
+      {{1280, 720}, 2.0f / 3, {1280 - 220 * 2.0f / 3, 40.0f / 3, 400.0f / 3, 200.0f / 3},
+       {40.0f / 3, 1120.0f / 3, 1280 - 80.0f / 3, 360 - 80.0f / 3},
+       {640 - 440 * 2.0f / 3, 360 - 340 * 2.0f / 3, 200.0f / 3, 100.0f / 3}},
+      // Wider than the reference: width and height ratios blend evenly on a log scale.
+      {{2400, 1080}, std::sqrt(1.25f), {2400 - 220 * std::sqrt(1.25f), 20 * std::sqrt(1.25f), 200 * std::sqrt(1.25f), 100 * std::sqrt(1.25f)},
+       {20 * std::sqrt(1.25f), 540 + 20 * std::sqrt(1.25f), 2400 - 40 * std::sqrt(1.25f), 540 - 40 * std::sqrt(1.25f)},
+       {1200 - 440 * std::sqrt(1.25f), 540 - 340 * std::sqrt(1.25f), 100 * std::sqrt(1.25f), 50 * std::sqrt(1.25f)}},
+  };
+  for (const Case& c : cases) {
+    ui->set_screen_size(c.screen);
+    ui->layout();
+    EXPECT_NEAR(canvas->get_component<Canvas>()->scale_factor(), c.scale, 1e-5);
+    auto check = [&](Transform* t, PixelRect want) {
+      PixelRect got = pixels(*ui, &t->game_object());
+      EXPECT_NEAR(got.left, want.left, 1e-2) << t->game_object().name << " at " << c.screen.x;
+      EXPECT_NEAR(got.top, want.top, 1e-2) << t->game_object().name << " at " << c.screen.x;
+      EXPECT_NEAR(got.width, want.width, 1e-2) << t->game_object().name << " at " << c.screen.x;
+      EXPECT_NEAR(got.height, want.height, 1e-2) << t->game_object().name << " at " << c.screen.x;
+    };
+    check(corner, c.corner);
+    check(half, c.half);
+    check(line, c.line);
+  }
+}
+
+TEST_F(UiTest, OverlayWorldPositionsArePixelsAndMovingTheTransformMovesTheRect) {
+  auto roots = build(kLayoutScene);
+  ui->layout();
+  Transform* panel = roots[0]->transform().find("Panel");
+  // Overlay canvas: world = pixels from the bottom left.
+  EXPECT_EQ(panel->position(), (Vec3{960, 540, 0}));
+  panel->set_position({960 + 300, 540, 0});  // as a tween or animation would
+  ui->layout();
+  EXPECT_EQ(panel->game_object().get_component<UIRect>()->anchored_position, (Vec2{300, 0}));
+  EXPECT_NEAR(pixels(*ui, &panel->find("Line")->game_object()).left, 820, 1e-3);
+  // The anchored position is kept across a screen change.
+  ui->set_screen_size({1280, 720});
+  ui->layout();
+  EXPECT_NEAR(pixels(*ui, &panel->game_object()).left, 640 + (300 - 450) * 2.0f / 3, 1e-3);
+  // Scale and rotation apply about the pivot.
+  panel->set_local_scale({0.5f, 0.5f, 1});
+  ui->layout();
+  EXPECT_NEAR(pixels(*ui, &panel->game_object()).width, 900 * 0.5f * 2.0f / 3, 1e-3);
+}
+
+TEST_F(UiTest, LocateGivesTheScreenCentreOfShownElements) {
+  auto roots = build(kLayoutScene);
+  auto at = ui->locate("Canvas/Corner");
+  ASSERT_TRUE(at);
+  EXPECT_NEAR(at->x, 1800, 1e-3);
+  EXPECT_NEAR(at->y, 70, 1e-3);
+  roots[0]->transform().find("Corner")->game_object().set_active(false);
+  EXPECT_FALSE(ui->locate("Canvas/Corner"));
+  EXPECT_FALSE(ui->locate("Canvas/Nothing"));
+}
+
+float area(const std::vector<Vec2>& p) {
+  float a = 0;
+  for (size_t i = 0; i < p.size(); ++i) a += Vec2::cross(p[i], p[(i + 1) % p.size()]);
+  return 0.5f * a;
+}
+float area(const std::vector<std::vector<Vec2>>& ps) {
+  float a = 0;
+  for (auto& p : ps) a += area(p);
+  return a;
+}
+
+TEST(ImageFill, VisibleAreaFollowsTheFillAmount) {
+  LocalRect r{{-50, -20}, {100, 40}};
+  struct Case {
+    ImageShape shape;
+    FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount, area;
+  } cases[] = {
+      {ImageShape::Rect, FillMethod::None, 0, true, 0.3f, 4000},
+      {ImageShape::Rect, FillMethod::Horizontal, 0, true, 0.25f, 1000},
+      {ImageShape::Rect, FillMethod::Vertical, 1, true, 0.5f, 2000},
+      {ImageShape::Rect, FillMethod::Horizontal, 0, true, 0, 0},
+      {ImageShape::Rect, FillMethod::Radial, 2, true, 0.25f, 1000},   // top to right: one quadrant
+      {ImageShape::Rect, FillMethod::Radial, 0, false, 0.5f, 2000},
+      {ImageShape::Rect, FillMethod::Radial, 3, true, 0.75f, 3000},
+      {ImageShape::Rect, FillMethod::Radial, 1, true, 1.5f, 4000},    // clamped to whole
+      {ImageShape::Circle, FillMethod::Horizontal, 1, true, 0.5f, kPi * 50 * 20 / 2},
+  };
+  for (const Case& c : cases) {
+    Image img;
+    img.shape = c.shape;
+    img.fill_method = c.method;
+    img.fill_origin = c.origin;
+    img.fill_clockwise = c.clockwise;
+    img.fill_amount = c.amount;
+    EXPECT_NEAR(area(image_polygons(img, r)), c.area, c.area * 0.01f + 1e-3f)
+        << static_cast<int>(c.method) << " amount " << c.amount;
+  }
+  // Horizontal from the left keeps the left part.
+  Image bar;
+  bar.fill_method = FillMethod::Horizontal;
+  bar.fill_amount = 0.25f;
+  auto bar_parts = image_polygons(bar, r);
+  ASSERT_EQ(bar_parts.size(), 1u);
+  for (Vec2 p : bar_parts[0]) EXPECT_LE(p.x, -25 + 1e-4);
+  // Radial from the top, clockwise: the first quarter is the top-right quadrant.
+  Image dial;
+  dial.fill_method = FillMethod::Radial;
+  dial.fill_origin = 2;
+  dial.fill_amount = 0.25f;
+  auto dial_parts = image_polygons(dial, r);
+  ASSERT_EQ(dial_parts.size(), 1u);
+  for (Vec2 p : dial_parts[0]) {
+    EXPECT_GE(p.x, -1e-4);
+    EXPECT_GE(p.y, -1e-4);
+  }
+}
+
+TEST_F(UiTest, BadUiDataSaysWhereAndWhat) {
+  auto roots = world.build_objects(nlohmann::json::parse(R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Bar", "components": [{"type": "Image", "shape": "triangle"}]}]}]})"), "bad_scene");
+  EXPECT_TRUE(roots.empty());
+  ASSERT_FALSE(log::errors().empty());
+  const std::string& e = log::errors().back();
+  EXPECT_NE(e.find("bad_scene"), std::string::npos) << e;
+  EXPECT_NE(e.find("shape"), std::string::npos) << e;
+  EXPECT_NE(e.find("\"rounded_rect\""), std::string::npos) << e;
+}
+
+}  // namespace
+}  // namespace bc::test
