@@ -1,6 +1,17 @@
 #include "app/systems.h"
 
+#include "engine/anim/register.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/register.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/render/register.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/register.h"
+#include "engine/ui/ui_system.h"
+#include "presentation/register.h"
 #include "progression/register.h"
 #include "run/register.h"
 
@@ -10,13 +21,61 @@ void register_all_types() {
   static bool done = false;
   if (done) return;
   done = true;
+  register_render_types();
+  register_anim_types();
+  register_audio_types();
+  register_ui_types();
   register_run_types();
   register_progression_types();
+  register_presentation_types();
 }
 
-bool add_systems(World&, const Options&) { return true; }
+namespace {
 
-bool FrameHooks::quit_requested_by_window(World&) { return false; }
-bool FrameHooks::save_screenshot(World&, const std::string&) { return false; }
+/// F3 and F11 belong to the app, not to any scene.
+class AppKeys : public EngineSystem {
+ public:
+  explicit AppKeys(RenderSystem& r) : render_(r) {}
+  void frame_update(float) override {
+    if (Input::key_pressed(Key::F3)) render_.toggle_debug_overlay();
+    if (Input::key_pressed(Key::F11)) render_.toggle_fullscreen();
+  }
+
+ private:
+  RenderSystem& render_;
+};
+
+}  // namespace
+
+bool add_systems(World& world, const Options& o) {
+  auto* input = world.add_system(std::make_unique<InputSystem>());
+  if (!o.input_script.empty() && !input->load_script(o.input_script)) return false;
+
+  std::unique_ptr<RenderSystem> render = o.headless ? RenderSystem::create_headless(o.width, o.height)
+                                                    : RenderSystem::create_window("Bonecrash", o.width, o.height, true);
+  if (!render) {
+    log::error("app: no ", o.headless ? "headless renderer" : "window", " could be made");
+    return false;
+  }
+  RenderSystem* rs = world.add_system(std::move(render));
+  rs->debug_overlay = o.debug_overlay;
+  auto* ui = world.add_system(std::make_unique<UISystem>());
+  ui->attach(*rs);
+  ui->connect(*input);
+  world.add_system(std::make_unique<AppKeys>(*rs));
+
+  add_anim_systems(world);
+  AudioOptions audio;
+  audio.mode = o.headless ? AudioMode::Silent : AudioMode::Auto;
+  add_audio_system(world, audio);
+  return true;
+}
+
+bool FrameHooks::quit_requested_by_window(World&) { return Input::quit_requested(); }
+
+bool FrameHooks::save_screenshot(World& world, const std::string& file) {
+  RenderSystem* rs = world.system<RenderSystem>();
+  return rs && rs->save_screenshot(file);
+}
 
 }  // namespace bc::app

@@ -18,7 +18,6 @@ class Text;
 }  // namespace bc
 class scrpit_Camera;
 class scrpit_position;
-class StickManRigibody;
 
 class controll_game : public bc::Component {
  public:
@@ -49,8 +48,9 @@ class controll_game : public bc::Component {
   bc::Ref<bc::GameObject> positionRunCoin;
 
   // --- Set by the code ---
-  /// Entry = body-part id; 1..14 filled by the rider's parts when they are created.
-  std::vector<bc::Ref<StickManRigibody>> listIDpart = std::vector<bc::Ref<StickManRigibody>>(15);
+  /// Entry = body-part id; 1..14 filled by the rider's parts (their part components) when
+  /// they are created; entry 0 stays empty.
+  std::vector<bc::Ref<bc::Component>> listIDpart = std::vector<bc::Ref<bc::Component>>(15);
   int intChar = 0;
   int intCar = 0;
   bc::Ref<bc::GameObject> objchar, charStick;
@@ -136,10 +136,14 @@ class controll_game : public bc::Component {
   void settle_step();
   void debug_keys();
   void spawn_coins(bc::Vec3 around, float spread);
-  [[nodiscard]] StickManRigibody* part(int id) const;
+  /// The object of rider part `id`, or null.
+  [[nodiscard]] bc::GameObject* part(int id) const;
   [[nodiscard]] std::vector<int> hinge_part_ids() const;
   void set_slot(int slot, bool shown);
-  void push_points(bc::Vec3 force_total_per_n);
+  /// Pushes every rider push point with `total` divided by their number (integer division).
+  void push_points(int total_x, int total_y, float scale);
+  void play_pose_state();
+  [[nodiscard]] bc::GameObject* rider_first_child() const;
   bool paid_out_ = false;
   bool end_panel_open_ = false;
 };

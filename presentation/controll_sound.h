@@ -1,0 +1,65 @@
+#pragma once
+// The game's one sound controller: music, one-shot effects by identifier, two looping sources
+// (one the vehicle's engine loop), and the player's two switches kept in the preferences.
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+#include "presentation/EffectName.h"
+
+namespace bc {
+class AudioSource;
+}
+
+/// One effect's clips (its variants).
+struct SoundEffectValue {
+  EffectName effectName = EffectName::button_click;
+  std::vector<bc::AudioClipRef> lstClip;
+};
+
+class controll_sound : public bc::Component {
+ public:
+  static inline bc::Ref<controll_sound> instance;
+
+  bc::Ref<bc::AudioSource> musicSource;
+  bc::Ref<bc::AudioSource> effectSourse;
+  bc::Ref<bc::AudioSource> xeLoop;
+  bc::Ref<bc::AudioSource> Itemlaze;
+  bool musicOff = false;
+  bool effectOff = false;
+  /// [0] the music; the looping sources take their clip from here by index.
+  std::vector<bc::AudioClipRef> musicClips;
+  /// Entry n: the clips of effect n.
+  std::vector<SoundEffectValue> lstSound;
+  /// Where the effect table and clip list come from when the scene gives none.
+  std::string manifest = "sounds/manifest";
+
+  void awake() override;
+  void start() override;
+
+  static void PlayMusic(int index);
+  static void Play2D(EffectName effect, int index, float numVolum);
+  static void Play2D(const bc::AudioClipRef& clip, float numVolum);
+  static void Pause2D(EffectName effect, int index);
+  static void Pause2D(const bc::AudioClipRef& clip);
+  static void Play2DLoop(int index, bool Loopx);
+  static void Play2DLoopItem(int index, bool Loopx);
+  /// Inverts the effects switch and returns it.
+  static bool TurnOnOffEffect();
+  /// Inverts the music switch, stops or restarts the music, and returns it.
+  static bool TurnOnOffMusic();
+  static void SaveSound();
+  /// Home-screen switch handlers.
+  void clickSoundMain();
+  void clickMusicMain();
+  /// The home screen's switch images, refreshed once 0.1 s after the first start.
+  void refresh_icons();
+
+  /// The clip Play2D(effect, index) picks: the last one when index is beyond the variants.
+  [[nodiscard]] const bc::AudioClipRef* pick(EffectName effect, int index) const;
+
+ private:
+  void load_manifest();
+  static void loop_on(bc::AudioSource* source, int index, bool on);
+};

@@ -1,0 +1,26 @@
+#include "presentation/register.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/types.h"
+#include "presentation/CoinJump.h"
+#include "presentation/controll_sound.h"
+
+void register_presentation_types() {
+  bc::types()
+      .add<controll_sound>("controll_sound")
+      .field("musicSource", &controll_sound::musicSource)
+      .field("effectSourse", &controll_sound::effectSourse)
+      .field("xeLoop", &controll_sound::xeLoop)
+      .field("Itemlaze", &controll_sound::Itemlaze)
+      .field("musicClips", &controll_sound::musicClips)
+      .field("manifest", &controll_sound::manifest)
+      .method("clickSoundMain", &controll_sound::clickSoundMain)
+      .method("clickMusicMain", &controll_sound::clickMusicMain)
+      .method("refresh_icons", &controll_sound::refresh_icons);
+  bc::types()
+      .add<CoinJump>("CoinJump")
+      .field("poolType", &CoinJump::poolType)
+      .field("destxxx", &CoinJump::destxxx)
+      .method("OnStartNew", &CoinJump::OnStartNew)
+      .method("OnStartNew11", &CoinJump::OnStartNew11);
+}

@@ -1,0 +1,76 @@
+#include "progression/Scrpit_Coin.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/storage/pref_store.h"
+#include "engine/ui/text.h"
+#include "progression/pref_keys.h"
+
+void Scrpit_Coin::awake() {
+  instance = this;
+  coin = bc::PrefStore::instance().get_int(PrefKeys::CoinGame, 0);
+}
+
+void Scrpit_Coin::start() { show(coin); }
+
+void Scrpit_Coin::show(int value) {
+  shown_ = value;
+  if (bc::Text* t = thisText.get()) t->text = std::to_string(value);
+}
+
+void Scrpit_Coin::addcoin(int amount) {
+  int old = coin;
+  CoinNew = amount;
+  RunNumAnim(old, old + amount);
+  coin += CoinNew;
+  saveCoin();
+}
+
+void Scrpit_Coin::saveCoin() {
+  bc::PrefStore& store = bc::PrefStore::instance();
+  store.set_int(PrefKeys::CoinGame, coin);
+  store.flush();
+}
+
+void Scrpit_Coin::RunNumAnim(int fromNum, int toNum) {
+  stop_all_routines();
+  if (!game_object().active_in_hierarchy()) {
+    show(toNum);  // nothing can count on an inactive wallet
+    return;
+  }
+  if (std::abs(toNum - fromNum) > 20) start_routine(RunningNum2(fromNum, toNum));
+  else start_routine(RunningNum(fromNum, toNum));
+}
+
+bc::Routine Scrpit_Coin::RunningNum(int fromNum, int toNum) {
+  show(fromNum);
+  int direction = toNum - fromNum > 0 ? 1 : -1;
+  int steps = std::abs(toNum - fromNum);
+  const float total = 1.0f;
+  if (steps == 0) {
+    show(toNum);
+    co_return;
+  }
+  for (int made = 0; made < steps;) {
+    show(fromNum);
+    co_await bc::realtime(total / static_cast<float>(steps));
+    fromNum += direction;
+    ++made;
+  }
+  show(toNum);
+}
+
+bc::Routine Scrpit_Coin::RunningNum2(int fromNum, int toNum) {
+  show(fromNum);
+  int increment = (toNum - fromNum) / 10;
+  float remaining = 1.0f;
+  const float step_wait = 0.1f;
+  do {
+    show(fromNum);
+    co_await bc::realtime(step_wait);
+    fromNum += increment;
+    remaining -= step_wait;  // 32-bit: the tenth subtraction lands just below zero
+  } while (remaining > 0.0f);
+  show(toNum);
+}

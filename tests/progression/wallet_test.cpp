@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/storage/pref_store.h"
+#include "progression/Scrpit_Coin.h"
+
+namespace {
+
+class Wallet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bc::log::set_echo(false);
+    bc::PrefStore::instance().close();
+    bc::PrefStore::instance().remove_all();
+  }
+  void TearDown() override { bc::log::set_echo(true); }
+
+  Scrpit_Coin* make_wallet(int balance) {
+    bc::PrefStore::instance().set_int("CoinGame", balance);
+    auto* w = world.create_object("wallet")->add_component<Scrpit_Coin>();
+    world.step_frame(1.0 / 60);  // start shows the balance
+    return w;
+  }
+
+  /// The distinct values the display shows over `seconds` of real time, at 60 frames a second
+  /// and the given time scale.
+  std::vector<int> shown_over(Scrpit_Coin* w, double seconds, float scale = 1.0f) {
+    world.set_time_scale(scale);
+    std::vector<int> seen{w->shown()};
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      world.step_frame(1.0 / 60);
+      if (w->shown() != seen.back()) seen.push_back(w->shown());
+    }
+    return seen;
+  }
+
+  bc::World world;
+};
+
+TEST_F(Wallet, CountSequences) {
+  struct Case {
+    int from, amount;
+    std::vector<int> shown;
+  } cases[] = {
+      {5, 3, {5, 6, 7, 8}},
+      {100, 35, {100, 103, 106, 109, 112, 115, 118, 121, 124, 127, 135}},
+      {2000, -1500, {2000, 1850, 1700, 1550, 1400, 1250, 1100, 950, 800, 650, 500}},
+      {0, 20, {}},
+      {0, 21, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 21}},
+  };
+  for (auto& c : cases) {
+    if (c.shown.empty())
+      for (int v = 0; v <= 20; ++v) c.shown.push_back(v);
+    Scrpit_Coin* w = make_wallet(c.from);
+    w->addcoin(c.amount);
+    EXPECT_EQ(w->coin, c.from + c.amount) << "the balance is updated before the count";
+    EXPECT_EQ(bc::PrefStore::instance().get_int("CoinGame"), c.from + c.amount);
+    // Real time: the same count at time scale 0, as behind the end panel.
+    EXPECT_EQ(shown_over(w, 1.2, 0.0f), c.shown) << c.from << " + " << c.amount;
+    world.destroy(&w->game_object());
+  }
+}
+
+TEST_F(Wallet, OneStepCountTakesOneSecondInThirds) {
+  Scrpit_Coin* w = make_wallet(5);
+  w->addcoin(3);
+  world.step_frame(1.0 / 60);
+  EXPECT_EQ(w->shown(), 5);
+  for (int i = 0; i < 20; ++i) world.step_frame(1.0 / 60);  // 1/3 s after the start
+  EXPECT_EQ(w->shown(), 6);
+}
+
+TEST_F(Wallet, AddZeroShowsAtOnceAndStillStores) {
+  Scrpit_Coin* w = make_wallet(40);
+  bc::PrefStore::instance().remove("CoinGame");
+  w->addcoin(0);
+  EXPECT_EQ(w->shown(), 40);
+  EXPECT_TRUE(bc::PrefStore::instance().has("CoinGame"));
+  EXPECT_EQ(bc::PrefStore::instance().get_int("CoinGame"), 40);
+}
+
+TEST_F(Wallet, SecondChangeCancelsTheFirstCount) {
+  Scrpit_Coin* w = make_wallet(100);
+  w->addcoin(100);
+  for (int i = 0; i < 12; ++i) world.step_frame(1.0 / 60);
+  w->addcoin(5);  // counts 200 -> 205 in steps of one
+  auto seen = shown_over(w, 1.2);
+  EXPECT_EQ(seen, (std::vector<int>{200, 201, 202, 203, 204, 205}));
+  EXPECT_EQ(w->coin, 205);
+}
+
+TEST_F(Wallet, LastWalletCreatedIsTheInstance) {
+  auto* a = world.create_object("a")->add_component<Scrpit_Coin>();
+  auto* b = world.create_object("b")->add_component<Scrpit_Coin>();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Scrpit_Coin::instance.get(), b);
+}
+
+}  // namespace
