@@ -1,9 +1,9 @@
 #include "engine/ui/ui_painter.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -13,6 +13,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sdl_access.h"
 #include "engine/ui/image.h"
 #include "engine/ui/markup.h"
 #include "engine/ui/text.h"
@@ -109,9 +111,10 @@ std::vector<std::vector<Vec2>> image_polygons(const Image& img, const LocalRect&
 }
 
 struct UiPainter::Impl {
+  RenderSystem* rs = nullptr;
   SDL_Renderer* r = nullptr;
-  Vec2 screen;
   uint64_t frame = 0;
+  DrawList shapes;
 
   struct TextTex {
     SDL_Texture* tex = nullptr;
@@ -119,10 +122,6 @@ struct UiPainter::Impl {
     uint64_t used = 0;
   };
   std::map<std::tuple<bool, int, std::string>, TextTex> text_cache;
-  struct Sprite {
-    SDL_Texture* tex = nullptr;
-  };
-  std::unordered_map<std::string, Sprite> sprites;
   SDL_Renderer* cache_owner = nullptr;
 
   ~Impl() { clear(); }
@@ -131,9 +130,6 @@ struct UiPainter::Impl {
     for (auto& [k, t] : text_cache)
       if (t.tex) SDL_DestroyTexture(t.tex);
     text_cache.clear();
-    for (auto& [k, s] : sprites)
-      if (s.tex) SDL_DestroyTexture(s.tex);
-    sprites.clear();
   }
 
   static SDL_Color to_sdl(Color c) {
@@ -161,22 +157,15 @@ struct UiPainter::Impl {
     SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
   }
 
-  SDL_Texture* sprite(const std::string& path) {
-    auto it = sprites.find(path);
-    if (it != sprites.end()) return it->second.tex;
-    Sprite s;
-    std::string p(resources::strip_ref(path));
-    auto file = resources::find(p);
-    SDL_Surface* surf = file ? IMG_Load(file->string().c_str()) : nullptr;
-    if (!surf) {
-      log::error("ui: no image \"", p, "\" (expected a PNG resource)", file ? std::string(": ") + IMG_GetError() : "");
-    } else {
-      s.tex = SDL_CreateTextureFromSurface(r, surf);
-      SDL_FreeSurface(surf);
-      if (s.tex) SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_BLEND);
-    }
-    sprites.emplace(path, s);
-    return s.tex;
+  // Shapes go through the render room's draw list for their smooth edges.
+  void fill_shape(const Poly& p, const ScreenMap& map, Color c) {
+    if (p.size() < 3) return;
+    std::vector<Vec2> pts;
+    pts.reserve(p.size());
+    for (Vec2 q : p) pts.push_back(map.apply(q));
+    shapes.clear();
+    shapes.fill(pts, nullptr, c);
+    render_internal::submit(*rs, shapes);
   }
 
   const TextTex* text_texture(const std::string& s, bool bold, int px) {
@@ -243,28 +232,38 @@ struct UiPainter::Impl {
 UiPainter::UiPainter() : impl_(std::make_unique<Impl>()) {}
 UiPainter::~UiPainter() = default;
 
-void UiPainter::begin(void* sdl_renderer, Vec2 screen) {
-  auto* r = static_cast<SDL_Renderer*>(sdl_renderer);
+void UiPainter::set_target(RenderSystem* rs) {
+  SDL_Renderer* r = rs ? render_internal::sdl_renderer(*rs) : nullptr;
   if (r != impl_->cache_owner) {
-    impl_->clear();
+    impl_->clear();  // text textures belong to one renderer
     impl_->cache_owner = r;
   }
+  impl_->rs = rs;
   impl_->r = r;
-  impl_->screen = screen;
+}
+
+bool UiPainter::has_target() const { return impl_->r != nullptr; }
+
+void UiPainter::begin() {
   ++impl_->frame;
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  if (impl_->r) SDL_SetRenderDrawBlendMode(impl_->r, SDL_BLENDMODE_BLEND);
 }
 
 void UiPainter::end() { impl_->trim(); }
 
 void UiPainter::draw_image(const Image& img, const ScreenMap& map, const LocalRect& rect, Color c) {
-  SDL_Texture* tex = img.sprite.empty() ? nullptr : impl_->sprite(img.sprite);
-  if (!img.sprite.empty() && !tex) return;
+  if (!impl_->r) return;
+  if (img.sprite.empty()) {
+    for (const auto& p : image_polygons(img, rect)) impl_->fill_shape(p, map, c);
+    return;
+  }
+  SDL_Texture* tex = render_internal::texture(*impl_->rs, resources::strip_ref(img.sprite));
+  if (!tex) return;
   for (const auto& p : image_polygons(img, rect)) impl_->fill_polygon(p, map, c, tex, rect);
 }
 
 void UiPainter::draw_text(const Text& t, const ScreenMap& map, const LocalRect& rect, Color c, float ppu) {
-  if (t.text.empty() || ppu <= 0) return;
+  if (!impl_->r || t.text.empty() || ppu <= 0) return;
   std::vector<TextRun> runs = t.rich_text ? parse_color_markup(t.text) : std::vector<TextRun>{{t.text, std::nullopt}};
   Vec2 box = rect.size * ppu;
   int px = t.best_fit ? best_fit_px(runs, t.bold, static_cast<int>(std::lround(t.min_size * ppu)),
@@ -279,7 +278,7 @@ void UiPainter::draw_text(const Text& t, const ScreenMap& map, const LocalRect& 
 }
 
 void UiPainter::draw_label(const ui::OverlayLabel& lab) {
-  if (lab.text.empty() || lab.font_size <= 0) return;
+  if (!impl_->r || lab.text.empty() || lab.font_size <= 0) return;
   TextLayout l = layout_text({{lab.text, std::nullopt}}, lab.font_size, false, 0.0f);
   // Pixels with y up from the label's corner.
   ScreenMap map{{static_cast<float>(lab.x), static_cast<float>(lab.y)}, {1, 0}, {0, -1}};

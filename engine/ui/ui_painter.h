@@ -1,6 +1,6 @@
 #pragma once
-// Draws UI graphics with the renderer's SDL_Renderer (passed as an opaque pointer so this
-// header stays free of SDL). Internal to the UI room.
+// Draws UI graphics through the RenderSystem's SDL renderer, from its overlay pass.
+// Internal to the UI room.
 #include <cstdint>
 #include <memory>
 
@@ -10,6 +10,7 @@
 namespace bc {
 
 class Image;
+class RenderSystem;
 class Text;
 
 /// The outline of an image's visible part in its own space, as a list of convex polygons:
@@ -20,7 +21,10 @@ class UiPainter {
  public:
   UiPainter();
   ~UiPainter();
-  void begin(void* sdl_renderer, Vec2 screen);
+  /// Where to draw; null stops drawing.
+  void set_target(RenderSystem* rs);
+  [[nodiscard]] bool has_target() const;
+  void begin();
   void end();
   void draw_image(const Image& img, const ScreenMap& map, const LocalRect& rect, Color c);
   void draw_text(const Text& t, const ScreenMap& map, const LocalRect& rect, Color c, float pixels_per_unit);

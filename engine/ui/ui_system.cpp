@@ -4,6 +4,8 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -37,7 +39,34 @@ void UISystem::connect(InputSystem& input) {
   input.set_screen_size(screen_size());
 }
 
-void UISystem::set_draw_target(void* sdl_renderer) { target_ = sdl_renderer; }
+void UISystem::attach(RenderSystem& rs) {
+  attached_ = true;
+  painter_->set_target(&rs);
+  RenderSystem* r = &rs;
+  set_screen_source([r] {
+    ScreenSize s = r->screen_size();
+    return Vec2{static_cast<float>(s.width), static_cast<float>(s.height)};
+  });
+  set_camera_source([]() -> std::optional<CameraView> {
+    Camera* cam = Camera::main();
+    if (!cam || cam->pixels_per_unit() <= 0) return std::nullopt;
+    ScreenSize s = cam->screen_size();
+    Vec3 centre = cam->screen_to_world({s.width * 0.5f, s.height * 0.5f});
+    centre.z = cam->transform().position().z;
+    return CameraView{centre, 1.0f / cam->pixels_per_unit()};
+  });
+  // The renderer may outlive this system: its callbacks check that it is still here.
+  std::weak_ptr<bool> alive = alive_;
+  rs.add_overlay_pass(0, [this, alive] {
+    if (alive.expired()) return;
+    layout();
+    draw_canvases();
+  });
+  rs.set_debug_text_drawer([this, alive](int x, int y, std::string_view text, Color c) {
+    if (alive.expired()) return;
+    painter_->draw_label({x, y, std::string(text), c, 14, 0});
+  });
+}
 
 // --- Layout --------------------------------------------------------------------------------
 
@@ -209,13 +238,13 @@ void UISystem::pointer_events() {
 // --- Drawing -------------------------------------------------------------------------------
 
 void UISystem::render() {
-  layout();
-  draw();
+  // With a renderer, layout and drawing happen in its overlay pass.
+  if (!attached_) layout();
 }
 
-void UISystem::draw() {
-  if (!target_) return;
-  painter_->begin(target_, screen_size());
+void UISystem::draw_canvases() {
+  if (!painter_->has_target()) return;
+  painter_->begin();
   for (const Node& n : nodes_) {
     Graphic* g = n.graphic.get();
     if (!g || !g->is_active_and_enabled()) continue;

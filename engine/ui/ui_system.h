@@ -27,6 +27,7 @@ class Button;
 class Canvas;
 class Graphic;
 class InputSystem;
+class RenderSystem;
 class UiPainter;
 class World;
 
@@ -91,8 +92,10 @@ class UISystem : public EngineSystem {
   /// A modal panel (an active UIBlocker) is up: no press reaches scene objects.
   [[nodiscard]] bool modal_active() const;
 
-  /// Drawing target, set by the renderer glue (an SDL_Renderer*); null: nothing is drawn.
-  void set_draw_target(void* sdl_renderer);
+  /// Draws through this renderer from now on: the canvases in its overlay pass (order 0, under
+  /// the debug overlay), its screen size, its main camera for camera canvases, and the debug
+  /// overlay's text. Without a renderer nothing is drawn (layout and pointer still work).
+  void attach(RenderSystem& rs);
 
  private:
   struct Node {
@@ -111,7 +114,7 @@ class UISystem : public EngineSystem {
   void lay_out_canvas(Canvas& c, Vec2 screen);
   void walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale);
   [[nodiscard]] Button* handler_for(Graphic* hit) const;
-  void draw();
+  void draw_canvases();
 
   std::vector<Node> nodes_;  // draw order of the last layout
   std::unordered_map<const GameObject*, Placement> placements_;
@@ -121,7 +124,8 @@ class UISystem : public EngineSystem {
   std::function<std::optional<CameraView>()> camera_source_;
   Vec2 screen_size_{1920, 1080};
   std::unique_ptr<UiPainter> painter_;
-  void* target_ = nullptr;
+  bool attached_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the renderer's callbacks
 };
 
 namespace ui {

@@ -1,0 +1,79 @@
+// The UI drawn by a headless renderer: read back pixels of the frame.
+#include "engine/render/render_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
+#include "ui_fixture.h"
+
+namespace bc::test {
+namespace {
+
+class DrawTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    auto rs = RenderSystem::create_headless(640, 360);
+    ASSERT_TRUE(rs);
+    renderer = world.add_system(std::move(rs));
+    ui->attach(*renderer);
+  }
+  // Pixels of a screen rectangle that differ from the black background.
+  int lit(int x0, int y0, int x1, int y1, bool (*pred)(Color)) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (pred(renderer->pixel(x, y))) ++n;
+    return n;
+  }
+  RenderSystem* renderer = nullptr;
+};
+
+bool any(Color c) { return c.r + c.g + c.b > 0.05f; }
+bool yellow(Color c) { return c.r > 0.6f && c.g > 0.6f && c.b < 0.3f; }
+bool red(Color c) { return c.r > 0.6f && c.g < 0.3f && c.b < 0.3f; }
+
+TEST_F(DrawTest, ImagesFillsGroupsTextAndLabelsReachTheScreen) {
+  // The screen is a third of the reference: one canvas unit is a third of a pixel.
+  build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Box", "components": [{"type": "UIRect", "position": [-600, 0], "size": [300, 300]},
+                                   {"type": "Image", "color": "#FF0000"}]},
+    {"name": "Gauge", "components": [{"type": "UIRect", "position": [0, 0], "size": [300, 300]},
+                                     {"type": "Image", "color": "#FFFFFF", "fill_method": "horizontal",
+                                      "fill_amount": 0.5}]},
+    {"name": "Faded", "components": [{"type": "UIRect", "position": [600, 0], "size": [300, 300]},
+                                     {"type": "Image", "color": "#FFFFFF"}, {"type": "CanvasGroup", "alpha": 0.5}]},
+    {"name": "Title", "components": [{"type": "UIRect", "anchor_min": [0, 1], "anchor_max": [1, 1], "pivot": [0.5, 1],
+                                      "size": [0, 150]},
+                                     {"type": "Text", "text": "Score <color=yellow>1234</color>", "font_size": 90,
+                                      "alignment": "middle_center", "color": "#FFFFFF"}]}
+  ]}]})");
+  struct Fps : Component {
+    bool once = true;
+    void update() override {
+      if (once) ui::overlay_label(0, 340, "20.0 ms (50 fps)", Color{1, 0, 0, 1}, 14);
+      once = false;
+    }
+  };
+  world.create_object("fps")->add_component<Fps>();
+  frames(1);
+  // Box centre (-600, 0) canvas -> (120, 180) px.
+  Color box = renderer->pixel(120, 180);
+  EXPECT_GT(box.r, 0.95f);
+  EXPECT_LT(box.g, 0.05f);
+  // Gauge half filled from the left: pixels 270..320 lit, 320..370 dark.
+  EXPECT_GT(renderer->pixel(290, 180).g, 0.95f);
+  EXPECT_LT(renderer->pixel(350, 180).g, 0.05f);
+  // Half alpha over black.
+  EXPECT_NEAR(renderer->pixel(520, 180).g, 0.5f, 0.03f);
+  if (fonts::available()) {
+    EXPECT_GT(lit(0, 0, 640, 50, any), 100);
+    EXPECT_GT(lit(0, 0, 640, 50, yellow), 20);
+    EXPECT_GT(lit(0, 335, 200, 360, red), 10);
+  }
+  // The label was for that frame only.
+  frames(1);
+  EXPECT_EQ(lit(0, 335, 200, 360, red), 0);
+}
+
+}  // namespace
+}  // namespace bc::test
