@@ -1,0 +1,466 @@
+#include "engine/render/render_system.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/geometry.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sdl_access.h"
+#include "engine/render/sorting_layers.h"
+#include "engine/render/virtual_camera.h"
+
+namespace bc {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+
+/// Collects debug shapes in world units for one frame.
+class DebugCollector : public DebugDraw {
+ public:
+  struct Line { Vec3 a, b; Color c; };
+  struct Circle { Vec3 centre; float radius; Color c; };
+  struct Text { int x, y; std::string s; Color c; };
+  std::vector<Line> lines;
+  std::vector<Circle> circles;
+  std::vector<Text> texts;
+  void clear() { lines.clear(); circles.clear(); texts.clear(); }
+  void line(Vec3 a, Vec3 b, Color c) override { lines.push_back({a, b, c}); }
+  void circle(Vec3 centre, float radius, Color c) override { circles.push_back({centre, radius, c}); }
+  void text(int x, int y, std::string_view s, Color c) override { texts.push_back({x, y, std::string(s), c}); }
+};
+
+struct Pass {
+  int id;
+  int order;
+  std::function<void()> run;
+};
+
+View view_of(const Camera* cam, ScreenSize screen) {
+  View v;
+  v.screen = screen;
+  float size = cam ? std::max(cam->orthographic_size, 1e-6f) : 5.0f;
+  v.pixels_per_unit = static_cast<float>(screen.height) / (2.0f * size);
+  v.centre = cam ? cam->transform().position().xy() : Vec2{};
+  return v;
+}
+
+}  // namespace
+
+struct RenderSystem::Impl : TextureSource {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // headless target
+  SDL_Texture* frame = nullptr;    // windowed: the drawn frame, kept for screenshots
+  ScreenSize frame_size{0, 0};
+  bool owns_video = false;
+  ScreenSize screen;
+
+  struct Tex {
+    SDL_Texture* tex;
+    int w, h;
+  };
+  std::unordered_map<std::string, int> texture_ids;
+  std::vector<Tex> textures;
+
+  DrawList list;
+  struct Item {
+    int layer, order;
+    uint64_t created;
+    Renderer* r;
+  };
+  std::vector<Item> items;
+
+  std::function<void(DebugDraw&)> debug_main;
+  std::vector<std::pair<int, std::function<void(DebugDraw&)>>> debug_sources;
+  std::function<void(int, int, std::string_view, Color)> debug_text;
+  DebugCollector debug;
+  std::vector<Pass> passes;
+  int next_id = 1;
+
+  ~Impl() override {
+    for (Tex& t : textures)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    if (frame) SDL_DestroyTexture(frame);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (surface) SDL_FreeSurface(surface);
+    if (owns_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  int texture(const std::string& path, Vec2* size) override {
+    auto it = texture_ids.find(path);
+    int id;
+    if (it != texture_ids.end()) id = it->second;
+    else id = texture_ids[path] = load(path);
+    if (id >= 0 && size) *size = {static_cast<float>(textures[id].w), static_cast<float>(textures[id].h)};
+    return id;
+  }
+
+  int load(const std::string& path) {
+    static const bool img_ready = (IMG_Init(IMG_INIT_PNG), true);
+    (void)img_ready;
+    auto file = resources::find(resources::strip_ref(path));
+    if (!file) {
+      log::error("render: no image resource \"", path, "\" (looked for a PNG under the resource roots)");
+      return -1;
+    }
+    SDL_Surface* s = IMG_Load(file->string().c_str());
+    if (!s) {
+      log::error("render: cannot decode image \"", file->string(), "\": ", IMG_GetError());
+      return -1;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+    Tex tex{t, s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!t) {
+      log::error("render: cannot make a texture of \"", file->string(), "\": ", SDL_GetError());
+      return -1;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    textures.push_back(tex);
+    return static_cast<int>(textures.size()) - 1;
+  }
+
+  void update_screen_size() {
+    if (surface) {
+      screen = {surface->w, surface->h};
+      return;
+    }
+    int w = 0, h = 0;
+    SDL_Texture* bound = SDL_GetRenderTarget(renderer);
+    if (bound) SDL_SetRenderTarget(renderer, nullptr);
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) screen = {w, h};
+    if (bound) SDL_SetRenderTarget(renderer, bound);
+  }
+
+  bool bind_frame() {
+    if (surface) return true;
+    if (!frame || !(frame_size == screen)) {
+      if (frame) SDL_DestroyTexture(frame);
+      frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.width,
+                                screen.height);
+      frame_size = screen;
+      if (!frame) {
+        log::error("render: cannot make the frame texture ", screen.width, "x", screen.height, ": ", SDL_GetError());
+        return false;
+      }
+    }
+    return SDL_SetRenderTarget(renderer, frame) == 0;
+  }
+
+  void submit(const DrawList& l) {
+    const auto& v = l.vertices();
+    const auto& idx = l.indices();
+    for (const DrawList::Batch& b : l.batches()) {
+      if (b.index_count == 0) continue;
+      SDL_Texture* tex = b.texture >= 0 && b.texture < static_cast<int>(textures.size()) ? textures[b.texture].tex : nullptr;
+      if (b.texture >= 0 && !tex) continue;
+      SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(v.data() + b.first_vertex),
+                         static_cast<int>(b.vertex_count), idx.data() + b.first_index, static_cast<int>(b.index_count));
+    }
+  }
+
+  std::vector<uint8_t> read_rgba() {
+    std::vector<uint8_t> px(static_cast<size_t>(screen.width) * screen.height * 4);
+    SDL_Texture* bound = SDL_GetRenderTarget(renderer);
+    if (frame && bound != frame) SDL_SetRenderTarget(renderer, frame);
+    SDL_RenderFlush(renderer);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), screen.width * 4) != 0) {
+      log::error("render: cannot read the frame: ", SDL_GetError());
+      px.clear();
+    }
+    if (frame && bound != frame) SDL_SetRenderTarget(renderer, bound);
+    return px;
+  }
+};
+
+RenderSystem::Impl& render_impl(RenderSystem& rs) { return *rs.impl_; }
+
+RenderSystem::RenderSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+  impl_->update_screen_size();
+}
+
+RenderSystem::~RenderSystem() = default;
+
+std::unique_ptr<RenderSystem> RenderSystem::create_window(const std::string& title, int width, int height, bool vsync) {
+  auto impl = std::make_unique<Impl>();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::error("render: cannot start SDL video: ", SDL_GetError());
+    return nullptr;
+  }
+  impl->owns_video = true;
+  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (!impl->window) {
+    log::error("render: cannot open a ", width, "x", height, " window: ", SDL_GetError());
+    return nullptr;
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
+  if (!impl->renderer) {
+    log::info("render: no GPU renderer (", SDL_GetError(), "); drawing in software");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!impl->renderer) {
+    log::error("render: cannot make a renderer for the window: ", SDL_GetError());
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(impl->renderer, &info) == 0) log::info("render: window ", width, "x", height, " on ", info.name);
+  return std::unique_ptr<RenderSystem>(new RenderSystem(std::move(impl)));
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::create_headless(int width, int height) {
+  auto impl = std::make_unique<Impl>();
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!impl->surface) {
+    log::error("render: cannot make a ", width, "x", height, " frame in memory: ", SDL_GetError());
+    return nullptr;
+  }
+  impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+  if (!impl->renderer) {
+    log::error("render: cannot make the software renderer: ", SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<RenderSystem>(new RenderSystem(std::move(impl)));
+}
+
+bool RenderSystem::headless() const { return impl_->window == nullptr; }
+ScreenSize RenderSystem::screen_size() const { return impl_->screen; }
+
+void RenderSystem::set_fullscreen(bool on) {
+  if (!impl_->window) return;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    log::error("render: cannot switch full screen ", on ? "on" : "off", ": ", SDL_GetError());
+}
+
+bool RenderSystem::fullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void RenderSystem::set_debug_source(std::function<void(DebugDraw&)> source) { impl_->debug_main = std::move(source); }
+
+int RenderSystem::add_debug_source(std::function<void(DebugDraw&)> source) {
+  int id = impl_->next_id++;
+  impl_->debug_sources.emplace_back(id, std::move(source));
+  return id;
+}
+
+void RenderSystem::remove_debug_source(int id) {
+  std::erase_if(impl_->debug_sources, [id](const auto& s) { return s.first == id; });
+}
+
+void RenderSystem::set_debug_text_drawer(std::function<void(int, int, std::string_view, Color)> drawer) {
+  impl_->debug_text = std::move(drawer);
+}
+
+int RenderSystem::add_overlay_pass(int order, std::function<void()> pass) {
+  int id = impl_->next_id++;
+  impl_->passes.push_back({id, order, std::move(pass)});
+  std::stable_sort(impl_->passes.begin(), impl_->passes.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+  return id;
+}
+
+void RenderSystem::remove_overlay_pass(int id) {
+  std::erase_if(impl_->passes, [id](const Pass& p) { return p.id == id; });
+}
+
+void RenderSystem::set_sorting_layers(std::vector<std::string> names) { sorting_layers::set(std::move(names)); }
+
+Vec2 RenderSystem::world_to_screen(Vec3 w) const {
+  World* world = World::current_or_null();
+  Camera* cam = world ? Camera::main(*world) : nullptr;
+  return view_of(cam, impl_->screen).to_screen(w.xy());
+}
+
+Vec3 RenderSystem::screen_to_world(Vec2 s) const {
+  World* world = World::current_or_null();
+  Camera* cam = world ? Camera::main(*world) : nullptr;
+  return Vec3(view_of(cam, impl_->screen).to_world(s));
+}
+
+// --- The frame -------------------------------------------------------------------------------
+
+void RenderSystem::frame_begin() {
+  impl_->update_screen_size();
+  if (World* w = World::current_or_null()) set_screen_size_of(*w, impl_->screen);
+}
+
+void RenderSystem::render() {
+  World* world = World::current_or_null();
+  if (!world) return;
+  Impl& im = *impl_;
+  im.update_screen_size();
+  set_screen_size_of(*world, im.screen);
+  update_virtual_cameras(*world, world->delta_time());
+
+  stats_ = {};
+  if (im.bind_frame()) {
+    Camera* cam = Camera::main(*world);
+    Color bg = cam ? cam->background_color : Color::black();
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(im.renderer, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+    SDL_RenderClear(im.renderer);
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+    if (cam) draw_scene(*world);
+
+    bool debug_done = false;
+    for (size_t i = 0; i < im.passes.size(); ++i) {
+      if (!debug_done && im.passes[i].order > kDebugOverlayOrder) {
+        draw_debug(*world);
+        debug_done = true;
+      }
+      auto run = im.passes[i].run;  // a pass may add or remove passes
+      if (run) run();
+      SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+    }
+    if (!debug_done) draw_debug(*world);
+
+    if (im.frame) {
+      SDL_SetRenderTarget(im.renderer, nullptr);
+      SDL_RenderCopy(im.renderer, im.frame, nullptr, nullptr);
+    }
+    SDL_RenderPresent(im.renderer);
+  }
+  ++frames_;
+  update_visibility(*world);
+}
+
+void RenderSystem::draw_scene(World& world) {
+  Impl& im = *impl_;
+  RenderRegistry& reg = registry_of(world);
+  Camera* cam = Camera::main(world);
+  View view = view_of(cam, im.screen);
+  view.textures = &im;
+  Rect shown = view.world_rect();
+
+  im.items.clear();
+  for (Renderer* r : reg.renderers) {
+    Rect b;
+    // Objects destroyed this frame are gone from the picture already.
+    if (r->game_object().destroying() || !r->world_bounds(b) || !b.overlaps(shown)) continue;
+    im.items.push_back({r->sorting_layer_index(), r->order_in_layer, r->creation_index(), r});
+  }
+  std::sort(im.items.begin(), im.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.created < b.created;
+  });
+  im.list.clear();
+  for (const Impl::Item& it : im.items) it.r->draw(im.list, view);
+  im.submit(im.list);
+  stats_.renderers_drawn = static_cast<int>(im.items.size());
+  stats_.batches = static_cast<int>(im.list.batches().size());
+  stats_.vertices = static_cast<int>(im.list.vertices().size());
+  stats_.triangles = static_cast<int>(im.list.indices().size() / 3);
+}
+
+void RenderSystem::draw_debug(World& world) {
+  Impl& im = *impl_;
+  if (!debug_overlay) return;
+  im.debug.clear();
+  if (im.debug_main) im.debug_main(im.debug);
+  for (auto& [id, source] : im.debug_sources)
+    if (source) source(im.debug);
+
+  View view = view_of(Camera::main(world), im.screen);
+  thread_local std::vector<Vec2> ring;
+  DrawList& l = im.list;
+  l.clear();
+  constexpr float kWidth = 1.5f;
+  for (const auto& ln : im.debug.lines) l.line(view.to_screen(ln.a.xy()), view.to_screen(ln.b.xy()), kWidth, ln.c);
+  for (const auto& c : im.debug.circles) {
+    float r_px = c.radius * view.pixels_per_unit;
+    int n = std::min(geom::circle_segments(r_px), 64);
+    Vec2 centre = view.to_screen(c.centre.xy());
+    for (int i = 0; i < n; ++i) {
+      float a0 = 2 * kPi * i / n, a1 = 2 * kPi * (i + 1) / n;
+      l.line(centre + Vec2{std::cos(a0), std::sin(a0)} * r_px, centre + Vec2{std::cos(a1), std::sin(a1)} * r_px, kWidth, c.c);
+    }
+  }
+  im.submit(l);
+  if (im.debug_text)
+    for (const auto& t : im.debug.texts) im.debug_text(t.x, t.y, t.s, t.c);
+}
+
+// --- Reading the frame -----------------------------------------------------------------------
+
+std::vector<uint8_t> RenderSystem::read_pixels() const { return impl_->read_rgba(); }
+
+Color RenderSystem::pixel(int x, int y) const {
+  const ScreenSize s = impl_->screen;
+  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return Color::clear();
+  SDL_Rect r{x, y, 1, 1};
+  uint8_t px[4] = {};
+  SDL_Texture* bound = SDL_GetRenderTarget(impl_->renderer);
+  if (impl_->frame && bound != impl_->frame) SDL_SetRenderTarget(impl_->renderer, impl_->frame);
+  SDL_RenderFlush(impl_->renderer);
+  int rc = SDL_RenderReadPixels(impl_->renderer, &r, SDL_PIXELFORMAT_ABGR8888, px, 4);
+  if (impl_->frame && bound != impl_->frame) SDL_SetRenderTarget(impl_->renderer, bound);
+  if (rc != 0) return Color::clear();
+  return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+}
+
+bool RenderSystem::save_screenshot(const std::string& path) {
+  std::vector<uint8_t> px = impl_->read_rgba();
+  if (px.empty()) return false;
+  const ScreenSize s = impl_->screen;
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), s.width, s.height, 32, s.width * 4,
+                                                         SDL_PIXELFORMAT_ABGR8888);
+  if (!surf) {
+    log::error("render: screenshot \"", path, "\": ", SDL_GetError());
+    return false;
+  }
+  // Written beside the target and renamed, so a reader never sees half a file.
+  std::string tmp = path + ".tmp";
+  int rc = IMG_SavePNG(surf, tmp.c_str());
+  SDL_FreeSurface(surf);
+  if (rc != 0) {
+    log::error("render: cannot write screenshot \"", path, "\": ", IMG_GetError());
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    log::error("render: cannot move screenshot into place at \"", path, "\": ", ec.message());
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+// --- Internal access -------------------------------------------------------------------------
+
+namespace render_internal {
+SDL_Renderer* sdl_renderer(RenderSystem& rs) { return render_impl(rs).renderer; }
+SDL_Window* sdl_window(RenderSystem& rs) { return render_impl(rs).window; }
+int texture_id(RenderSystem& rs, std::string_view path) { return render_impl(rs).texture(std::string(path), nullptr); }
+SDL_Texture* texture_by_id(RenderSystem& rs, int id) {
+  auto& t = render_impl(rs).textures;
+  return id >= 0 && id < static_cast<int>(t.size()) ? t[id].tex : nullptr;
+}
+SDL_Texture* texture(RenderSystem& rs, std::string_view path) { return texture_by_id(rs, texture_id(rs, path)); }
+void submit(RenderSystem& rs, const DrawList& list) { render_impl(rs).submit(list); }
+}  // namespace render_internal
+
+}  // namespace bc

@@ -1,0 +1,96 @@
+#pragma once
+// Draws the scene each frame through the main camera: clear with its background colour, every
+// visible renderer sorted by sorting layer, order in layer and creation order, then the overlay
+// passes (the UI) and, when debug_overlay is on, the debug shapes. Before drawing it runs the
+// camera brain and sends the visibility notifications. One per process, added to the World.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/debug_draw.h"
+#include "engine/core/system.h"
+#include "engine/render/render_types.h"
+
+namespace bc {
+
+struct RenderStats {
+  int renderers_drawn = 0;
+  int batches = 0;
+  int vertices = 0;
+  int triangles = 0;
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  /// Order of the debug overlay among the overlay passes: over the UI.
+  static constexpr int kDebugOverlayOrder = 1000;
+
+  /// A resizable window of width × height pixels with a GPU renderer (software when none).
+  /// Null, with an error line, when no window can be made.
+  [[nodiscard]] static std::unique_ptr<RenderSystem> create_window(const std::string& title, int width, int height,
+                                                                   bool vsync);
+  /// Draws into memory with SDL's software renderer; needs no display or video driver.
+  [[nodiscard]] static std::unique_ptr<RenderSystem> create_headless(int width, int height);
+  ~RenderSystem() override;
+
+  void frame_begin() override;
+  void render() override;
+  [[nodiscard]] int order() const override { return 100; }
+
+  [[nodiscard]] bool headless() const;
+  /// Drawable size in pixels (follows window resizes).
+  [[nodiscard]] ScreenSize screen_size() const;
+
+  void set_fullscreen(bool on);
+  void toggle_fullscreen() { set_fullscreen(!fullscreen()); }
+  [[nodiscard]] bool fullscreen() const;
+
+  /// Debug shapes drawn over the scene and UI (the app toggles it with F3).
+  bool debug_overlay = false;
+  void toggle_debug_overlay() { debug_overlay = !debug_overlay; }
+  /// The main source of debug shapes (physics); called each frame while the overlay is on.
+  void set_debug_source(std::function<void(DebugDraw&)> source);
+  /// Further sources; returns an id for remove_debug_source.
+  int add_debug_source(std::function<void(DebugDraw&)> source);
+  void remove_debug_source(int id);
+  /// How DebugDraw::text is drawn (the text room provides it); without one, text is skipped.
+  void set_debug_text_drawer(std::function<void(int x, int y, std::string_view text, Color c)> drawer);
+
+  /// Drawing after the scene, lowest order first (the UI room draws its canvas here).
+  /// Returns an id for remove_overlay_pass.
+  int add_overlay_pass(int order, std::function<void()> pass);
+  void remove_overlay_pass(int id);
+
+  /// Replaces the sorting-layer list (see sorting_layers.h); "Default" first when missing.
+  void set_sorting_layers(std::vector<std::string> names);
+
+  /// Main-camera conversions of the current World (identity view of size 5 when no camera).
+  [[nodiscard]] Vec2 world_to_screen(Vec3 world) const;
+  [[nodiscard]] Vec3 screen_to_world(Vec2 screen) const;
+
+  /// Writes the last drawn frame (scene, UI and overlay) as PNG; false with an error line.
+  bool save_screenshot(const std::string& path);
+  /// The last drawn frame as RGBA bytes, row by row from the top.
+  [[nodiscard]] std::vector<uint8_t> read_pixels() const;
+  /// One pixel of the last drawn frame; transparent black outside the screen.
+  [[nodiscard]] Color pixel(int x, int y) const;
+
+  [[nodiscard]] const RenderStats& stats() const { return stats_; }
+  [[nodiscard]] uint64_t frames_drawn() const { return frames_; }
+
+  struct Impl;
+
+ private:
+  friend Impl& render_impl(RenderSystem&);
+  explicit RenderSystem(std::unique_ptr<Impl> impl);
+  void draw_scene(class World& world);
+  void draw_debug(class World& world);
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace bc

@@ -1,0 +1,57 @@
+#pragma once
+// Base of everything drawn in the scene (sprites, particle systems): sorting layer and order,
+// world bounds for culling, and the became-visible / became-invisible notifications.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/render/render_types.h"
+
+namespace bc {
+
+class DrawList;
+struct View;
+struct RenderRegistry;
+
+class Renderer : public Component {
+ public:
+  Renderer();
+  ~Renderer() override;
+
+  /// Name from the sorting-layer list (sorting_layers.h); unknown names draw in "Default".
+  std::string sorting_layer = "Default";
+  /// Higher draws later within the layer; equal orders draw in creation order.
+  int order_in_layer = 0;
+
+  /// Seen by at least one camera at the last drawn frame.
+  [[nodiscard]] bool is_visible() const { return visible_; }
+  /// World-space bounds of what is drawn; false when nothing is drawn.
+  [[nodiscard]] virtual bool world_bounds(Rect& out) const = 0;
+  /// Appends this renderer's triangles in screen pixels. Engine-internal.
+  virtual void draw(DrawList& out, const View& view) const = 0;
+  /// Creation order, the last sorting key.
+  [[nodiscard]] uint64_t creation_index() const { return creation_index_; }
+  /// Index of the sorting layer for drawing (cached against the layer list).
+  [[nodiscard]] int sorting_layer_index() const;
+
+  // Subclasses that override these must call them.
+  void on_enable() override;
+  void on_disable() override;
+
+ private:
+  friend struct RenderRegistry;
+  friend void update_visibility(class World&);
+  uint64_t creation_index_;
+  RenderRegistry* registry_ = nullptr;
+  size_t registry_slot_ = 0;
+  bool visible_ = false;
+  mutable unsigned layer_generation_ = 0;
+  mutable std::string layer_name_;
+  mutable int layer_index_ = 0;
+};
+
+/// Sends on_became_visible / on_became_invisible to the objects whose renderers changed, with
+/// every enabled camera considered. The RenderSystem runs it while drawing.
+void update_visibility(World& world);
+
+}  // namespace bc

@@ -1,0 +1,27 @@
+#pragma once
+// Engine-internal: the SDL objects behind the RenderSystem, for the UI and text rooms. Game
+// code never includes this. Everything here is valid while the RenderSystem lives; draw only
+// from an overlay pass (the frame's render target is bound then).
+#include <SDL.h>
+
+#include <string_view>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/render_system.h"
+
+namespace bc::render_internal {
+
+[[nodiscard]] SDL_Renderer* sdl_renderer(RenderSystem& rs);
+/// Null when headless.
+[[nodiscard]] SDL_Window* sdl_window(RenderSystem& rs);
+/// Cached texture of a PNG resource (e.g. "sprites/coin"); null, with one error line, when
+/// it cannot be loaded. Owned by the RenderSystem.
+[[nodiscard]] SDL_Texture* texture(RenderSystem& rs, std::string_view resource_path);
+/// Same texture by the id a DrawList batch carries.
+[[nodiscard]] SDL_Texture* texture_by_id(RenderSystem& rs, int id);
+/// The id for DrawList::quad; -1 when it cannot be loaded.
+[[nodiscard]] int texture_id(RenderSystem& rs, std::string_view resource_path);
+/// Draws a DrawList now, batch by batch.
+void submit(RenderSystem& rs, const DrawList& list);
+
+}  // namespace bc::render_internal

@@ -1,0 +1,153 @@
+#include "engine/render/sprite_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/geometry.h"
+
+namespace bc {
+
+namespace {
+constexpr SpriteShape kShapes[] = {SpriteShape::Box,     SpriteShape::RoundedBox, SpriteShape::Circle,
+                                   SpriteShape::Capsule, SpriteShape::Polygon,    SpriteShape::Line};
+thread_local std::vector<Vec2> t_local, t_screen;
+}  // namespace
+
+const char* shape_name(SpriteShape s) {
+  switch (s) {
+    case SpriteShape::Box: return "box";
+    case SpriteShape::RoundedBox: return "rounded_box";
+    case SpriteShape::Circle: return "circle";
+    case SpriteShape::Capsule: return "capsule";
+    case SpriteShape::Polygon: return "polygon";
+    case SpriteShape::Line: return "line";
+  }
+  return "";
+}
+
+void FieldCodec<SpriteShape>::load(SpriteShape& out, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_string())
+    for (SpriteShape s : kShapes)
+      if (j.get<std::string>() == shape_name(s)) {
+        out = s;
+        return;
+      }
+  ctx.fail("a shape: \"box\", \"rounded_box\", \"circle\", \"capsule\", \"polygon\" or \"line\"");
+}
+
+Vec2 SpriteRenderer::shape_centre() const { return {(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y}; }
+
+void SpriteRenderer::local_contour(std::vector<Vec2>& out, int segs) const {
+  Vec2 c = shape_centre();
+  Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+  switch (shape) {
+    case SpriteShape::Box: geom::box(out, c, half); break;
+    case SpriteShape::RoundedBox: geom::rounded_box(out, c, half, corner_radius, std::max(segs / 4, 2)); break;
+    case SpriteShape::Circle: geom::ellipse(out, c, half, segs); break;
+    case SpriteShape::Capsule: geom::capsule(out, c, half, std::max(segs / 2, 4)); break;
+    case SpriteShape::Polygon:
+    case SpriteShape::Line: out = points; break;
+  }
+}
+
+Rect SpriteRenderer::local_bounds() const {
+  if (image.empty() && (shape == SpriteShape::Polygon || shape == SpriteShape::Line)) {
+    std::vector<Vec2> pts = points;
+    if (shape == SpriteShape::Line && pts.size() < 2) {
+      Vec2 c = shape_centre();
+      pts = {{c.x - size.x * 0.5f, c.y}, {c.x + size.x * 0.5f, c.y}};
+    }
+    if (pts.empty()) return {};
+    Rect r = Rect::around(pts[0]);
+    for (Vec2 p : pts) r.expand(p);
+    if (shape == SpriteShape::Line) {
+      float h = std::fabs(line_width) * 0.5f;
+      r.min -= Vec2{h, h};
+      r.max += Vec2{h, h};
+    }
+    return r;
+  }
+  Vec2 c = shape_centre();
+  Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+  return {c - half, c + half};
+}
+
+bool SpriteRenderer::world_bounds(Rect& out) const {
+  if (image.empty() && shape == SpriteShape::Polygon && points.size() < 3) return false;
+  Rect l = local_bounds();
+  if (flip_x) l = {{-l.max.x, l.min.y}, {-l.min.x, l.max.y}};
+  if (flip_y) l = {{l.min.x, -l.max.y}, {l.max.x, -l.min.y}};
+  Affine2 m = Affine2::of(transform());
+  Vec2 corners[4] = {l.min, {l.max.x, l.min.y}, l.max, {l.min.x, l.max.y}};
+  out = Rect::around(m.apply(corners[0]));
+  for (Vec2 p : corners) out.expand(m.apply(p));
+  return true;
+}
+
+void SpriteRenderer::draw(DrawList& out, const View& view) const {
+  if (color.a <= 0 && (outline_width <= 0 || outline_color.a <= 0)) return;
+  if (!image.empty()) {
+    draw_image(out, view);
+    return;
+  }
+  if (shape == SpriteShape::Line) {
+    draw_line(out, view);
+    return;
+  }
+  Affine2 m = Affine2::of(transform());
+  const float flip_sx = flip_x ? -1.0f : 1.0f, flip_sy = flip_y ? -1.0f : 1.0f;
+  float radius_px = 0.5f * std::max(std::fabs(size.x) * m.ax.length(), std::fabs(size.y) * m.ay.length()) *
+                    view.pixels_per_unit;
+  int segs = geom::circle_segments(radius_px);
+
+  const std::vector<int>* tris = nullptr;
+  if (shape == SpriteShape::Polygon) {
+    if (points.size() < 3) return;
+    if (points != tri_source_ || !tris_ok_) {
+      tri_source_ = points;
+      tris_ok_ = geom::triangulate(points, tris_);
+    }
+    if (!tris_ok_) return;
+    tris = &tris_;
+  }
+  local_contour(t_local, segs);
+  t_screen.resize(t_local.size());
+  for (size_t i = 0; i < t_local.size(); ++i)
+    t_screen[i] = view.to_screen(m.apply({t_local[i].x * flip_sx, t_local[i].y * flip_sy}));
+  float outline_px = outline_width > 0 ? outline_width * m.mean_scale() * view.pixels_per_unit : 0;
+  out.fill(t_screen, tris, color, outline_color, outline_px);
+}
+
+void SpriteRenderer::draw_line(DrawList& out, const View& view) const {
+  Affine2 m = Affine2::of(transform());
+  const float flip_sx = flip_x ? -1.0f : 1.0f, flip_sy = flip_y ? -1.0f : 1.0f;
+  t_local = points;
+  if (t_local.size() < 2) {
+    Vec2 c = shape_centre();
+    t_local = {{c.x - size.x * 0.5f, c.y}, {c.x + size.x * 0.5f, c.y}};
+  }
+  float w = std::fabs(line_width) * m.mean_scale() * view.pixels_per_unit;
+  for (size_t i = 0; i + 1 < t_local.size(); ++i) {
+    Vec2 a = view.to_screen(m.apply({t_local[i].x * flip_sx, t_local[i].y * flip_sy}));
+    Vec2 b = view.to_screen(m.apply({t_local[i + 1].x * flip_sx, t_local[i + 1].y * flip_sy}));
+    out.line(a, b, w, color);
+  }
+}
+
+void SpriteRenderer::draw_image(DrawList& out, const View& view) const {
+  if (!view.textures) return;
+  int tex = view.textures->texture(image, nullptr);
+  if (tex < 0) return;
+  Affine2 m = Affine2::of(transform());
+  Rect l = local_bounds();
+  Vec2 local[4] = {{l.min.x, l.max.y}, l.max, {l.max.x, l.min.y}, l.min};  // top left first
+  Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  // Flips mirror about the object's origin, as for shapes; the picture turns with them.
+  const float flip_sx = flip_x ? -1.0f : 1.0f, flip_sy = flip_y ? -1.0f : 1.0f;
+  Vec2 screen[4];
+  for (int i = 0; i < 4; ++i) screen[i] = view.to_screen(m.apply({local[i].x * flip_sx, local[i].y * flip_sy}));
+  out.quad(tex, screen, uv, color);
+}
+
+}  // namespace bc

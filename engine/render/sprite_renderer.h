@@ -1,0 +1,63 @@
+#pragma once
+// A shape or an image drawn with the object's world transform (position, rotation, lossy
+// scale). Shapes have a 1-pixel feathered rim so they look clean at any window size, and an
+// optional outline drawn inside the edge.
+#include <string>
+#include <vector>
+
+#include "engine/core/field_codec.h"
+#include "engine/render/renderer.h"
+
+namespace bc {
+
+enum class SpriteShape { Box, RoundedBox, Circle, Capsule, Polygon, Line };
+
+/// "box", "rounded_box", "circle", "capsule", "polygon", "line"; empty when unknown.
+[[nodiscard]] const char* shape_name(SpriteShape s);
+
+class SpriteRenderer : public Renderer {
+ public:
+  SpriteShape shape = SpriteShape::Box;
+  /// Width and height in local units (circle: the diameters; capsule: ends on the longer axis).
+  Vec2 size{1, 1};
+  /// Where the object's origin sits on the shape: (0, 0) bottom left, (0.5, 0.5) centre.
+  Vec2 pivot{0.5f, 0.5f};
+  Color color = Color::white();
+  /// Rounded box: corner radius in local units (clamped to half the smaller side).
+  float corner_radius = 0.1f;
+  /// Polygon: outline in local units. Line: the polyline (two points for a segment); when
+  /// empty, a horizontal segment of length size.x through the pivot.
+  std::vector<Vec2> points;
+  /// Line: stroke width in local units.
+  float line_width = 0.1f;
+  /// Outline ring inside the edge; width in local units, 0 for none.
+  Color outline_color = Color::black();
+  float outline_width = 0;
+  /// Image resource path (PNG, e.g. "sprites/coin"); when set it is drawn instead of the shape,
+  /// tinted by color, stretched over size.
+  std::string image;
+  bool flip_x = false, flip_y = false;
+
+  [[nodiscard]] bool world_bounds(Rect& out) const override;
+  void draw(DrawList& out, const View& view) const override;
+
+  /// The shape's outline in local units (before flip), for tools and tests.
+  void local_contour(std::vector<Vec2>& out, int circle_segments = 48) const;
+
+ private:
+  [[nodiscard]] Vec2 shape_centre() const;
+  [[nodiscard]] Rect local_bounds() const;
+  void draw_image(DrawList& out, const View& view) const;
+  void draw_line(DrawList& out, const View& view) const;
+  mutable std::vector<Vec2> tri_source_;  // points the cached triangles were made from
+  mutable std::vector<int> tris_;
+  mutable bool tris_ok_ = false;
+};
+
+template <>
+struct FieldCodec<SpriteShape> {
+  static std::string type_name() { return "shape"; }
+  static void load(SpriteShape& out, const nlohmann::json& j, LoadContext& ctx);
+};
+
+}  // namespace bc

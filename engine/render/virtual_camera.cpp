@@ -1,0 +1,151 @@
+#include "engine/render/virtual_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/geometry.h"
+#include "engine/render/render_registry.h"
+
+namespace bc {
+
+namespace {
+/// The part of delta covered in dt when 99 % is covered in damp_time.
+float damp(float delta, float damp_time, float dt) {
+  if (damp_time <= 1e-4f) return delta;
+  if (dt <= 0) return 0;
+  constexpr float kLogResidual = 4.605170186f;  // -ln(0.01)
+  return delta * (1.0f - std::exp(-kLogResidual / damp_time * dt));
+}
+}  // namespace
+
+// --- VirtualCamera -------------------------------------------------------------------------
+
+void VirtualCamera::set_follow(Transform* t) { follow = t ? &t->game_object() : nullptr; }
+void VirtualCamera::set_look_at(Transform* t) { look_at = t ? &t->game_object() : nullptr; }
+
+bool VirtualCamera::is_live() const { return registry_ && registry_->live_camera.get() == this; }
+
+VirtualCamera::~VirtualCamera() {
+  if (registry_) std::erase(registry_->virtual_cameras, this);
+}
+
+void VirtualCamera::on_enable() {
+  registry_ = &registry_of(world());
+  enable_order_ = ++registry_->enable_counter;
+  state_valid_ = false;
+  auto& v = registry_->virtual_cameras;
+  if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
+}
+
+void VirtualCamera::on_disable() {
+  if (registry_) std::erase(registry_->virtual_cameras, this);
+  registry_ = nullptr;
+}
+
+VirtualCamera* live_virtual_camera(World& world) {
+  VirtualCamera* best = nullptr;
+  for (VirtualCamera* v : registry_of(world).virtual_cameras)
+    if (!best || v->priority > best->priority || (v->priority == best->priority && v->enable_order_ > best->enable_order_))
+      best = v;
+  return best;
+}
+
+void update_virtual_cameras(World& world, float dt) {
+  RenderRegistry& reg = registry_of(world);
+  VirtualCamera* live = live_virtual_camera(world);
+  if (reg.live_camera.get() != live) {
+    if (live) live->state_valid_ = false;  // a switch cuts to the new view
+    reg.live_camera = live;
+  }
+  Camera* cam = Camera::main(world);
+  if (!live || !cam) return;
+
+  Transform& vt = live->transform();
+  Vec3 pos = vt.position();
+  GameObject* target = live->follow ? live->follow.get() : live->look_at.get();
+  if (target) {
+    Vec3 want = target->transform().position() + live->offset;
+    if (live->state_valid_) {
+      pos.x += damp(want.x - pos.x, live->damping.x, dt);
+      pos.y += damp(want.y - pos.y, live->damping.y, dt);
+    } else {
+      pos.x = want.x;
+      pos.y = want.y;
+    }
+  }
+  live->state_valid_ = true;
+
+  float size = live->orthographic_size > 1e-4f ? live->orthographic_size : 1e-4f;
+  if (auto* confiner = live->game_object().get_component<CameraConfiner2D>(); confiner && confiner->enabled()) {
+    ScreenSize s = screen_size_of(world);
+    float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
+    Vec2 c = confiner->confine(pos.xy(), {size * aspect, size});
+    pos.x = c.x;
+    pos.y = c.y;
+  }
+  vt.set_position(pos);
+  Vec3 cp = cam->transform().position();
+  cam->transform().set_position({pos.x, pos.y, cp.z});
+  cam->orthographic_size = size;
+}
+
+// --- CameraConfiner2D ----------------------------------------------------------------------
+
+void CameraConfiner2D::set_shape(GameObject* object, std::vector<Vec2> local_points) {
+  bounding_object = object;
+  points = std::move(local_points);
+}
+
+std::vector<Vec2> CameraConfiner2D::world_points() const {
+  GameObject* o = bounding_object.get();
+  if (!o) return points;
+  std::vector<Vec2> out;
+  out.reserve(points.size());
+  for (Vec2 p : points) out.push_back(o->transform().transform_point(p).xy());
+  return out;
+}
+
+Rect CameraConfiner2D::bounds() const {
+  std::vector<Vec2> w = world_points();
+  if (w.empty()) return {};
+  Rect r = Rect::around(w[0]);
+  for (Vec2 p : w) r.expand(p);
+  return r;
+}
+
+Vec2 CameraConfiner2D::confine(Vec2 centre, Vec2 half) const {
+  std::vector<Vec2> hull = geom::convex_hull(world_points());
+  if (hull.size() < 3) return centre;
+  Rect b = Rect::around(hull[0]);
+  for (Vec2 p : hull) b.expand(p);
+
+  // An axis where the view does not fit is pinned to the shape's middle.
+  bool pin_x = 2 * half.x >= b.size().x, pin_y = 2 * half.y >= b.size().y;
+  Vec2 h{pin_x ? 0.0f : half.x, pin_y ? 0.0f : half.y};
+  if (pin_x) centre.x = b.centre().x;
+  if (pin_y) centre.y = b.centre().y;
+
+  // Centres whose view fits: the hull with each edge moved in by the view's reach across it.
+  std::vector<Vec2> allowed = hull;
+  for (size_t i = 0; i < hull.size() && !allowed.empty(); ++i) {
+    Vec2 e = hull[(i + 1) % hull.size()] - hull[i];
+    Vec2 inward = Vec2{-e.y, e.x}.normalized();
+    float reach = h.x * std::fabs(inward.x) + h.y * std::fabs(inward.y);
+    geom::clip_half_plane(allowed, inward, Vec2::dot(inward, hull[i]) + reach);
+  }
+  Vec2 out;
+  if (allowed.empty()) {
+    // Thin slanted shapes: fall back to the bounds, per axis.
+    auto clamp_axis = [](float v, float lo, float hi) { return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f; };
+    out = {clamp_axis(centre.x, b.min.x + h.x, b.max.x - h.x), clamp_axis(centre.y, b.min.y + h.y, b.max.y - h.y)};
+  } else {
+    out = geom::closest_point_in_convex(allowed, centre);
+  }
+  if (pin_x) out.x = b.centre().x;
+  if (pin_y) out.y = b.centre().y;
+  return out;
+}
+
+}  // namespace bc
