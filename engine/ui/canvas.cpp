@@ -1,8 +1,29 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bc {
+namespace {
+std::vector<Canvas*>& enabled_canvases() {
+  static std::vector<Canvas*> v;
+  return v;
+}
+}  // namespace
+
+void Canvas::on_enable() {
+  auto& v = enabled_canvases();
+  if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
+}
+void Canvas::on_disable() { std::erase(enabled_canvases(), this); }
+void Canvas::on_destroy() { std::erase(enabled_canvases(), this); }
+
+std::vector<Canvas*> Canvas::live(const World& w) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : enabled_canvases())
+    if (&c->world() == &w && c->is_active_and_enabled() && !c->game_object().destroying()) out.push_back(c);
+  return out;
+}
 
 float Canvas::scale_for(Vec2 screen) const {
   if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;

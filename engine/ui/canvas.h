@@ -8,6 +8,7 @@
 // UI object's world position is its pixel position. Camera canvases place it in the main
 // camera's world units on the camera's view, so world objects can meet UI objects.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -26,6 +27,12 @@ class Canvas : public Component {
   [[nodiscard]] float scale_for(Vec2 screen) const;
   /// Canvas units across the screen.
   [[nodiscard]] Vec2 size_for(Vec2 screen) const;
+
+  /// The enabled canvases on active objects of a World, in the order they were enabled.
+  [[nodiscard]] static std::vector<Canvas*> live(const World& w);
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
 
   // Set by the last layout pass.
   [[nodiscard]] float scale_factor() const { return scale_; }

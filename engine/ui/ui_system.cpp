@@ -77,14 +77,12 @@ void UISystem::layout() {
   if (!w) return;
   // Root canvases: no canvas above them. Nested ones are laid out as part of their root.
   std::vector<Canvas*> roots;
-  for (GameObject* r : w->roots())
-    for (Canvas* c : r->get_components_in_children<Canvas>()) {
-      if (!c->enabled()) continue;
-      bool nested = false;
-      for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
-        nested = p->game_object().get_component<Canvas>() != nullptr;
-      if (!nested) roots.push_back(c);
-    }
+  for (Canvas* c : Canvas::live(*w)) {
+    bool nested = false;
+    for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
+      nested = p->game_object().get_component<Canvas>() != nullptr;
+    if (!nested) roots.push_back(c);
+  }
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
   Vec2 screen = screen_size();
   for (Canvas* c : roots) lay_out_canvas(*c, screen);
