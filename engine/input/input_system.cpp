@@ -131,7 +131,7 @@ void InputSystem::post_due_script_events() {
   if (!w) return;
   while (next_ < script_.events.size()) {
     const ScriptedEvent& s = script_.events[next_];
-    bool due = s.frame ? *s.frame <= w->frame_count() : *s.t <= w->unscaled_time() + 1e-9;
+    bool due = s.frame ? *s.frame <= w->frame_count() : *s.t <= w->unscaled_time() + 1e-6;  // the clock sums float frame times
     if (!due) break;  // events are played in file order
     ++next_;
     InputEvent e;
