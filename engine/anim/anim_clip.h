@@ -15,7 +15,8 @@
 // path: object below the animator's object by names ("" = the animator's own object).
 // property: position.x|y|z, rotation.z (degrees), scale (x, y and z), scale.x|y|z, active,
 //   color (a colour value), color.a, renderer.enabled. active and renderer.enabled are 0/1 or
-//   true/false and always step.
+//   true/false and always step. color, color.a and renderer.enabled act on the object's first
+//   component with a colour (a SpriteRenderer, a UI graphic: see color_target.h).
 // A key's interpolation ("linear" or "constant") rules the stretch from it to the next key; the
 // curve's own "interpolation" is the default for its keys.
 //

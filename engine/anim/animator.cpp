@@ -156,17 +156,17 @@ void Animator::pose(float t) {
         o->set_active(v[0] >= 0.5f);
         break;
       case AnimProperty::Color:
-        if (ColorTarget* c = find_color_target(*o)) c->set_target_color({v[0], v[1], v[2], v[3]});
+        if (ColorHandle c = find_color(*o)) c.set({v[0], v[1], v[2], v[3]});
         break;
       case AnimProperty::ColorA:
-        if (ColorTarget* c = find_color_target(*o)) {
-          Color col = c->target_color();
+        if (ColorHandle c = find_color(*o)) {
+          Color col = c.get();
           col.a = v[0];
-          c->set_target_color(col);
+          c.set(col);
         }
         break;
       case AnimProperty::RendererEnabled:
-        if (Component* c = find_color_component(*o)) c->set_enabled(v[0] >= 0.5f);
+        if (ColorHandle c = find_color(*o)) c.component->set_enabled(v[0] >= 0.5f);
         break;
     }
   }

@@ -1,17 +1,26 @@
 #include "engine/anim/color_target.h"
 
+#include <vector>
+
 #include "engine/core/component.h"
 
 namespace bc {
-
-Component* find_color_component(const GameObject& o) {
-  for (const auto& c : o.components())
-    if (dynamic_cast<ColorTarget*>(c.get())) return c.get();
-  return nullptr;
+namespace {
+std::vector<std::function<Color*(Component&)>>& accessors() {
+  static std::vector<std::function<Color*(Component&)>> a;
+  return a;
 }
+}  // namespace
 
-ColorTarget* find_color_target(const GameObject& o) {
-  return dynamic_cast<ColorTarget*>(find_color_component(o));
+void add_color_access(std::function<Color*(Component&)> access) { accessors().push_back(std::move(access)); }
+
+ColorHandle find_color(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    if (auto* t = dynamic_cast<ColorTarget*>(c.get())) return {c.get(), t, nullptr};
+    for (const auto& access : accessors())
+      if (Color* m = access(*c)) return {c.get(), nullptr, m};
+  }
+  return {};
 }
 
 }  // namespace bc

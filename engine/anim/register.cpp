@@ -1,9 +1,11 @@
 #include "engine/anim/register.h"
 
 #include "engine/anim/animator.h"
+#include "engine/anim/color_target.h"
 #include "engine/anim/tween.h"
 #include "engine/core/types.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace bc {
 
@@ -16,6 +18,7 @@ void register_anim_types() {
       .field("default_state", &Animator::default_state)
       .field("speed", &Animator::speed)
       .field("update_mode", &Animator::update_mode);
+  add_color_member(&SpriteRenderer::color);
 }
 
 void add_anim_systems(World& world) {

@@ -6,8 +6,8 @@ namespace bc {
 
 class World;
 
-/// Registers Animator (fields "controller", "default_state", "speed", "update_mode"). Safe to
-/// call more than once.
+/// Registers Animator (fields "controller", "default_state", "speed", "update_mode") and makes
+/// SpriteRenderer's colour reachable by clips and tweens. Safe to call more than once.
 void register_anim_types();
 
 /// Adds an AnimatorSystem and a TweenSystem to the World unless it has them.

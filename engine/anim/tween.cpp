@@ -56,10 +56,10 @@ std::array<float, 4> read(const TweenState& s, GameObject& o) {
     case TweenKind::Scale: return channels_of(o.transform().local_scale());
     case TweenKind::RotationZ: return {wrap_deg180(o.transform().local_rotation().z_deg()), 0, 0, 0};
     case TweenKind::Color:
-      if (ColorTarget* c = find_color_target(o)) return channels_of(c->target_color());
+      if (ColorHandle c = find_color(o)) return channels_of(c.get());
       break;
     case TweenKind::Alpha:
-      if (ColorTarget* c = find_color_target(o)) return {c->target_color().a, 0, 0, 0};
+      if (ColorHandle c = find_color(o)) return {c.get().a, 0, 0, 0};
       break;
     case TweenKind::Value: break;
   }
@@ -79,13 +79,13 @@ void write(const TweenState& s, GameObject* o, const std::array<float, 4>& v) {
       break;
     }
     case TweenKind::Color:
-      if (ColorTarget* c = find_color_target(*o)) c->set_target_color({v[0], v[1], v[2], v[3]});
+      if (ColorHandle c = find_color(*o)) c.set({v[0], v[1], v[2], v[3]});
       break;
     case TweenKind::Alpha:
-      if (ColorTarget* c = find_color_target(*o)) {
-        Color col = c->target_color();
+      if (ColorHandle c = find_color(*o)) {
+        Color col = c.get();
         col.a = v[0];
-        c->set_target_color(col);
+        c.set(col);
       }
       break;
     case TweenKind::Value: break;
@@ -162,8 +162,8 @@ Tween make(TweenKind kind, GameObject* obj, std::array<float, 4> to, float secon
     log::error("tween: no object to tween");
     return {};
   }
-  if ((kind == TweenKind::Color || kind == TweenKind::Alpha) && !find_color_target(*obj)) {
-    log::error("tween: \"", obj->name, "\" has no component with a colour (ColorTarget) to tween");
+  if ((kind == TweenKind::Color || kind == TweenKind::Alpha) && !find_color(*obj)) {
+    log::error("tween: \"", obj->name, "\" has no component with a colour to tween");
     return {};
   }
   auto s = std::make_unique<TweenState>();

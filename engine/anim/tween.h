@@ -109,9 +109,9 @@ Tween rotate_z(GameObject* obj, float to_deg, float seconds);
 /// A number from `from` to `to`, handed to on_update each frame. With an owner the tween ends
 /// when that object is freed; without one it lives in the current World.
 Tween value(GameObject* owner, float from, float to, float seconds, std::function<void(float)> on_update);
-/// Colour of obj's ColorTarget (a sprite or UI graphic) to `to`.
+/// Colour of obj (its sprite, UI graphic or other ColorTarget: see color_target.h) to `to`.
 Tween color(GameObject* obj, Color to, float seconds);
-/// Alpha of obj's ColorTarget to `to`.
+/// Alpha of obj's colour to `to`.
 Tween alpha(GameObject* obj, float to, float seconds);
 
 void cancel(uint64_t id);
