@@ -1,0 +1,36 @@
+#include "hazards/ScrGun.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "hazards/danPlay.h"
+#include "hazards/hazard_rules.h"
+#include "run/PoolsControll.h"
+
+void ScrGun::start() { timeShot = 1; }
+
+void ScrGun::update() {
+  timeRun += bc::Time::delta_time();
+  if (timeRun >= timeShot) {
+    timeRun = 0;
+    shoot();
+  }
+}
+
+void ScrGun::shoot() {
+  if (!pointShot || !duoisung || danPow1.empty()) {
+    bc::log::error("ScrGun: \"", name(), "\" needs a bullet template, a muzzle and a tail to fire");
+    return;
+  }
+  bc::GameObject* bullet = PoolsControll::GetObjectPool(danPow1);
+  if (!bullet) return;
+  boxOBJ = bullet;
+  const bc::Vec3 barrel = pointShot->transform().position() - duoisung->transform().position();
+  bullet->transform().set_position(pointShot->transform().position());
+  bullet->transform().set_rotation(bc::Quat::from_z_deg(hazard_rules::up_along_deg(barrel)));
+  if (danPlay* d = bullet->get_component<danPlay>()) {
+    d->speed = 10;
+    d->setVel(barrel);
+  } else {
+    bc::log::error("ScrGun: the bullet template \"@", danPow1.path, "\" has no danPlay");
+  }
+}
