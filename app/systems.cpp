@@ -1,5 +1,8 @@
 #include "app/systems.h"
 
+#include "app/run_driver.h"
+#include "app/tap_router.h"
+#include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/register.h"
@@ -7,10 +10,16 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
+#include "actors/register.h"
+#include "camera/register.h"
+#include "hazards/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "run/register.h"
@@ -21,13 +30,18 @@ void register_all_types() {
   static bool done = false;
   if (done) return;
   done = true;
+  register_physics_types();
   register_render_types();
   register_anim_types();
   register_audio_types();
   register_ui_types();
+  add_color_member(&Graphic::color);  // clips and tweens fade UI graphics too
   register_run_types();
   register_progression_types();
   register_presentation_types();
+  register_actors_types();
+  register_camera_types();
+  register_hazards_types();
 }
 
 namespace {
@@ -59,15 +73,23 @@ bool add_systems(World& world, const Options& o) {
   }
   RenderSystem* rs = world.add_system(std::move(render));
   rs->debug_overlay = o.debug_overlay;
+  rs->set_sorting_layers({"bg", "Default", "video", "fg"});
+  auto* physics = world.add_system(std::make_unique<PhysicsWorld>());
+  rs->set_debug_source([physics](DebugDraw& d) { physics->draw_debug(d); });
   auto* ui = world.add_system(std::make_unique<UISystem>());
   ui->attach(*rs);
   ui->connect(*input);
+  add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs));
 
   add_anim_systems(world);
   AudioOptions audio;
   audio.mode = o.headless ? AudioMode::Silent : AudioMode::Auto;
   add_audio_system(world, audio);
+
+  add_run_report_section();
+  if (o.launch || o.mount > 0 || o.until_end || !o.place.empty())
+    world.add_system(std::make_unique<RunDriver>(world, RunPlan{o.launch, o.mount, o.until_end, o.place}));
   return true;
 }
 

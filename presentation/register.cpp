@@ -2,7 +2,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/types.h"
+#include "engine/ui/register.h"
 #include "presentation/CoinJump.h"
+#include "presentation/PointerCalls.h"
 #include "presentation/controll_sound.h"
 
 void register_presentation_types() {
@@ -17,6 +19,7 @@ void register_presentation_types() {
       .method("clickSoundMain", &controll_sound::clickSoundMain)
       .method("clickMusicMain", &controll_sound::clickMusicMain)
       .method("refresh_icons", &controll_sound::refresh_icons);
+  bc::types().add<PointerCalls>("PointerCalls").field("on_down", &PointerCalls::on_down).field("on_up", &PointerCalls::on_up);
   bc::types()
       .add<CoinJump>("CoinJump")
       .field("poolType", &CoinJump::poolType)

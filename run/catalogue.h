@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/storage/json_record.h"
+#include "progression/pref_keys.h"  // kVehicleCount
 
 /// One catalogue record.
 struct saveJsonPoint {
@@ -45,8 +46,6 @@ struct bc::RecordFields<lstClass> {
   static constexpr auto fields = std::make_tuple(bc::field("listDapAn", &lstClass::listDapAn));
 };
 
-/// Number of vehicle numbers, 0 (the rider alone) to 21.
-inline constexpr int kVehicleCount = 22;
 /// Highest mount position of each vehicle number: vehicle c has positions 0..kHighestMount[c].
 inline constexpr std::array<int, kVehicleCount> kHighestMount = {6, 4, 4, 4, 3, 3, 4, 3, 4, 4, 3,
                                                                  3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};

@@ -1,13 +1,61 @@
 #include "run/register.h"
 
+#include "camera/scrpit_Camera.h"
+#include "engine/anim/animator.h"
 #include "engine/core/layers.h"
 #include "engine/core/types.h"
+#include "engine/render/virtual_camera.h"
+#include "engine/ui/text.h"
 #include "run/Loading.h"
 #include "run/PoolsControll.h"
+#include "run/controll_game.h"
+#include "run/run_add_Force.h"
+#include "run/txtendgame.h"
 
 void register_run_types() {
   bc::layers::define(8, "boxTuong");
   bc::types().add<Loading>("Loading");
   bc::types().add<PoolsControll>("PoolsControll").field("poolPrefs", &PoolsControll::poolPrefs);
   bc::types().add<Pool>("Pool");
+  bc::types()
+      .add<controll_game>("controll_game")
+      .field("objAll", &controll_game::objAll)
+      .field("cameraGame", &controll_game::cameraGame)
+      .field("camx", &controll_game::camx)
+      .field("effall", &controll_game::effall)
+      .field("obj_nhanvat", &controll_game::obj_nhanvat)
+      .field("obj_car", &controll_game::obj_car)
+      .field("objCharNewposition", &controll_game::objCharNewposition)
+      .field("ddmm", &controll_game::ddmm)
+      .field("txtBestScore", &controll_game::txtBestScore)
+      .field("txtScoreingame", &controll_game::txtScoreingame)
+      .field("txtAnim", &controll_game::txtAnim)
+      .field("objEndGame", &controll_game::objEndGame)
+      .field("txtallEndGame", &controll_game::txtallEndGame)
+      .field("ObjPrefabsCoin", &controll_game::ObjPrefabsCoin)
+      .field("objBlack", &controll_game::objBlack)
+      .field("EndRun", &controll_game::EndRun)
+      .field("positionRunCoin", &controll_game::positionRunCoin)
+      .method("ClickVitri", &controll_game::ClickVitri)
+      .method("addjump", &controll_game::addjump)
+      .method("addcoinVideo", &controll_game::addcoinVideo)
+      .method("loadingdsds", &controll_game::loadingdsds)
+      .method("dsfdsfs", &controll_game::dsfdsfs)
+      .method("addHingeJoint", &controll_game::addHingeJoint)
+      .method("abccheckJoint", &controll_game::abccheckJoint)
+      .method("fixUseSpring", &controll_game::fixUseSpring)
+      .method("slowGame", &controll_game::slowGame)
+      .method("showEndgame", &controll_game::showEndgame)
+      .method("rdcoinvide", &controll_game::rdcoinvide);
+  bc::types()
+      .add<run_add_Force>("run_add_Force")
+      .field("run_timeFore", &run_add_Force::run_timeFore)
+      .method("playgame", &run_add_Force::playgame);
+  bc::types()
+      .add<txtendgame>("txtendgame")
+      .field("objTxt", &txtendgame::objTxt)
+      .method("num3", &txtendgame::num3)
+      .method("num2", &txtendgame::num2)
+      .method("num1", &txtendgame::num1)
+      .method("num0", &txtendgame::num0);
 }

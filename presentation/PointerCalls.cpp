@@ -1,0 +1,37 @@
+#include "presentation/PointerCalls.h"
+
+#include "engine/core/log.h"
+
+void PointerCalls::start() {
+  auto* button = game_object().get_component<bc::Button>();
+  if (!button) {
+    bc::log::error("PointerCalls on \"", name(), "\" needs a Button on the same object");
+    return;
+  }
+  bc::Ref<PointerCalls> self(this);
+  button->add_down_listener([self] {
+    if (PointerCalls* p = self.get())
+      for (const auto& c : p->on_down) p->run(c);
+  });
+  button->add_up_listener([self] {
+    if (PointerCalls* p = self.get())
+      for (const auto& c : p->on_up) p->run(c);
+  });
+}
+
+void PointerCalls::run(const bc::ButtonCall& c) {
+  bc::GameObject* target = c.target ? c.target.get() : &game_object();
+  bc::Component* comp = nullptr;
+  if (!c.type.empty()) {
+    comp = target->get_component(c.type);
+  } else {
+    for (const auto& candidate : target->components())
+      if (candidate->type_info() && candidate->type_info()->find_method(c.method)) comp = candidate.get();
+  }
+  if (!comp) {
+    bc::log::error("PointerCalls on \"", name(), "\": \"", target->name, "\" has no ", c.type.empty() ? "component" : c.type,
+                   " with method \"", c.method, "\"");
+    return;
+  }
+  comp->call(c.method, c.arg);
+}

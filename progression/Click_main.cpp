@@ -1,0 +1,57 @@
+#include "progression/Click_main.h"
+
+#include "actors/scrpit_box.h"
+#include "camera/move_camePoint.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "presentation/controll_sound.h"
+#include "progression/controll_home.h"
+#include "run/controll_game.h"
+
+void Click_main::clickedThis() {
+  if (controll_game* run = controll_game::instance.get()) run->check_addforeX = true;
+}
+
+void Click_main::outThis() {
+  if (controll_game* run = controll_game::instance.get()) run->check_addforeX = false;
+}
+
+void Click_main::play_game() {
+  if (controll_game* run = controll_game::instance.get())
+    if (!run->check_addfore) run->check_addforeX = true;
+}
+
+void Click_main::soundClick() { controll_sound::Play2D(EffectName::button_click, 0, 1.0f); }
+
+void Click_main::clickEndGame(int a) {
+  soundClick();
+  const char* target = nullptr;
+  if (a == 1) {
+    target = "home";
+  } else if (a == 0) {
+    controll_home::checkrdmap = false;  // a replay uses the chosen map
+    target = "SampleScene";
+  } else {
+    return;
+  }
+  if (controll_game* run = controll_game::instance.get()) run->runsoundCar(1);
+  world().load_scene(target);
+  scrpit_box::vacham = false;
+  controll_game::playgame = false;
+  bc::Time::set_time_scale(1.0f);
+}
+
+void Click_main::clickPorops(int a) {
+  controll_game* run = controll_game::instance.get();
+  bc::GameObject* point = world().find("point_Now");
+  auto* mover = point ? point->get_component<move_camePoint>() : nullptr;
+  if (!run || !mover) return;
+  bc::GameObject* panel = run->objAll.size() > 3 ? run->objAll[3].get() : nullptr;
+  if (a != 0) {
+    mover->check_run2();
+    if (panel) panel->set_active(true);
+  } else {
+    if (panel) panel->set_active(false);
+    mover->check_run1();
+  }
+}

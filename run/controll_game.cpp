@@ -1,0 +1,267 @@
+// Run set-up: spawning the map, the rider and the vehicle, mount positions, seat joints, the
+// settling glide and the view switch.
+#include "run/controll_game.h"
+
+#include <limits>
+
+#include "actors/StickMan.h"
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/types.h"
+#include "engine/core/world.h"
+#include "engine/storage/pref_store.h"
+#include "engine/ui/text.h"
+#include "progression/controll_home.h"
+#include "progression/pref_keys.h"
+#include "run/Loading.h"
+#include "run/camera_link.h"
+#include "run/scrpit_position.h"
+#include "run/seat_joints.h"
+
+namespace {
+std::vector<std::string> split_spaces(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= text.size() && !text.empty()) {
+    size_t sp = text.find(' ', at);
+    out.push_back(text.substr(at, sp == std::string::npos ? std::string::npos : sp - at));
+    if (sp == std::string::npos) break;
+    at = sp + 1;
+  }
+  return out;
+}
+
+int to_int(const std::string& s) {
+  try {
+    return std::stoi(s);
+  } catch (...) {
+    bc::log::error("controll_game: \"", s, "\" is not a body-part id");
+    return 0;
+  }
+}
+}  // namespace
+
+void controll_game::awake() {
+  if (!instance) instance = this;
+  playgame = false;
+}
+
+void controll_game::on_destroy() {
+  if (instance.get() == this) instance.reset();
+}
+
+void controll_game::start() {
+  bc::PrefStore& prefs = bc::PrefStore::instance();
+  intChar = prefs.get_int(PrefKeys::Save_ChaPlay, 0);
+  intCar = prefs.get_int(PrefKeys::Save_CarPlay, 0);
+  if (intCar < 0 || intCar >= kVehicleCount || intChar < 0 || intChar >= static_cast<int>(obj_nhanvat.size())) {
+    bc::log::error("controll_game: stored vehicle ", intCar, " or rider ", intChar, " is out of range; using 0");
+    intCar = std::clamp(intCar, 0, kVehicleCount - 1);
+    intChar = 0;
+  }
+  if (Loading* holder = Loading::instance.get()) textthongtinControl = holder->GetResultByIDCarint_sl(intCar);
+  if (textthongtinControl.empty()) {
+    bc::log::error("controll_game: the catalogue has no records for vehicle ", intCar, "; the run cannot be set up");
+    return;
+  }
+
+  int stored_map = prefs.get_int(PrefKeys::Save_MapPlay, 0);
+  if (bc::Text* t = txtBestScore.get())
+    t->text = "BEST SCORE : " + std::to_string(prefs.get_int(indexedKey(PrefKeys::Save_bestScore, stored_map), 0));
+
+  int map = stored_map;
+  if (controll_home::checkrdmap) {
+    map = bc::random::range(0, 17);
+    mapxx = map;
+  }
+  world().instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(map)}, bc::Vec3{}, bc::Quat::identity());
+
+  if (bc::GameObject* box = world().find("box Map")) camera_link::confine(cameraGame.get(), *box);
+  else bc::log::error("controll_game: the map has no object \"box Map\" to confine the camera");
+
+  if (scrpit_position* holder = objPosition.get()) positioncar = holder->positionold;
+  if (static_cast<int>(positioncar.size()) <= intCar || !positioncar[static_cast<size_t>(intCar)]) {
+    bc::log::error("controll_game: the map has no start marker for vehicle ", intCar);
+    return;
+  }
+  if (bc::GameObject* point = world().find("point_Now"))
+    if (bc::Component* mover = point->get_component("move_camePoint")) mover->call("ddasd");
+
+  addchar();
+  rdcoinvide();
+  invoke("loadingdsds", 0.1f);
+  ddasd();
+  if (Loading* holder = Loading::instance.get()) holder->checkshowMap = true;
+}
+
+void controll_game::loadingdsds() {
+  if (Loading* holder = Loading::instance.get()) holder->checkaddList = true;
+}
+
+void controll_game::ddasd() {
+  positioncar.clear();
+  if (objchar) AnimCHar = objchar->get_component_in_children<bc::Animator>(true);
+}
+
+void controll_game::addchar() {
+  bc::GameObject* marker = positioncar[static_cast<size_t>(intCar)].get();
+  bc::GameObject* anchor = objCharNewposition.get();
+  if (!anchor) {
+    bc::log::error("controll_game: no rider anchor objCharNewposition");
+    return;
+  }
+  anchor->transform().set_local_position(marker->transform().local_position());
+  bc::GameObject* rider = world().instantiate(obj_nhanvat[static_cast<size_t>(intChar)], bc::Vec3{}, bc::Quat::identity());
+  if (!rider) return;
+  rider->transform().set_parent(&anchor->transform());
+  rider->transform().set_local_position({});
+  objchar = rider;
+  charStick = rider;
+  AnimCHar = rider->get_component_in_children<bc::Animator>(true);
+  if (bc::Animator* a = AnimCHar.get()) a->set_enabled(true);
+  camera_link::move_camera_object(cameraGame.get(), rider->transform().local_position());
+  if (intChar == 0)
+    if (auto* stick = rider->get_component<StickMan>()) stick->setcolor();
+  stickPointFore.clear();
+  addposition();
+}
+
+void controll_game::addposition() {
+  const saveJsonPoint& record = textthongtinControl[static_cast<size_t>(PointPosition)];
+  for (const std::string& piece : split_spaces(record.int_Point)) {
+    int id = to_int(piece);
+    PointCharInt.push_back(id);
+    stickPointFore.emplace_back(part(id));
+  }
+  addcar();
+  invoke("dsfdsfs", 0.5f);
+}
+
+void controll_game::addcar() {
+  bc::GameObject* marker = intCar < static_cast<int>(positioncar.size()) ? positioncar[static_cast<size_t>(intCar)].get() : nullptr;
+  if (intCar > 0 && marker) {
+    if (objCar) world().destroy(objCar.get());
+    size_t entry = static_cast<size_t>(intCar - 1);
+    if (entry < obj_car.size()) objCar = world().instantiate(obj_car[entry], marker->transform().position(), bc::Quat::identity());
+    else bc::log::error("controll_game: no vehicle template for vehicle ", intCar);
+  }
+  PointPosition = 0;
+  if (objchar && marker && objCharNewposition) objCharNewposition->transform().set_position(marker->transform().position());
+  play_pose_state();
+}
+
+void controll_game::play_pose_state() {
+  if (bc::Animator* a = AnimCHar.get())
+    a->play("nv_" + std::to_string(intCar) + "_anim_" + std::to_string(PointPosition));
+}
+
+void controll_game::dsfdsfs() {
+  if (intCar != 0) addHingeJoint();
+}
+
+void controll_game::addHingeJoint() {
+  PointCharHinge = split_spaces(textthongtinControl[static_cast<size_t>(PointPosition)].int_PointCar);
+  if (CarPointFore.empty() || !CarPointFore[0]) {
+    bc::log::error("controll_game: the vehicle registered no force point to fasten the rider to");
+    return;
+  }
+  for (int id : hinge_part_ids())
+    if (bc::GameObject* p = part(id)) seat::fasten(*p, *CarPointFore[0]);
+}
+
+void controll_game::ClickVitri(int a) {
+  for (int id : hinge_part_ids())
+    if (bc::GameObject* p = part(id)) seat::release(*p);
+  int highest = intcarx[static_cast<size_t>(intCar)];
+  if (a != 0) PointPosition = PointPosition <= 0 ? highest : PointPosition - 1;
+  else PointPosition = PointPosition >= highest ? 0 : PointPosition + 1;
+  play_pose_state();
+  addPointFore(PointPosition);
+  if (intCar != 0) invoke("addHingeJoint", 0.1f);
+}
+
+void controll_game::addPointFore(int a) {
+  PointCharInt.clear();
+  stickPointFore.clear();
+  const saveJsonPoint& record = textthongtinControl[static_cast<size_t>(a)];
+  for (const std::string& piece : split_spaces(record.int_Point)) {
+    int id = to_int(piece);
+    PointCharInt.push_back(id);
+    stickPointFore.emplace_back(part(id));
+  }
+  for (size_t id = 2; id < listIDpart.size(); ++id)
+    if (bc::GameObject* p = part(static_cast<int>(id))) seat::set_pose_spring(*p, false);
+  auto springs = split_spaces(record.SLPoint);
+  for (size_t i = 1; i < springs.size(); ++i)
+    if (bc::GameObject* p = part(to_int(springs[i]))) seat::set_pose_spring(*p, true);
+}
+
+void controll_game::fixHingeNew(int breakFor) {
+  for (int id : hinge_part_ids())
+    if (bc::GameObject* p = part(id)) seat::set_break_force(*p, static_cast<float>(breakFor));
+}
+
+void controll_game::fixHingeInfinity() {
+  for (int id : hinge_part_ids())
+    if (bc::GameObject* p = part(id)) seat::set_break_force(*p, std::numeric_limits<float>::infinity());
+}
+
+void controll_game::update() {
+  settle_step();
+  debug_keys();
+}
+
+void controll_game::settle_step() {
+  if (!objchar || checkPos) return;
+  bc::GameObject* target = rider_first_child();
+  bc::GameObject* marker = ddmm.get();
+  if (!target || !marker) return;
+  bc::Vec3 p = target->transform().position();
+  bc::Vec3 m = marker->transform().position();
+  if (bc::Vec3::distance(m, p) > 0.01f) {
+    marker->transform().set_position(bc::mathf::smooth_damp(m, p, velocity, 0.2f, bc::Time::delta_time()));
+    return;
+  }
+  checkPos = true;
+  set_slot(0, true);
+  camera_link::follow(cameraGame.get(), target);
+}
+
+void controll_game::setProPs(int a, bc::GameObject* obx) {
+  if (a != 0) {
+    camera_link::set_size(cameraGame.get(), 14.0f);
+    set_slot(2, false);
+    set_slot(0, true);
+    setupCame();
+  } else {
+    set_slot(2, true);
+    set_slot(0, false);
+    camera_link::follow(cameraGame.get(), obx);
+  }
+}
+
+void controll_game::setupCame() { camera_link::follow(cameraGame.get(), rider_first_child()); }
+
+bc::GameObject* controll_game::rider_first_child() const {
+  if (!objchar || objchar->transform().child_count() == 0) return nullptr;
+  return &objchar->transform().child(0)->game_object();
+}
+
+bc::GameObject* controll_game::part(int id) const {
+  if (id < 0 || id >= static_cast<int>(listIDpart.size())) return nullptr;
+  bc::Component* c = listIDpart[static_cast<size_t>(id)].get();
+  return c ? &c->game_object() : nullptr;
+}
+
+std::vector<int> controll_game::hinge_part_ids() const {
+  std::vector<int> ids;
+  for (const auto& s : PointCharHinge) ids.push_back(to_int(s));
+  return ids;
+}
+
+void controll_game::set_slot(int slot, bool shown) {
+  if (slot < static_cast<int>(objAll.size()))
+    if (bc::GameObject* o = objAll[static_cast<size_t>(slot)].get()) o->set_active(shown);
+}

@@ -1,0 +1,53 @@
+#include "run/run_add_Force.h"
+
+#include <cmath>
+
+#include "actors/StickMan.h"
+#include "engine/anim/animator.h"
+#include "engine/input/input.h"
+#include "engine/ui/image.h"
+#include "run/controll_game.h"
+
+void run_add_Force::awake() { image_ = game_object().get_component<bc::Image>(); }
+
+float run_add_Force::launch_strength(float level) { return std::sqrt(std::max(0.0f, level)); }
+
+void run_add_Force::update() {
+  controll_game* run = controll_game::instance.get();
+  if (!run) return;
+  if (bc::Input::pointer_held() && run->check_addforeX && !No_replay) {
+    if (checkaddForce) {
+      if (run_timeFore > 0) {
+        run_timeFore -= 0.04f;
+        if (image_) image_->fill_amount = run_timeFore;
+      } else {
+        checkaddForce = false;
+      }
+    } else {
+      if (run_timeFore < 1) {
+        run_timeFore += 0.04f;
+        if (image_) image_->fill_amount = run_timeFore;
+      } else {
+        checkaddForce = true;
+      }
+    }
+  }
+  if (bc::Input::pointer_released() && !No_replay && run->check_addforeX) {
+    No_replay = true;
+    playgame();
+  }
+  if (bc::Input::key_pressed(bc::Key::N)) {
+    run_timeFore += 0.5f;
+    playgame();
+  }
+}
+
+void run_add_Force::playgame() {
+  controll_game* run = controll_game::instance.get();
+  if (!run || !run->charStick) return;
+  if (bc::Animator* a = run->AnimCHar.get()) a->set_enabled(false);
+  StickMan* stick = run->charStick->get_component<StickMan>();
+  if (stick) stick->hindeRigibody();
+  run->addPointForePlay(launch_strength(run_timeFore));
+  if (run->checkArow && stick && stick->objArow) stick->objArow->set_active(false);
+}

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace bc::app {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string* error = nullptr) {
+  std::string e;
+  auto o = parse_options(args, e);
+  if (error) *error = e;
+  return o;
+}
+
+TEST(Options, EveryFlagParses) {
+  auto o = parse({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x", "--scene", "SampleScene",
+                  "--pref", "Save_CarPlay=3", "--pref", "name=a=b", "--input-script", "s.json", "--screenshot",
+                  "60:a.png", "--screenshot", "90:b.png", "--report", "-", "--launch", "0.25", "--mount", "2",
+                  "--until-end=30", "--place", "1=5", "--size", "800x600"});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(*o->frames, 120u);
+  EXPECT_EQ(*o->seed, 7u);
+  EXPECT_EQ(o->data_dir, "/tmp/x");
+  EXPECT_EQ(o->scene, "SampleScene");
+  ASSERT_EQ(o->prefs.size(), 2u);
+  EXPECT_EQ(o->prefs[1].key, "name");
+  EXPECT_EQ(o->prefs[1].value, "a=b");
+  ASSERT_EQ(o->screenshots.size(), 2u);
+  EXPECT_EQ(o->screenshots[1].frame, 90u);
+  EXPECT_EQ(o->screenshots[1].file, "b.png");
+  EXPECT_FLOAT_EQ(*o->launch, 0.25f);
+  EXPECT_EQ(o->mount, 2);
+  EXPECT_DOUBLE_EQ(*o->until_end, 30.0);
+  EXPECT_EQ(o->place, (std::vector<std::pair<int, int>>{{1, 5}}));
+  EXPECT_EQ(o->width, 800);
+  auto plain = parse({"--until-end"});
+  EXPECT_DOUBLE_EQ(*plain->until_end, 120.0) << "default of 120 s";
+}
+
+TEST(Options, BadCommandLinesSayWhatWasWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames expects a whole number"},
+      {{"--pref", "novalue"}, "--pref expects KEY=VALUE"},
+      {{"--screenshot", "a.png"}, "--screenshot expects FRAME:FILE.png"},
+      {{"--launch", "1.5"}, "--launch expects a gauge level from 0 to 1"},
+      {{"--mount", "-1"}, "--mount expects a whole number"},
+      {{"--place", "0=9"}, "ITEM from 0 to 8"},
+      {{"--until-end=0"}, "positive number of seconds"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse(c.args, &error)) << c.args[0];
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace bc::app

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Writes resources/scenes/SampleScene.json, the play scene: the run controller with every
+reference wired, the run camera, the pools and the whole run UI (launch gauge, mount
+position controls, placement view switch, release button, countdown, end panel).
+
+The UI is laid out on the 1920 x 1080 reference canvas. Run from the repository root:
+    python3 tools/scenes/make_play_scene.py
+"""
+import json
+import os
+
+WHITE = "#FFFFFF"
+GOLD = "#FFC83D"
+PANEL = "#1C2433E6"
+ACCENT = "#FF5A3C"
+GREEN = "#3CC46B"
+
+
+def rect(anchor, pos, size, pivot=None):
+    r = {"type": "UIRect", "anchor_min": anchor, "anchor_max": anchor, "position": pos, "size": size}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def text(name, anchor, pos, size, value, font=48, color=WHITE, align="middle_center", bold=True, active=True):
+    return {"name": name, "active": active,
+            "components": [rect(anchor, pos, size),
+                           {"type": "Text", "text": value, "font_size": font, "color": color,
+                            "alignment": align, "bold": bold, "raycast_target": False}]}
+
+
+def button(name, anchor, pos, size, label, calls, color=ACCENT, font=44, active=True, children=()):
+    label_text = text("Label", [0.5, 0.5], [-60 if children else 0, 0], size, label, font)
+    return {"name": name, "active": active,
+            "components": [rect(anchor, pos, size),
+                           {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": color},
+                           {"type": "Button", "on_click": calls}],
+            "children": [label_text] + list(children)}
+
+
+def call(target, type_, method, arg=0):
+    return {"target": target, "type": type_, "method": method, "arg": arg}
+
+
+RUN = "#Run"
+CLICK = "#Run"  # Click_main sits beside the run controller
+
+
+def launch_controls():
+    # Slot 0: the gauge and the launch button. Pressing the button arms the gauge; holding moves
+    # it; letting go launches.
+    gauge = {"name": "Gauge", "components": [
+        rect([1, 0], [-170, 330], [70, 420]),
+        {"type": "Image", "shape": "rounded_rect", "corner_radius": 20, "color": "#00000099", "raycast_target": False}],
+        "children": [{"name": "Fill", "components": [
+            rect([0.5, 0.5], [0, 0], [54, 404]),
+            {"type": "Image", "shape": "rounded_rect", "corner_radius": 16, "color": ACCENT,
+             "fill_method": "vertical", "fill_amount": 0, "raycast_target": False},
+            {"type": "run_add_Force", "run_timeFore": 0}]}]}
+    launch = {"name": "LaunchButton", "components": [
+        rect([1, 0], [-170, 70], [300, 120]),
+        {"type": "Image", "shape": "rounded_rect", "corner_radius": 36, "color": ACCENT},
+        {"type": "Button", "on_click": []},
+        {"type": "PointerCalls", "on_down": [call(CLICK, "Click_main", "clickedThis")]}],
+        "children": [text("Label", [0.5, 0.5], [0, 0], [300, 120], "HOLD", 56)]}
+    hint = text("Hint", [1, 0], [-170, 590], [420, 60], "hold, let go to launch", 30, "#FFFFFFCC", bold=False)
+    return {"name": "LaunchControls", "active": False,
+            "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
+            "children": [gauge, launch, hint]}
+
+
+def mount_controls():
+    # Slot 5: the mount position, stepped before launch.
+    return {"name": "MountControls",
+            "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
+            "children": [
+                button("Previous", [0, 0], [130, 80], [150, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64),
+                text("Caption", [0, 0], [305, 80], [220, 120], "POSE", 40),
+                button("Next", [0, 0], [480, 80], [150, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64)]}
+
+
+def end_panel():
+    labels = ["COINS", "DAMAGE", "AIR TIME", "FLIPS", "BROKEN BONES", "VEHICLE WRECK", "", ""]
+    rows = []
+    lines = []
+    for i in range(6):
+        y = 250 - i * 70
+        rows.append(text(f"Label{i}", [0.5, 0.5], [-200, y], [400, 60], labels[i], 36, "#C9D3E6", "middle_left", False))
+        rows.append(text(f"Line{i}", [0.5, 0.5], [210, y], [420, 60], "0", 40, GOLD if i == 0 else WHITE, "middle_right"))
+        lines.append(f"#Canvas/EndPanel/Line{i}")
+    rows.append(text("Line6", [0.5, 0.5], [0, -190], [800, 70], "Score :0", 56, WHITE))
+    rows.append(text("Line7", [0.5, 0.5], [0, -255], [800, 60], "BEST SCORE : 0", 38, GOLD))
+    lines += ["#Canvas/EndPanel/Line6", "#Canvas/EndPanel/Line7"]
+    rows.append(button("Replay", [0.5, 0.5], [-190, -370], [340, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
+    rows.append(button("Home", [0.5, 0.5], [190, -370], [340, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
+    title = text("Title", [0.5, 0.5], [0, 350], [800, 90], "CRASHED!", 72, ACCENT)
+    # The rewarded video's button; its amount text is slot 9. The video itself comes with the
+    # advertising services, which call the run controller's addcoinVideo when it was watched.
+    rows.append(button("Video", [0.5, 0.5], [0, -480], [520, 90], "WATCH VIDEO", [], "#2D6A3E", 36,
+                       children=[text("VideoAmount", [1, 0.5], [-60, 0], [160, 80], "+0", 36, GOLD)]))
+    panel = {"name": "EndPanel", "active": False,
+             "components": [rect([0.5, 0.5], [0, 20], [960, 900]),
+                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": PANEL}],
+             "children": [title] + rows}
+    return panel, lines
+
+
+def video_panel():
+    # Slot 6 (shown while a video reward is paid), slot 7 its "+" text.
+    return {"name": "VideoReward", "active": False,
+            "components": [rect([0.5, 0.5], [0, 430], [520, 130]),
+                           {"type": "Image", "shape": "rounded_rect", "corner_radius": 30, "color": "#2D6A3EEE"}],
+            "children": [text("Amount", [0.5, 0.5], [0, 0], [520, 130], "+0", 64, GOLD)]}
+
+
+def scene():
+    end, lines = end_panel()
+    canvas_children = [
+        text("BestScore", [0, 1], [330, -50], [620, 60], "BEST SCORE : 0", 36, GOLD, "middle_left"),
+        text("Score", [0, 1], [330, -110], [620, 60], "Score :0", 44, WHITE, "middle_left"),
+        {"name": "CoinBox", "components": [rect([1, 1], [-190, -60], [320, 90]),
+                                           {"type": "Image", "shape": "rounded_rect", "corner_radius": 45, "color": "#00000080",
+                                            "raycast_target": False}],
+         "children": [{"name": "Icon", "components": [rect([0, 0.5], [45, 0], [64, 64]),
+                                                       {"type": "Image", "shape": "circle", "color": GOLD, "raycast_target": False}]},
+                      text("Coins", [0.5, 0.5], [30, 0], [220, 80], "0", 48, WHITE, "middle_right")]},
+        launch_controls(),                                                                       # slot 0
+        {"name": "RunHud", "active": False, "components": [rect([0.5, 1], [0, -60], [600, 60])],  # slot 1
+         "children": [text("Live", [0.5, 0.5], [0, 0], [600, 60], "", 34, "#FFFFFFAA", bold=False)]},
+        {"name": "PlacementControls", "active": False,                                           # slot 2
+         "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
+         "children": [text("Hint", [0.5, 1], [0, -170], [1200, 70], "tap a slot to place a hazard", 40),
+                      button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66")]},
+        {"name": "MenuBar", "components": [rect([1, 1], [-190, -170], [320, 110])],            # slot 3
+         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40)]},
+        {"name": "ItemShop", "active": False, "components": [rect([0.5, 0.5], [0, 0], [1200, 760])]},  # slot 4
+        mount_controls(),                                                                        # slot 5
+        video_panel(),                                                                           # slots 6, 7
+        button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False),  # slot 8
+        {"name": "Countdown", "active": False,
+         "components": [rect([0.5, 0.5], [0, 200], [300, 300]),
+                        {"type": "Text", "text": "3", "font_size": 220, "color": WHITE, "alignment": "middle_center", "bold": True,
+                         "raycast_target": False},
+                        {"type": "Animator", "controller": "anims/ui/countdown"},
+                        {"type": "txtendgame", "objTxt": "#Canvas/Countdown"}]},
+        {"name": "Black", "active": False,
+         "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                        {"type": "Image", "color": "#00000066"}]},
+        end,
+    ]
+    slot_names = ["LaunchControls", "RunHud", "PlacementControls", "MenuBar", "ItemShop", "MountControls",
+                  "VideoReward", "VideoReward/Amount", "Jump", "EndPanel/Video/VideoAmount"]
+
+    run_controller = {"type": "controll_game",
+                      "objAll": [f"#Canvas/{n}" for n in slot_names],
+                      "cameraGame": "#CM vcam1",
+                      "effall": [f"@templates/effects/effect{i}" for i in range(6)],
+                      "obj_nhanvat": [f"@templates/riders/rider{i}" for i in range(10)],
+                      "obj_car": [f"@templates/vehicles/vehicle{i}" for i in range(1, 22)],
+                      "objCharNewposition": "#RiderAnchor",
+                      "ddmm": "#ddmm",
+                      "txtBestScore": "#Canvas/BestScore",
+                      "txtScoreingame": "#Canvas/Score",
+                      "txtAnim": "#Canvas/Countdown",
+                      "objEndGame": "#Canvas/EndPanel",
+                      "txtallEndGame": lines,
+                      "ObjPrefabsCoin": "@templates/ui/coin",
+                      "objBlack": "#Canvas/Black",
+                      "EndRun": "#Main Camera/CoinTarget",
+                      "positionRunCoin": "#Main Camera/CoinStart"}
+    objects = [
+        {"template": "@templates/system/loading"},
+        {"template": "@templates/system/sound"},
+        {"name": "Main Camera", "tag": "MainCamera",
+         "components": [{"type": "Camera", "orthographic_size": 14, "background_color": "#8EC9F0"}],
+         # Where the end-of-run coins start and land, kept with the view.
+         "children": [{"name": "CoinStart", "transform": {"position": [0, -4.5, 0]}},
+                      {"name": "CoinTarget", "transform": {"position": [21, 12.5, 0]}}]},
+        {"name": "CM vcam1", "components": [{"type": "VirtualCamera", "orthographic_size": 14, "damping": [0.4, 0.4]}]},
+        {"name": "Pools", "components": [{"type": "PoolsControll",
+                                          "poolPrefs": [f"@templates/effects/effect{i}" for i in range(6)] + ["@templates/ui/coin"]}]},
+        {"name": "RiderAnchor"},
+        {"name": "ddmm", "transform": {"position": [-6, 8, 0]},
+         "components": [{"type": "SpriteRenderer", "shape": "polygon", "points": [[-0.6, 0.9], [0.6, 0.9], [0, 0]],
+                         "color": "#FFE14D", "outline_color": "#5A4200", "outline_width": 0.08, "sorting_layer": "fg"}]},
+        {"name": "Run", "components": [run_controller, {"type": "Click_main"}]},
+        {"name": "Wallet", "components": [{"type": "Scrpit_Coin", "thisText": "#Canvas/CoinBox/Coins"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [1920, 1080], "match": 0.5}],
+         "children": canvas_children},
+    ]
+    return {"objects": objects}
+
+
+if __name__ == "__main__":
+    out = os.path.join("resources", "scenes", "SampleScene.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("wrote", out)
