@@ -310,38 +310,43 @@ void RenderSystem::render() {
   im.update_screen_size();
   set_screen_size_of(*world, im.screen);
   update_virtual_cameras(*world, world->delta_time());
-
-  stats_ = {};
-  if (im.bind_frame()) {
-    Camera* cam = Camera::main(*world);
-    Color bg = cam ? cam->background_color : Color::black();
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(im.renderer, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-    SDL_RenderClear(im.renderer);
-    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
-    if (cam) draw_scene(*world);
-
-    bool debug_done = false;
-    for (size_t i = 0; i < im.passes.size(); ++i) {
-      if (!debug_done && im.passes[i].order > kDebugOverlayOrder) {
-        draw_debug(*world);
-        debug_done = true;
-      }
-      auto run = im.passes[i].run;  // a pass may add or remove passes
-      if (run) run();
-      SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
-    }
-    if (!debug_done) draw_debug(*world);
-
-    if (im.frame) {
-      SDL_SetRenderTarget(im.renderer, nullptr);
-      SDL_RenderCopy(im.renderer, im.frame, nullptr, nullptr);
-    }
-    SDL_RenderPresent(im.renderer);
-  }
-  ++frames_;
+  last_frame_drawn_ = false;
+  if (draw_enabled) draw_frame(*world);
   update_visibility(*world);
+}
+
+void RenderSystem::draw_frame(World& world) {
+  Impl& im = *impl_;
+  stats_ = {};
+  if (!im.bind_frame()) return;
+  Camera* cam = Camera::main(world);
+  Color bg = cam ? cam->background_color : Color::black();
+  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(im.renderer, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+  SDL_RenderClear(im.renderer);
+  SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+  if (cam) draw_scene(world);
+
+  bool debug_done = false;
+  for (size_t i = 0; i < im.passes.size(); ++i) {
+    if (!debug_done && im.passes[i].order > kDebugOverlayOrder) {
+      draw_debug(world);
+      debug_done = true;
+    }
+    auto run = im.passes[i].run;  // a pass may add or remove passes
+    if (run) run();
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+  }
+  if (!debug_done) draw_debug(world);
+
+  if (im.frame) {
+    SDL_SetRenderTarget(im.renderer, nullptr);
+    SDL_RenderCopy(im.renderer, im.frame, nullptr, nullptr);
+  }
+  SDL_RenderPresent(im.renderer);
+  ++frames_;
+  last_frame_drawn_ = true;
 }
 
 void RenderSystem::draw_scene(World& world) {
@@ -420,6 +425,8 @@ Color RenderSystem::pixel(int x, int y) const {
 }
 
 bool RenderSystem::save_screenshot(const std::string& path) {
+  if (!last_frame_drawn_)
+    if (World* world = World::current_or_null()) draw_frame(*world);
   std::vector<uint8_t> px = impl_->read_rgba();
   if (px.empty()) return false;
   const ScreenSize s = impl_->screen;

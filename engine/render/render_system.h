@@ -48,6 +48,11 @@ class RenderSystem : public EngineSystem {
   void toggle_fullscreen() { set_fullscreen(!fullscreen()); }
   [[nodiscard]] bool fullscreen() const;
 
+  /// When false, frames are not rasterised; the camera brain and the visibility notifications
+  /// still run, so the game behaves the same. Headless runs turn it off and let
+  /// save_screenshot draw the one frame they keep. Software rasterising costs tens of ms.
+  bool draw_enabled = true;
+
   /// Debug shapes drawn over the scene and UI (the app toggles it with F3).
   bool debug_overlay = false;
   void toggle_debug_overlay() { debug_overlay = !debug_overlay; }
@@ -71,7 +76,8 @@ class RenderSystem : public EngineSystem {
   [[nodiscard]] Vec2 world_to_screen(Vec3 world) const;
   [[nodiscard]] Vec3 screen_to_world(Vec2 screen) const;
 
-  /// Writes the last drawn frame (scene, UI and overlay) as PNG; false with an error line.
+  /// Writes the last frame (scene, UI and overlay) as PNG; false with an error line. When the
+  /// last frame was not drawn (draw_enabled off), it is drawn now from the current state.
   bool save_screenshot(const std::string& path);
   /// The last drawn frame as RGBA bytes, row by row from the top.
   [[nodiscard]] std::vector<uint8_t> read_pixels() const;
@@ -79,6 +85,7 @@ class RenderSystem : public EngineSystem {
   [[nodiscard]] Color pixel(int x, int y) const;
 
   [[nodiscard]] const RenderStats& stats() const { return stats_; }
+  /// Frames rasterised so far.
   [[nodiscard]] uint64_t frames_drawn() const { return frames_; }
 
   struct Impl;
@@ -86,11 +93,13 @@ class RenderSystem : public EngineSystem {
  private:
   friend Impl& render_impl(RenderSystem&);
   explicit RenderSystem(std::unique_ptr<Impl> impl);
+  void draw_frame(class World& world);
   void draw_scene(class World& world);
   void draw_debug(class World& world);
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;
   uint64_t frames_ = 0;
+  bool last_frame_drawn_ = false;
 };
 
 }  // namespace bc

@@ -233,6 +233,22 @@ TEST_F(ScreenshotTest, WritesADecodablePngOfTheLastFrame) {
   SDL_FreeSurface(loaded);
 }
 
+TEST_F(ScreenshotTest, WithDrawingOffOnlyTheCapturedFrameIsDrawn) {
+  rs->draw_enabled = false;
+  SpriteRenderer* box = sprite("box", SpriteShape::Box, {0, 0}, {2, 2}, kRed);
+  auto* seen = box->game_object().add_component<EventCounter>();
+  frames(3);
+  EXPECT_EQ(rs->frames_drawn(), 0u);
+  EXPECT_EQ(seen->visible, 1);  // the game sees the same notifications
+  box->color = kBlue;
+  std::string file = (dir / "late.png").string();
+  ASSERT_TRUE(rs->save_screenshot(file));
+  EXPECT_EQ(rs->frames_drawn(), 1u);
+  EXPECT_TRUE(near_color(rs->pixel(160, 90), kBlue));
+  ASSERT_TRUE(rs->save_screenshot(file));  // the same frame, not drawn twice
+  EXPECT_EQ(rs->frames_drawn(), 1u);
+}
+
 TEST_F(ScreenshotTest, FailsWithAnErrorWhenTheFolderIsMissing) {
   frames();
   EXPECT_FALSE(rs->save_screenshot((dir / "no" / "such" / "shot.png").string()));
