@@ -1,0 +1,264 @@
+#pragma once
+// Private to the physics room: the Bullet side of bodies, colliders and joints.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/core/live.h"
+#include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace bc {
+
+// --- Conversions ---------------------------------------------------------------------------------
+
+inline btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat from_bt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+/// Position and rotation, no scale.
+struct Pose {
+  Vec3 p;
+  Quat q;
+  [[nodiscard]] Pose operator*(const Pose& o) const { return {p + q * o.p, (q * o.q).normalized()}; }
+  [[nodiscard]] Pose inverse() const {
+    Quat qi = q.inverse();
+    return {qi * -p, qi};
+  }
+  [[nodiscard]] btTransform bt() const { return btTransform(to_bt(q), to_bt(p)); }
+  static Pose from(const btTransform& t) { return {from_bt(t.getOrigin()), from_bt(t.getRotation())}; }
+};
+
+inline bool same_bits(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool same_bits(Quat a, Quat b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+// --- Per collision object ----------------------------------------------------------------------
+
+enum class ObjKind : uint8_t { Body, Static, Trigger };
+
+/// User data of every collision object we add: who it belongs to, and which collider each
+/// compound child comes from.
+struct ObjRec {
+  ObjKind kind = ObjKind::Static;
+  Rigidbody* body = nullptr;        // the owning body (Body, or a trigger carried by a body)
+  bool dynamic = false;             // a body that is not kinematic
+  std::vector<Collider*> children;  // compound child index -> collider
+  [[nodiscard]] Collider* collider_at(int index) const {
+    if (children.empty()) return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return children.front();
+    return children[static_cast<size_t>(index)];
+  }
+};
+
+inline ObjRec* rec_of(const btCollisionObject* o) {
+  return o ? static_cast<ObjRec*>(o->getUserPointer()) : nullptr;
+}
+
+/// One convex piece of a collider, placed in the collider object's frame (scale applied).
+struct Piece {
+  std::unique_ptr<btCollisionShape> shape;
+  Pose local;
+  float volume = 0;
+};
+
+/// What a collider was built from; a difference means rebuild.
+struct ColliderSignature {
+  ShapeDesc desc;
+  Vec3 center;
+  Vec3 scale;
+  bool trigger = false;
+  Pose rel;  // pose relative to the owning body's object (identity when static)
+  bool operator==(const ColliderSignature& o) const {
+    return desc == o.desc && same_bits(center, o.center) && same_bits(scale, o.scale) && trigger == o.trigger &&
+           same_bits(rel.p, o.rel.p) && same_bits(rel.q, o.rel.q);
+  }
+};
+
+struct ColliderState {
+  bool live = false;           // enabled with its object active
+  Rigidbody* owner = nullptr;  // the body it is part of
+  std::vector<Piece> pieces;
+  ColliderSignature sig;
+  bool built = false;
+  // A static or trigger collider is its own collision object.
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCompoundShape> compound;
+  ObjRec rec;
+  bool in_world = false;
+  int layer = 0;
+  Pose last_pose;  // the object's pose the collision object was placed from
+};
+
+struct BodyState {
+  bool live = false;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  ObjRec rec;
+  bool in_world = false;
+  bool rebuild = true;
+  uint32_t generation = 0;
+  std::vector<Collider*> colliders;  // attached, solid and trigger
+  Vec3 com;                          // centre of mass in the object's rotated frame
+  Vec3 unit_inertia{1, 1, 1};        // inertia for a mass of 1
+  float min_extent = 0;              // smallest half extent of the solid pieces
+
+  // Settings as applied to Bullet.
+  float mass = -1, drag = -1, angular_drag = -1;
+  bool kinematic = false, gravity = true;
+  Freeze freeze{0xFFFFFFFF};
+  CentreOfMass com_override;
+  int layer = -1;
+  Vec3 gravity_vec;
+
+  // Poses of the object origin.
+  Pose prev, cur;
+  Pose written;
+  bool has_written = false;
+  Quat plane_ref;  // rotation without its turn about z, for the planar guard
+  float plane_z = 0;
+  bool pending_move = false;
+  Pose move_target;
+  Vec3 pre_velocity;
+  int depth = 0;
+};
+
+struct JointState {
+  std::unique_ptr<btTypedConstraint> constraint;
+  btJointFeedback feedback;
+  Rigidbody* a = nullptr;
+  Rigidbody* b = nullptr;  // null: the world
+  uint32_t gen_a = 0, gen_b = 0;
+  bool live = false;
+  bool broken = false;
+  bool collide = false;
+  // Frames in each object's space (b: world when connected to the world).
+  bool has_frames = false;
+  Ref<Rigidbody> frames_for;
+  Pose frame_a, frame_b;
+  // Hinge limits as applied.
+  bool limits_on = false;
+  JointLimits limits;
+  Vec3 force, torque;
+};
+
+// --- Events ------------------------------------------------------------------------------------
+
+struct PairKey {
+  LiveId a, b;
+  bool operator<(const PairKey& o) const {
+    if (a.slot != o.a.slot) return a.slot < o.a.slot;
+    if (a.generation != o.a.generation) return a.generation < o.a.generation;
+    if (b.slot != o.b.slot) return b.slot < o.b.slot;
+    return b.generation < o.b.generation;
+  }
+};
+
+struct PairState {
+  Ref<Collider> a, b;
+  bool trigger = false;
+  bool entered = false;
+  uint64_t step = 0;  // the last step it was touching
+  std::vector<ContactPoint> points;  // this step, seen from a
+};
+
+struct PendingEvent {
+  enum class Kind { JointBreak, TriggerEnter, TriggerExit, CollisionEnter, CollisionExit } kind;
+  Ref<Joint> joint;
+  float force = 0;
+  Ref<Collider> a, b;
+  Vec3 va, vb;  // velocities of a's and b's bodies before the step
+  std::vector<ContactPoint> points;  // seen from a
+};
+
+// --- The world ---------------------------------------------------------------------------------
+
+struct PhysicsWorldImpl {
+  PhysicsWorldImpl();
+  ~PhysicsWorldImpl();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+  std::unique_ptr<btDiscreteDynamicsWorld> dw;
+  std::array<uint32_t, 32> layer_masks{};
+
+  std::vector<Rigidbody*> bodies;
+  std::vector<Collider*> colliders;
+  std::vector<Joint*> joints;
+  bool structure_dirty = false;
+
+  // Ignored collider pairs, and how many of them map to each collision-object pair.
+  std::set<std::pair<Collider*, Collider*>> ignored;
+  std::set<std::pair<btCollisionObject*, btCollisionObject*>> applied_ignores;
+  bool ignores_dirty = false;
+  // Shapes replaced during a flush stay alive until it ends.
+  std::vector<Piece> graveyard;
+
+  std::map<PairKey, PairState> pairs;
+  std::vector<PendingEvent> events;
+  std::vector<Vec3> step_contacts;
+  uint64_t step_index = 0;
+  double last_step_ms = 0;
+  float dt = 0.02f;
+  bool stepping = false;
+
+  // Registration (from the components' lifecycle).
+  void add_body(Rigidbody& b);
+  void remove_body(Rigidbody& b, bool destroy);
+  void add_collider(Collider& c);
+  void remove_collider(Collider& c, bool destroy);
+  void add_joint(Joint& j);
+  void remove_joint(Joint& j, bool destroy);
+
+  // Bringing Bullet up to date.
+  void flush();
+  void prepare_step();
+  btRigidBody* ensure(const Rigidbody& b);
+  void reconcile_collider(Collider& c);
+  void rebuild_body(Rigidbody& b);
+  void apply_settings(Rigidbody& b, bool force);
+  void reconcile_joints();
+  void build_joint(Joint& j);
+  void drop_constraint(Joint& j);
+  void sync_poses();
+  void teleport(Rigidbody& b, const Pose& object_pose);
+  void place_own_object(Collider& c, const Pose& object_pose);
+  void place_body_triggers(Rigidbody& b);
+  void reapply_ignores();
+  void clear_pair_manifolds(btCollisionObject* a, btCollisionObject* b);
+  void add_object(btCollisionObject* o, int layer, bool body);
+  void remove_object(btCollisionObject* o, bool body);
+  void forget_object(btCollisionObject* o);
+
+  // Stepping.
+  static void record_pre_step_velocities(btDynamicsWorld* w, btScalar);
+  void pre_step_joints();
+  void post_step();
+  void write_poses(bool interpolated, double alpha);
+  void check_joint_breaks();
+  void collect_contacts();
+  void deliver_events();
+
+  [[nodiscard]] btCollisionObject* object_of(const Collider& c) const;
+  [[nodiscard]] Rigidbody* live_body_for(const Collider& c) const;
+  [[nodiscard]] Pose object_pose(const Rigidbody& b) const;
+};
+
+/// Builds a collider's convex pieces in its object's frame for the given world scale.
+std::vector<Piece> build_pieces(const Collider& c, Vec3 scale);
+
+[[nodiscard]] Pose transform_pose(const Transform& t);
+
+}  // namespace bc

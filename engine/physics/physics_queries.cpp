@@ -1,0 +1,226 @@
+// Queries, collision filtering and the debug overlay.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/bullet_internal.h"
+
+namespace bc {
+namespace {
+
+bool in_mask(const btBroadphaseProxy* p, uint32_t mask) {
+  return (static_cast<uint32_t>(p->m_collisionFilterGroup) & mask) != 0;
+}
+
+struct SphereHits : btCollisionWorld::ContactResultCallback {
+  uint32_t mask;
+  const btCollisionObject* probe;
+  std::vector<Collider*> out;
+  SphereHits(uint32_t m, const btCollisionObject* p) : mask(m), probe(p) {}
+  bool needsCollision(btBroadphaseProxy* p) const override { return in_mask(p, mask); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                           const btCollisionObjectWrapper* w1, int, int i1) override {
+    if (cp.getDistance() > 0) return 0;
+    bool first = w0->getCollisionObject() == probe;
+    const ObjRec* r = rec_of(first ? w1->getCollisionObject() : w0->getCollisionObject());
+    Collider* c = r ? r->collider_at(first ? i1 : i0) : nullptr;
+    if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    return 0;
+  }
+};
+
+struct RayHits : btCollisionWorld::RayResultCallback {
+  uint32_t mask;
+  bool all;
+  struct Hit {
+    float fraction;
+    Collider* collider;
+    btVector3 normal;
+  };
+  std::vector<Hit> hits;
+  RayHits(uint32_t m, bool every) : mask(m), all(every) {}
+  bool needsCollision(btBroadphaseProxy* p) const override { return in_mask(p, mask); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    const ObjRec* rec = rec_of(r.m_collisionObject);
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = rec ? rec->collider_at(index) : nullptr;
+    if (!c) return m_closestHitFraction;
+    btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hits.push_back({r.m_hitFraction, c, n});
+    if (all) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    return r.m_hitFraction;
+  }
+};
+
+void draw_box(DebugDraw& d, const Transform& t, Vec3 c, Vec3 size, Color col) {
+  Vec3 h = size * 0.5f;
+  Vec3 p[4] = {{c.x - h.x, c.y - h.y, c.z}, {c.x + h.x, c.y - h.y, c.z}, {c.x + h.x, c.y + h.y, c.z}, {c.x - h.x, c.y + h.y, c.z}};
+  for (int i = 0; i < 4; ++i) d.line(t.transform_point(p[i]), t.transform_point(p[(i + 1) % 4]), col);
+}
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 centre, float radius, uint32_t layer_mask) {
+  PhysicsWorldImpl& I = *impl_;
+  I.flush();
+  I.sync_poses();
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
+  SphereHits hits(layer_mask, &probe);
+  I.dw->contactTest(&probe, hits);
+  return hits.out;
+}
+
+std::vector<Collider*> PhysicsWorld::overlap_point(Vec2 point, uint32_t layer_mask) {
+  PhysicsWorldImpl& I = *impl_;
+  I.flush();
+  I.sync_poses();
+  // A line through the point along z finds every outline containing it, whatever its depth.
+  constexpr float kReach = 1000;
+  RayHits hits(layer_mask, true);
+  I.dw->rayTest(btVector3(point.x, point.y, kReach), btVector3(point.x, point.y, -kReach), hits);
+  std::stable_sort(hits.hits.begin(), hits.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  std::vector<Collider*> out;
+  for (const auto& h : hits.hits)
+    if (std::find(out.begin(), out.end(), h.collider) == out.end()) out.push_back(h.collider);
+  return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask) {
+  PhysicsWorldImpl& I = *impl_;
+  I.flush();
+  I.sync_poses();
+  Vec3 dir = direction.normalized();
+  if (dir.sqr_length() == 0) return std::nullopt;
+  float reach = std::isfinite(max_distance) ? std::max(max_distance, 0.0f) : 1e4f;
+  Vec3 to = origin + dir * reach;
+  RayHits hits(layer_mask, false);
+  I.dw->rayTest(to_bt(origin), to_bt(to), hits);
+  if (hits.hits.empty()) return std::nullopt;
+  auto best = std::min_element(hits.hits.begin(), hits.hits.end(),
+                               [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  RaycastHit h;
+  h.collider = best->collider;
+  h.rigidbody = best->collider->attached_rigidbody();
+  h.distance = best->fraction * reach;
+  h.point = origin + dir * h.distance;
+  h.normal = from_bt(best->normal).normalized();
+  return h;
+}
+
+void PhysicsWorld::ignore_collision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  PhysicsWorldImpl& I = *impl_;
+  auto key = &a < &b ? std::pair{&a, &b} : std::pair{&b, &a};
+  if (ignore) I.ignored.insert(key);
+  else I.ignored.erase(key);
+  I.ignores_dirty = true;
+  I.flush();
+}
+
+bool PhysicsWorld::is_ignoring(const Collider& a, const Collider& b) const {
+  auto* pa = const_cast<Collider*>(&a);
+  auto* pb = const_cast<Collider*>(&b);
+  return impl_->ignored.count(pa < pb ? std::pair{pa, pb} : std::pair{pb, pa}) > 0;
+}
+
+void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    log::error("set_layer_collision: layers ", a, " and ", b, " must be within 0..31");
+    return;
+  }
+  PhysicsWorldImpl& I = *impl_;
+  auto set = [&](int x, int y) {
+    if (collide) I.layer_masks[static_cast<size_t>(x)] |= 1u << y;
+    else I.layer_masks[static_cast<size_t>(x)] &= ~(1u << y);
+  };
+  set(a, b);
+  set(b, a);
+  // Re-insert everything so existing pairs are filtered again.
+  for (Rigidbody* body : I.bodies) {
+    BodyState& s = *body->state_;
+    if (!s.in_world) continue;
+    I.remove_object(s.rb.get(), true);
+    I.add_object(s.rb.get(), s.layer, true);
+    s.in_world = true;
+  }
+  for (Collider* c : I.colliders) {
+    ColliderState& s = *c->state_;
+    if (!s.object || !s.in_world) continue;
+    I.remove_object(s.object.get(), false);
+    I.add_object(s.object.get(), s.layer, false);
+  }
+}
+
+bool PhysicsWorld::layer_collision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (impl_->layer_masks[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+void PhysicsWorld::draw_debug(DebugDraw& d) {
+  PhysicsWorldImpl& I = *impl_;
+  const Color solid{0.2f, 1, 0.3f, 1}, trigger{1, 0.8f, 0.2f, 1}, statics{0.5f, 0.7f, 1, 1};
+  const Color joint_col{1, 0.3f, 1, 1}, contact_col{1, 0.2f, 0.2f, 1};
+  for (Collider* c : I.colliders) {
+    ColliderState& s = *c->state_;
+    if (!s.live) continue;
+    Color col = c->is_trigger ? trigger : (s.owner ? solid : statics);
+    const Transform& t = c->transform();
+    ShapeDesc sh = c->shape();
+    Vec3 scale = t.lossy_scale();
+    switch (sh.kind) {
+      case ShapeDesc::Kind::Box: draw_box(d, t, c->center, sh.size, col); break;
+      case ShapeDesc::Kind::Sphere:
+        d.circle(t.transform_point(c->center),
+                 sh.radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}), col);
+        break;
+      case ShapeDesc::Kind::Capsule: {
+        int ax = sh.direction;
+        float along = ax == 0 ? scale.x : ax == 1 ? scale.y : scale.z;
+        float rs = ax == 0 ? std::max(std::fabs(scale.y), std::fabs(scale.z))
+                           : ax == 1 ? std::max(std::fabs(scale.x), std::fabs(scale.z))
+                                     : std::max(std::fabs(scale.x), std::fabs(scale.y));
+        float r = sh.radius * rs;
+        float half = std::max(sh.height * std::fabs(along) * 0.5f - r, 0.0f) / std::max(std::fabs(along), 1e-6f);
+        Vec3 axis = ax == 0 ? Vec3{1, 0, 0} : ax == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+        Vec3 a = t.transform_point(c->center + axis * half), b = t.transform_point(c->center - axis * half);
+        d.circle(a, r, col);
+        d.circle(b, r, col);
+        Vec3 side = Vec3::cross((b - a).normalized(), {0, 0, 1}) * r;
+        d.line(a + side, b + side, col);
+        d.line(a - side, b - side, col);
+        break;
+      }
+      case ShapeDesc::Kind::Polygon:
+        for (size_t i = 0; i < sh.points.size(); ++i) {
+          Vec3 p = c->center + Vec3(sh.points[i]), q = c->center + Vec3(sh.points[(i + 1) % sh.points.size()]);
+          d.line(t.transform_point(p), t.transform_point(q), col);
+        }
+        break;
+    }
+  }
+  for (Joint* j : I.joints) {
+    JointState& s = *j->state_;
+    if (!s.constraint) continue;
+    Vec3 anchor = j->transform().transform_point(j->anchor);
+    d.circle(anchor, 0.06f, joint_col);
+    d.line(anchor, s.a->transform().position(), joint_col);
+    if (s.b) d.line(anchor, s.b->transform().position(), joint_col);
+  }
+  for (Vec3 p : I.step_contacts) d.circle(p, 0.04f, contact_col);
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(2);
+  text << "physics " << I.last_step_ms << " ms  objects " << I.dw->getNumCollisionObjects() << "  joints "
+       << I.dw->getNumConstraints() << "  contacts " << I.step_contacts.size();
+  d.text(10, 10, text.str(), Color::white());
+}
+
+}  // namespace bc

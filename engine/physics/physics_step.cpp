@@ -1,0 +1,312 @@
+// One fixed step: joint drives, the Bullet step, the planar guard, poses, joint breaks, contacts,
+// triggers, and the events they raise.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/bullet_internal.h"
+
+namespace bc {
+namespace {
+
+/// Shapes closer than this count as touching (the reference engine's default contact offset).
+constexpr float kContactOffset = 0.01f;
+
+float wrap_pi(float a) {
+  a = std::fmod(a + kPi, 2 * kPi);
+  if (a < 0) a += 2 * kPi;
+  return a - kPi;
+}
+
+Quat z_twist(Quat q) {
+  float l = std::sqrt(q.z * q.z + q.w * q.w);
+  return l > 1e-8f ? Quat{0, 0, q.z / l, q.w / l} : Quat{};
+}
+
+/// Every component of the collider's object, and of its body's object when that is another one.
+template <class F>
+void for_each_receiver(Collider& c, F&& f) {
+  GameObject* objects[2] = {&c.game_object(), nullptr};
+  if (Rigidbody* b = c.attached_rigidbody(); b && &b->game_object() != objects[0]) objects[1] = &b->game_object();
+  for (GameObject* o : objects) {
+    if (!o || o->destroying() || !o->active_in_hierarchy()) continue;
+    std::vector<Ref<Component>> targets;
+    for (Component* comp : o->get_components<Component>()) targets.emplace_back(comp);
+    for (auto& r : targets)
+      if (Component* comp = r.get()) f(*comp);
+  }
+}
+
+Collision make_collision(Collider& other, Vec3 v_self, Vec3 v_other, std::vector<ContactPoint> points) {
+  Collision col;
+  col.collider = &other;
+  col.rigidbody = other.attached_rigidbody();
+  col.game_object = col.rigidbody ? &col.rigidbody->game_object() : &other.game_object();
+  col.relative_velocity = v_other - v_self;
+  col.contacts = std::move(points);
+  return col;
+}
+
+std::vector<ContactPoint> mirrored(const std::vector<ContactPoint>& pts) {
+  std::vector<ContactPoint> out = pts;
+  for (auto& p : out) {
+    p.normal = -p.normal;
+    std::swap(p.this_collider, p.other_collider);
+  }
+  return out;
+}
+
+}  // namespace
+
+void PhysicsWorld::physics_step(float dt) {
+  auto t0 = std::chrono::steady_clock::now();
+  PhysicsWorldImpl& I = *impl_;
+  I.dt = dt;
+  I.prepare_step();
+  I.pre_step_joints();
+  I.stepping = true;
+  I.dw->stepSimulation(dt, 0, dt);
+  I.stepping = false;
+  ++I.step_index;
+  I.post_step();
+  I.check_joint_breaks();
+  I.collect_contacts();
+  I.last_step_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  I.deliver_events();
+}
+
+void PhysicsWorld::pointer_events() {
+  PhysicsWorldImpl& I = *impl_;
+  bool any = std::any_of(I.bodies.begin(), I.bodies.end(),
+                         [](const Rigidbody* b) { return b->interpolate && b->state_->in_world; });
+  if (!any) return;
+  I.flush();
+  I.sync_poses();
+  World* w = World::current_or_null();
+  I.write_poses(true, w ? w->fixed_alpha() : 1.0);
+}
+
+void PhysicsWorldImpl::pre_step_joints() {
+  for (Joint* j : joints) {
+    JointState& s = *j->state_;
+    if (!s.constraint) continue;
+    s.feedback = btJointFeedback();
+    auto* h = dynamic_cast<HingeJoint*>(j);
+    if (!h) continue;
+    auto* hc = static_cast<btHingeConstraint*>(s.constraint.get());
+    if (h->use_limits != s.limits_on || (h->use_limits && !(h->limits == s.limits))) {
+      if (h->use_limits) hc->setLimit(h->limits.min * kDeg2Rad, h->limits.max * kDeg2Rad);
+      else hc->setLimit(1, -1);  // an empty range: no limit
+      s.limits_on = h->use_limits;
+      s.limits = h->limits;
+    }
+    btRigidBody& ra = hc->getRigidBodyA();
+    btRigidBody& rb = hc->getRigidBodyB();
+    btVector3 axis = ra.getWorldTransform().getBasis() * hc->getAFrame().getBasis().getColumn(2);
+    float w_rel = (ra.getAngularVelocity() - rb.getAngularVelocity()).dot(axis);
+    bool drive = false;
+    if (h->use_motor) {
+      float target = h->motor.target_velocity * kDeg2Rad;
+      float cap = std::max(0.0f, h->motor.force) * dt;
+      bool coast = h->motor.free_spin && (target == 0 || (target > 0 && w_rel >= target) || (target < 0 && w_rel <= target));
+      if (!coast && cap > 0) {
+        hc->enableAngularMotor(true, target, cap);
+        drive = target != w_rel;
+      } else {
+        hc->enableMotor(false);
+      }
+    } else if (h->use_spring && h->spring.spring > 0) {
+      // A stiff spring with heavy damping relaxes at rate k/c; this drive lands exactly on that
+      // exponential at each step, and stays stable for light limbs where an explicit spring would not.
+      float k = h->spring.spring, c = h->spring.damper;
+      float err = wrap_pi(h->spring.target_position * kDeg2Rad - hc->getHingeAngle());
+      float rate = c > 0 ? (1 - std::exp(-dt * k / c)) / dt : 1 / dt;
+      hc->enableAngularMotor(true, err * rate, k * kPi * dt);
+      drive = std::fabs(err) > 1e-4f;
+    } else {
+      hc->enableMotor(false);
+    }
+    if (drive) {
+      if (!ra.isActive()) ra.activate();
+      if (!rb.isStaticObject() && !rb.isActive()) rb.activate();
+    }
+  }
+}
+
+void PhysicsWorldImpl::post_step() {
+  for (Rigidbody* b : bodies) {
+    BodyState& s = *b->state_;
+    if (!s.in_world) continue;
+    btRigidBody& rb = *s.rb;
+    s.prev = s.cur;
+    if (!rb.isActive() && !s.kinematic) continue;
+    Pose obj = object_pose(*b);
+    if (b->freeze.planar()) {
+      // Keep the body on its plane and turning about z only.
+      Quat turn = z_twist((obj.q * s.plane_ref.inverse()).normalized());
+      obj.q = (turn * s.plane_ref).normalized();
+      obj.p.z = s.plane_z;
+      rb.setWorldTransform((obj * Pose{s.com, {}}).bt());
+      btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
+      rb.setLinearVelocity(btVector3(v.x(), v.y(), 0));
+      rb.setAngularVelocity(btVector3(0, 0, w.z()));
+    }
+    s.cur = obj;
+  }
+  write_poses(false, 1.0);
+  for (Rigidbody* b : bodies)
+    if (b->state_->in_world && !b->state_->colliders.empty()) place_body_triggers(*b);
+}
+
+void PhysicsWorldImpl::check_joint_breaks() {
+  for (Joint* j : joints) {
+    JointState& s = *j->state_;
+    if (!s.constraint || s.broken) continue;
+    btRigidBody& ra = s.constraint->getRigidBodyA();
+    Vec3 f = from_bt(s.feedback.m_appliedForceBodyA);
+    // Torque about the anchor rather than the centre of mass.
+    Vec3 anchor = from_bt((ra.getWorldTransform() * (Pose{-s.a->state_->com, {}} * s.frame_a).bt()).getOrigin());
+    Vec3 arm = anchor - from_bt(ra.getCenterOfMassPosition());
+    Vec3 t = from_bt(s.feedback.m_appliedTorqueBodyA) - Vec3::cross(arm, f);
+    s.force = f;
+    s.torque = t;
+    float fm = f.length(), tm = t.length();
+    if (fm > j->break_force || tm > j->break_torque) {
+      s.broken = true;
+      PendingEvent e{PendingEvent::Kind::JointBreak, Ref<Joint>(j), fm > j->break_force ? fm : tm, {}, {}, {}, {}, {}};
+      events.push_back(std::move(e));
+    }
+  }
+}
+
+void PhysicsWorldImpl::collect_contacts() {
+  step_contacts.clear();
+  auto velocity_of = [](Collider* c) {
+    ColliderState* s = c->state_.get();
+    return s && s->owner && s->owner->state_ ? s->owner->state_->pre_velocity : Vec3{};
+  };
+  std::vector<PairKey> touched;
+  int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    const ObjRec* r0 = rec_of(o0);
+    const ObjRec* r1 = rec_of(o1);
+    if (!r0 || !r1 || m->getNumContacts() == 0) continue;
+    if (!dispatcher.needsCollision(o0, o1)) continue;  // ignored or jointed since the points were made
+    bool trigger = r0->kind == ObjKind::Trigger || r1->kind == ObjKind::Trigger;
+    float limit = trigger ? 0.0f : kContactOffset;
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() > limit) continue;
+      Collider* c0 = r0->collider_at(p.m_index0);
+      Collider* c1 = r1->collider_at(p.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      bool flip = c1->live_id().slot < c0->live_id().slot;
+      PairKey key = flip ? PairKey{c1->live_id(), c0->live_id()} : PairKey{c0->live_id(), c1->live_id()};
+      auto [it, fresh] = pairs.try_emplace(key);
+      PairState& ps = it->second;
+      if (fresh) {
+        ps.a = flip ? c1 : c0;
+        ps.b = flip ? c0 : c1;
+        ps.trigger = trigger;
+      }
+      if (ps.step != step_index) {
+        ps.step = step_index;
+        ps.points.clear();
+        touched.push_back(key);
+      }
+      Vec3 pt = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
+      Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
+      if (flip) normal = -normal;
+      ps.points.push_back({pt, normal, p.getDistance(), ps.a.get(), ps.b.get()});
+      step_contacts.push_back(pt);
+    }
+  }
+
+  // Enters in the order the manifolds gave them; exits for pairs no longer touching.
+  std::vector<PendingEvent> trig, coll;
+  for (const PairKey& key : touched) {
+    PairState& ps = pairs[key];
+    if (ps.entered) continue;
+    ps.entered = true;
+    Collider* a = ps.a.get();
+    Collider* b = ps.b.get();
+    if (!a || !b) continue;
+    PendingEvent e{ps.trigger ? PendingEvent::Kind::TriggerEnter : PendingEvent::Kind::CollisionEnter, {}, 0,
+                   ps.a, ps.b, velocity_of(a), velocity_of(b), ps.points};
+    (ps.trigger ? trig : coll).push_back(std::move(e));
+  }
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    PairState& ps = it->second;
+    Collider* a = ps.a.get();
+    Collider* b = ps.b.get();
+    bool alive = a && b && a->state_ && b->state_ && a->state_->live && b->state_->live;
+    if (alive && ps.step == step_index) {
+      ++it;
+      continue;
+    }
+    // Colliders that left the simulation end their contacts silently.
+    if (alive && ps.entered) {
+      PendingEvent e{ps.trigger ? PendingEvent::Kind::TriggerExit : PendingEvent::Kind::CollisionExit, {}, 0,
+                     ps.a, ps.b, velocity_of(a), velocity_of(b), {}};
+      (ps.trigger ? trig : coll).push_back(std::move(e));
+    }
+    it = pairs.erase(it);
+  }
+  for (auto& e : trig) events.push_back(std::move(e));
+  for (auto& e : coll) events.push_back(std::move(e));
+}
+
+void PhysicsWorldImpl::deliver_events() {
+  auto batch = std::move(events);
+  events.clear();
+  for (PendingEvent& e : batch) {
+    switch (e.kind) {
+      case PendingEvent::Kind::JointBreak: {
+        Joint* j = e.joint.get();
+        if (!j) break;
+        std::vector<Ref<Component>> targets;
+        for (Component* c : j->game_object().get_components<Component>()) targets.emplace_back(c);
+        for (auto& r : targets)
+          if (Component* c = r.get()) c->on_joint_break(e.force);
+        if ((j = e.joint.get())) {
+          drop_constraint(*j);
+          j->world().destroy(j);
+        }
+        break;
+      }
+      case PendingEvent::Kind::TriggerEnter:
+      case PendingEvent::Kind::TriggerExit: {
+        bool enter = e.kind == PendingEvent::Kind::TriggerEnter;
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) break;
+        for_each_receiver(*a, [&](Component& c) {
+          if (Collider* other = e.b.get()) enter ? c.on_trigger_enter(*other) : c.on_trigger_exit(*other);
+        });
+        for_each_receiver(*b, [&](Component& c) {
+          if (Collider* other = e.a.get()) enter ? c.on_trigger_enter(*other) : c.on_trigger_exit(*other);
+        });
+        break;
+      }
+      case PendingEvent::Kind::CollisionEnter:
+      case PendingEvent::Kind::CollisionExit: {
+        bool enter = e.kind == PendingEvent::Kind::CollisionEnter;
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) break;
+        Collision for_a = make_collision(*b, e.va, e.vb, e.points);
+        Collision for_b = make_collision(*a, e.vb, e.va, mirrored(e.points));
+        for_each_receiver(*a, [&](Component& c) { enter ? c.on_collision_enter(for_a) : c.on_collision_exit(for_a); });
+        for_each_receiver(*b, [&](Component& c) { enter ? c.on_collision_enter(for_b) : c.on_collision_exit(for_b); });
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace bc
