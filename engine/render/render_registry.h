@@ -26,7 +26,10 @@ struct RenderRegistry {
   void remove(Renderer& r);
 };
 
-/// The registry of a World (made on first use; kept for the process).
+/// The registry of a World (made on first use).
 [[nodiscard]] RenderRegistry& registry_of(World& world);
+/// Forgets a World's registry once nothing is registered in it (its World is going away), so
+/// a later World at the same address starts clean.
+void release_registry(World& world);
 
 }  // namespace bc

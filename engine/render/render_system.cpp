@@ -197,7 +197,10 @@ RenderSystem::RenderSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
   impl_->update_screen_size();
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  // Systems go last when a World closes: its objects are gone by now.
+  if (world_) release_registry(*world_);
+}
 
 std::unique_ptr<RenderSystem> RenderSystem::create_window(const std::string& title, int width, int height, bool vsync) {
   auto impl = std::make_unique<Impl>();
@@ -300,12 +303,16 @@ Vec3 RenderSystem::screen_to_world(Vec2 s) const {
 
 void RenderSystem::frame_begin() {
   impl_->update_screen_size();
-  if (World* w = World::current_or_null()) set_screen_size_of(*w, impl_->screen);
+  if (World* w = World::current_or_null()) {
+    world_ = w;
+    set_screen_size_of(*w, impl_->screen);
+  }
 }
 
 void RenderSystem::render() {
   World* world = World::current_or_null();
   if (!world) return;
+  world_ = world;
   Impl& im = *impl_;
   im.update_screen_size();
   set_screen_size_of(*world, im.screen);

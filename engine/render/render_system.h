@@ -100,6 +100,7 @@ class RenderSystem : public EngineSystem {
   RenderStats stats_;
   uint64_t frames_ = 0;
   bool last_frame_drawn_ = false;
+  class World* world_ = nullptr;  // the World this system drew, for clean-up
 };
 
 }  // namespace bc

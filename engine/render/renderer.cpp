@@ -15,12 +15,26 @@ namespace {
 uint64_t g_next_renderer = 0;
 }
 
-RenderRegistry& registry_of(World& world) {
-  // Never freed: renderers may leave their registry while the process shuts down.
+namespace {
+// Never freed itself: renderers may leave their registry while the process shuts down.
+std::unordered_map<const World*, std::unique_ptr<RenderRegistry>>& registries() {
   static auto* all = new std::unordered_map<const World*, std::unique_ptr<RenderRegistry>>();
-  auto& slot = (*all)[&world];
+  return *all;
+}
+}  // namespace
+
+RenderRegistry& registry_of(World& world) {
+  auto& slot = registries()[&world];
   if (!slot) slot = std::make_unique<RenderRegistry>();
   return *slot;
+}
+
+void release_registry(World& world) {
+  auto it = registries().find(&world);
+  if (it == registries().end()) return;
+  const RenderRegistry& r = *it->second;
+  // Anything still registered keeps a pointer to it: keep it rather than dangle.
+  if (r.renderers.empty() && r.cameras.empty() && r.virtual_cameras.empty()) registries().erase(it);
 }
 
 void RenderRegistry::add(Renderer& r) {

@@ -1,6 +1,8 @@
 // A small scene drawn headless, checked at known pixels.
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/core/resources.h"
