@@ -196,7 +196,8 @@ void PhysicsWorldImpl::collect_contacts() {
     const ObjRec* r0 = rec_of(o0);
     const ObjRec* r1 = rec_of(o1);
     if (!r0 || !r1 || m->getNumContacts() == 0) continue;
-    if (!dispatcher.needsCollision(o0, o1)) continue;  // ignored or jointed since the points were made
+    // Ignored or jointed since the points were made. (Sleeping pairs keep their points.)
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) continue;
     bool trigger = r0->kind == ObjKind::Trigger || r1->kind == ObjKind::Trigger;
     float limit = trigger ? 0.0f : kContactOffset;
     for (int k = 0; k < m->getNumContacts(); ++k) {

@@ -677,12 +677,12 @@ void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
 // --- Ignored pairs -------------------------------------------------------------------------------------
 
 void PhysicsWorldImpl::clear_pair_manifolds(btCollisionObject* a, btCollisionObject* b) {
-  if (!a || !b || !a->getBroadphaseHandle() || !b->getBroadphaseHandle()) return;
-  btBroadphasePair* pair = broadphase.getOverlappingPairCache()->findPair(a->getBroadphaseHandle(), b->getBroadphaseHandle());
-  if (!pair || !pair->m_algorithm) return;
-  btManifoldArray manifolds;
-  pair->m_algorithm->getAllContactManifolds(manifolds);
-  for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+  if (!a || !b) return;
+  // Compound pairs keep one manifold per child pair: clear every manifold of the two objects.
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if ((m->getBody0() == a && m->getBody1() == b) || (m->getBody0() == b && m->getBody1() == a)) m->clearManifold();
+  }
 }
 
 void PhysicsWorldImpl::reapply_ignores() {

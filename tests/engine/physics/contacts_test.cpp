@@ -1,0 +1,233 @@
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace bc::test {
+namespace {
+
+using Contacts = PhysicsTest;
+
+/// The game's contact classes by relative speed.
+const char* classify(float speed) { return speed < 10 ? "light" : speed < 16 ? "hit" : "break"; }
+
+TEST_F(Contacts, RelativeVelocityClassifiesImpactSpeeds) {
+  struct Case {
+    float speed;
+    const char* expected;
+  };
+  const Case cases[] = {{9.99f, "light"}, {10, "hit"}, {15.99f, "hit"}, {16, "break"}};
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed);
+    float x = 10.0f * static_cast<float>(i++);
+    BoxCollider* ground = floor(0, "ground" + std::to_string(i));
+    ground->transform().set_position({x, -0.5f, 0});
+    ground->size = {2, 1, 1};
+    auto* ground_log = ground->game_object().add_component<EventLog>();
+    Rigidbody* b = box("b" + std::to_string(i), {x, 1.5f, 0}, {1, 1, 1}, 1, false);
+    auto* log = b->game_object().add_component<EventLog>();
+    b->set_velocity({0, -c.speed, 0});
+    steps(10);
+    ASSERT_EQ(log->enters.size(), 1u);
+    ASSERT_EQ(ground_log->enters.size(), 1u) << "both sides hear of the contact";
+    float m = log->enters[0].relative_velocity.length();
+    EXPECT_NEAR(m, c.speed, 0.01f * c.speed);
+    EXPECT_STREQ(classify(m), c.expected);
+    EXPECT_EQ(log->enters[0].collider, ground);
+    EXPECT_EQ(log->enters[0].rigidbody, nullptr);
+    EXPECT_EQ(log->enters[0].game_object, &ground->game_object());
+    EXPECT_EQ(ground_log->enters[0].rigidbody, b);
+    EXPECT_GT(log->enters[0].relative_velocity.y, 0) << "other minus self: the ground rises towards the box";
+    EXPECT_FLOAT_EQ(ground_log->enters[0].relative_velocity.y, -log->enters[0].relative_velocity.y);
+    ASSERT_FALSE(log->enters[0].contacts.empty());
+    EXPECT_NEAR(log->enters[0].contacts[0].normal.y, 1, 1e-3f) << "normal from the ground towards the box";
+    EXPECT_NEAR(ground_log->enters[0].contacts[0].normal.y, -1, 1e-3f);
+  }
+}
+
+TEST_F(Contacts, DroppedBodyHitsAtItsFallingSpeed) {
+  for (float speed : {10.0f, 16.0f}) {
+    SCOPED_TRACE(testing::Message() << "impact speed " << speed);
+    World w;
+    w.add_system(std::make_unique<PhysicsWorld>());
+    GameObject* ground = w.create_object("ground");
+    ground->transform().set_position({0, -0.5f, 0});
+    ground->add_component<BoxCollider>()->size = {10, 1, 1};
+    GameObject* o = w.create_object("dropped");
+    float height = speed * speed / (2 * 9.81f);
+    o->transform().set_position({0, 0.5f + height, 0});
+    o->add_component<BoxCollider>()->size = {0.3f, 0.3f, 0.3f};
+    o->add_component<BoxCollider>()->center = {0, -0.35f, 0};  // its lowest point is 0.5 m below the origin
+    o->get_components<BoxCollider>()[1]->size = {0.3f, 0.3f, 0.3f};
+    o->add_component<Rigidbody>();
+    auto* log = o->add_component<EventLog>();
+    for (int i = 0; i < 150 && log->enters.empty(); ++i) w.step_frame(kDt);
+    ASSERT_EQ(log->enters.size(), 1u);
+    EXPECT_NEAR(log->enters[0].relative_velocity.length(), speed, 0.01f * speed);
+  }
+}
+
+TEST_F(Contacts, RestingBodyEntersOnceAndExitsWhenLifted) {
+  floor(0);
+  Rigidbody* b = box("b", {0, 0.6f, 0});
+  auto* log = b->game_object().add_component<EventLog>();
+  steps(200);
+  EXPECT_EQ(log->enters.size(), 1u);
+  EXPECT_TRUE(log->exits.empty()) << "a body at rest stays in contact";
+  b->set_velocity({0, 5, 0});
+  steps(5);
+  EXPECT_EQ(log->exits.size(), 1u);
+}
+
+TEST_F(Contacts, TriggerEntersAndExitsOnceOnBothSides) {
+  GameObject* zone = world.create_object("zone");
+  auto* trigger = zone->add_component<BoxCollider>();
+  trigger->is_trigger = true;
+  auto* zone_log = zone->add_component<EventLog>();
+  GameObject* ball = world.create_object("ball");
+  ball->transform().set_position({-3, 0, 0});
+  auto* ball_collider = ball->add_component<SphereCollider>();
+  auto* rb = ball->add_component<Rigidbody>();
+  rb->use_gravity = false;
+  auto* ball_log = ball->add_component<EventLog>();
+  rb->set_velocity({5, 0, 0});
+  steps(60);
+  EXPECT_EQ(ball_log->order, (std::vector<std::string>{"trigger_enter", "trigger_exit"}));
+  EXPECT_EQ(zone_log->order, (std::vector<std::string>{"trigger_enter", "trigger_exit"}));
+  EXPECT_EQ(ball_log->trigger_enters[0], trigger);
+  EXPECT_EQ(zone_log->trigger_enters[0], ball_collider);
+  EXPECT_NEAR(rb->velocity().x, 5, 1e-4f) << "a trigger does not push";
+  EXPECT_GT(ball->transform().position().x, 2);
+}
+
+TEST_F(Contacts, TriggerCarriedByABodyFollowsIt) {
+  GameObject* carrier = world.create_object("carrier");
+  carrier->transform().set_position({-5, 0, 0});
+  auto* rb = carrier->add_component<Rigidbody>();
+  rb->use_gravity = false;
+  carrier->add_component<SphereCollider>()->radius = 0.2f;
+  auto* sensor = carrier->add_component<BoxCollider>();
+  sensor->is_trigger = true;
+  sensor->size = {2, 2, 1};
+  GameObject* post = world.create_object("post");
+  post->transform().set_position({0, 0.7f, 0});  // inside the sensor's path, clear of the solid ball
+  post->add_component<BoxCollider>()->size = {0.2f, 0.2f, 1};
+  auto* post_log = post->add_component<EventLog>();
+  rb->set_velocity({10, 0, 0});
+  steps(60);
+  EXPECT_EQ(post_log->order, (std::vector<std::string>{"trigger_enter", "trigger_exit"}));
+  EXPECT_EQ(sensor->attached_rigidbody(), rb);
+}
+
+TEST_F(Contacts, IgnoredPairsNeverTouch) {
+  for (bool ignore : {true, false}) {
+    SCOPED_TRACE(ignore ? "ignored" : "colliding");
+    World w;
+    auto* pw = w.add_system(std::make_unique<PhysicsWorld>());
+    GameObject* shelf = w.create_object("shelf");
+    auto* shelf_collider = shelf->add_component<BoxCollider>();
+    shelf_collider->size = {4, 0.5f, 1};
+    GameObject* ground = w.create_object("ground");
+    ground->transform().set_position({0, -5.5f, 0});
+    ground->add_component<BoxCollider>()->size = {20, 1, 1};
+    GameObject* o = w.create_object("falling");
+    o->transform().set_position({0, 2, 0});
+    auto* c = o->add_component<BoxCollider>();
+    o->add_component<Rigidbody>();
+    auto* log = o->add_component<EventLog>();
+    pw->ignore_collision(*c, *shelf_collider, ignore);
+    EXPECT_EQ(pw->is_ignoring(*shelf_collider, *c), ignore);
+    for (int i = 0; i < 150; ++i) w.step_frame(kDt);
+    for (const Collision& col : log->enters) EXPECT_TRUE(!ignore || col.collider != shelf_collider);
+    EXPECT_NEAR(o->transform().position().y, ignore ? -4.5f : 0.75f, 0.02f);
+  }
+}
+
+TEST_F(Contacts, IgnoringATouchingPairDropsItsContact) {
+  BoxCollider* shelf = floor(0, "shelf");
+  Rigidbody* b = box("b", {0, 0.5f, 0});
+  steps(20);
+  ASSERT_NEAR(b->transform().position().y, 0.5f, 0.02f);
+  physics->ignore_collision(*b->game_object().get_component<BoxCollider>(), *shelf);
+  steps(20);
+  EXPECT_LT(b->transform().position().y, -0.2f) << "no lingering contact holds it up";
+}
+
+TEST_F(Contacts, LayerMatrixKeepsLayersApart) {
+  BoxCollider* ground = floor(0);
+  ground->game_object().layer = 9;
+  Rigidbody* b = box("b", {0, 1, 0});
+  b->game_object().layer = 8;
+  physics->set_layer_collision(8, 9, false);
+  EXPECT_FALSE(physics->layer_collision(9, 8));
+  EXPECT_TRUE(physics->layer_collision(8, 8));
+  steps(50);
+  EXPECT_LT(b->transform().position().y, -1);
+}
+
+TEST_F(Contacts, OverlapQueriesHonourTheLayerMask) {
+  auto put = [&](const char* name, Vec3 p, int layer) {
+    GameObject* o = world.create_object(name);
+    o->transform().set_position(p);
+    o->layer = layer;
+    return o->add_component<BoxCollider>();
+  };
+  BoxCollider* a = put("a", {0, 0, 0}, 0);
+  BoxCollider* b = put("b", {1.2f, 0, 0}, 8);
+  BoxCollider* c = put("c", {-1.2f, 0, 0}, 9);
+  BoxCollider* far = put("far", {10, 0, 0}, 8);
+  // A body with two colliders, both in reach: each reported once.
+  Rigidbody* body = box("body", {0, 1.5f, 0}, {1, 1, 1}, 1, false);
+  body->game_object().layer = 8;
+  auto* second = body->game_object().add_component<BoxCollider>();
+  second->center = {0.3f, 0, 0};
+  (void)far;
+
+  struct Case {
+    uint32_t mask;
+    std::vector<Collider*> expected;
+  };
+  BoxCollider* first = body->game_object().get_components<BoxCollider>()[0];
+  const Case cases[] = {
+      {kAllLayers, {a, b, c, first, second}},
+      {1u << 8, {b, first, second}},
+      {1u << 9, {c}},
+      {1u << 3, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "mask " << k.mask);
+    auto hits = physics->overlap_sphere({0, 0.5f, 0}, 1.5f, k.mask);
+    std::sort(hits.begin(), hits.end());
+    auto expected = k.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hits, expected);
+  }
+  EXPECT_EQ(physics->overlap_point({1.2f, 0.1f}, kAllLayers), (std::vector<Collider*>{b}));
+  EXPECT_TRUE(physics->overlap_point({1.2f, 0.1f}, 1u << 9).empty());
+  EXPECT_TRUE(physics->overlap_point({5, 5}, kAllLayers).empty());
+
+  auto hit = physics->raycast({-5, 0, 0}, {1, 0, 0}, 20, kAllLayers);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider, c);
+  EXPECT_NEAR(hit->distance, 5 - 1.7f, 1e-3f);
+  EXPECT_NEAR(hit->normal.x, -1, 1e-3f);
+  auto masked = physics->raycast({-5, 0, 0}, {1, 0, 0}, 20, 1u << 8);
+  ASSERT_TRUE(masked.has_value());
+  EXPECT_EQ(masked->collider, b);
+  EXPECT_FALSE(physics->raycast({-5, 0, 0}, {1, 0, 0}, 2, kAllLayers).has_value()) << "out of reach";
+}
+
+TEST_F(Contacts, DisabledColliderLeavesTheSimulation) {
+  BoxCollider* ground = floor(0);
+  Rigidbody* b = box("b", {0, 0.6f, 0});
+  steps(20);
+  ground->set_enabled(false);
+  EXPECT_TRUE(physics->overlap_point({0, -0.5f}, kAllLayers).empty());
+  steps(20);
+  EXPECT_LT(b->transform().position().y, 0);
+  ground->set_enabled(true);
+  EXPECT_EQ(physics->overlap_point({3, -0.5f}, kAllLayers), (std::vector<Collider*>{ground}));
+}
+
+}  // namespace
+}  // namespace bc::test
