@@ -137,6 +137,10 @@ struct JointState {
   btJointFeedback feedback;
   Rigidbody* a = nullptr;
   Rigidbody* b = nullptr;  // null: the world
+  bool hinge = false;
+  // The body on the joint's object, looked up again when the structure changes.
+  Rigidbody* own_body = nullptr;
+  uint64_t own_body_version = ~0ull;
   uint32_t gen_a = 0, gen_b = 0;
   bool live = false;
   bool broken = false;
@@ -198,6 +202,7 @@ struct PhysicsWorldImpl {
   std::vector<Collider*> colliders;
   std::vector<Joint*> joints;
   bool structure_dirty = false;
+  uint64_t structure_version = 0;  // bumped whenever a component joins or leaves
 
   // Ignored collider pairs, and how many of them map to each collision-object pair.
   std::set<std::pair<Collider*, Collider*>> ignored;
@@ -223,7 +228,8 @@ struct PhysicsWorldImpl {
   void remove_joint(Joint& j, bool destroy);
 
   // Bringing Bullet up to date.
-  void flush();
+  /// Brings structure up to date; with_joints also (re)builds joints.
+  void flush(bool with_joints = true);
   void prepare_step();
   btRigidBody* ensure(const Rigidbody& b);
   void reconcile_collider(Collider& c);

@@ -93,8 +93,8 @@ void PhysicsWorldImpl::pre_step_joints() {
     JointState& s = *j->state_;
     if (!s.constraint) continue;
     s.feedback = btJointFeedback();
-    auto* h = dynamic_cast<HingeJoint*>(j);
-    if (!h) continue;
+    if (!s.hinge) continue;
+    auto* h = static_cast<HingeJoint*>(j);
     auto* hc = static_cast<btHingeConstraint*>(s.constraint.get());
     if (h->use_limits != s.limits_on || (h->use_limits && !(h->limits == s.limits))) {
       if (h->use_limits) hc->setLimit(h->limits.min * kDeg2Rad, h->limits.max * kDeg2Rad);

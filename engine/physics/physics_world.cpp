@@ -213,6 +213,7 @@ void PhysicsWorldImpl::add_body(Rigidbody& b) {
   b.state_->live = true;
   b.state_->rebuild = true;
   structure_dirty = true;
+  ++structure_version;
 }
 
 void PhysicsWorldImpl::remove_body(Rigidbody& b, bool destroy) {
@@ -229,6 +230,7 @@ void PhysicsWorldImpl::remove_body(Rigidbody& b, bool destroy) {
   }
   s->colliders.clear();
   structure_dirty = true;
+  ++structure_version;
   if (destroy) {
     if (s->rb) forget_object(s->rb.get());
     b.state_.reset();
@@ -243,6 +245,7 @@ void PhysicsWorldImpl::add_collider(Collider& c) {
   }
   c.state_->live = true;
   structure_dirty = true;
+  ++structure_version;
 }
 
 void PhysicsWorldImpl::remove_collider(Collider& c, bool destroy) {
@@ -265,6 +268,7 @@ void PhysicsWorldImpl::remove_collider(Collider& c, bool destroy) {
   std::erase_if(ignored, [&](const auto& p) { return p.first == &c || p.second == &c; });
   ignores_dirty = true;
   structure_dirty = true;
+  ++structure_version;
   if (destroy) {
     c.state_.reset();
     std::erase(colliders, &c);
@@ -274,10 +278,12 @@ void PhysicsWorldImpl::remove_collider(Collider& c, bool destroy) {
 void PhysicsWorldImpl::add_joint(Joint& j) {
   if (!j.state_) {
     j.state_ = std::make_unique<JointState>();
+    j.state_->hinge = dynamic_cast<HingeJoint*>(&j) != nullptr;
     joints.push_back(&j);
   }
   j.state_->live = true;
   structure_dirty = true;
+  ++structure_version;
 }
 
 void PhysicsWorldImpl::remove_joint(Joint& j, bool destroy) {
@@ -347,7 +353,7 @@ Pose PhysicsWorldImpl::object_pose(const Rigidbody& b) const {
 
 // --- Flush -------------------------------------------------------------------------------------------
 
-void PhysicsWorldImpl::flush() {
+void PhysicsWorldImpl::flush(bool with_joints) {
   if (stepping) return;
   int guard = 0;
   while (structure_dirty && guard++ < 4) {
@@ -359,7 +365,7 @@ void PhysicsWorldImpl::flush() {
   }
   graveyard.clear();
   if (ignores_dirty) reapply_ignores();
-  reconcile_joints();
+  if (with_joints) reconcile_joints();
 }
 
 namespace {
@@ -724,7 +730,11 @@ void PhysicsWorldImpl::drop_constraint(Joint& j) {
 void PhysicsWorldImpl::reconcile_joints() {
   for (Joint* j : joints) {
     JointState& s = *j->state_;
-    Rigidbody* a = j->game_object().get_component<Rigidbody>();
+    if (s.own_body_version != structure_version) {
+      s.own_body = j->game_object().get_component<Rigidbody>();
+      s.own_body_version = structure_version;
+    }
+    Rigidbody* a = s.own_body;
     Rigidbody* b = j->connected_body.get();
     auto in_world = [](Rigidbody* r) { return r && r->state_ && r->state_->in_world && r->state_->live; };
     bool want = s.live && !s.broken && in_world(a) && (!b || in_world(b)) && a != b;
@@ -739,7 +749,7 @@ void PhysicsWorldImpl::reconcile_joints() {
 
 void PhysicsWorldImpl::build_joint(Joint& j) {
   JointState& s = *j.state_;
-  Rigidbody* a = j.game_object().get_component<Rigidbody>();
+  Rigidbody* a = s.own_body;
   Rigidbody* b = j.connected_body.get();
   BodyState& A = *a->state_;
   if (!s.has_frames || s.frames_for.get() != b) {
@@ -754,7 +764,7 @@ void PhysicsWorldImpl::build_joint(Joint& j) {
   btRigidBody& rb = b ? *b->state_->rb : btTypedConstraint::getFixedBody();
   btTransform fa = (Pose{-A.com, {}} * s.frame_a).bt();
   btTransform fb = (b ? Pose{-b->state_->com, {}} * s.frame_b : s.frame_b).bt();
-  if (dynamic_cast<HingeJoint*>(&j)) s.constraint = std::make_unique<btHingeConstraint>(ra, rb, fa, fb);
+  if (s.hinge) s.constraint = std::make_unique<btHingeConstraint>(ra, rb, fa, fb);
   else s.constraint = std::make_unique<btFixedConstraint>(ra, rb, fa, fb);
   s.feedback = btJointFeedback();
   s.constraint->setJointFeedback(&s.feedback);
@@ -773,7 +783,7 @@ void PhysicsWorldImpl::build_joint(Joint& j) {
 // --- Per step --------------------------------------------------------------------------------------------
 
 void PhysicsWorldImpl::prepare_step() {
-  flush();
+  flush(false);
   for (Collider* c : colliders) {
     ColliderState& s = *c->state_;
     if (!s.live || !s.built) continue;
@@ -784,7 +794,7 @@ void PhysicsWorldImpl::prepare_step() {
       add_object(s.object.get(), s.layer, false);
     }
   }
-  flush();
+  if (structure_dirty) flush(false);
   for (Rigidbody* b : bodies)
     if (b->state_->live) apply_settings(*b, false);
   reconcile_joints();
