@@ -2,8 +2,11 @@
 the pose solver that turns a compact pose (hip, torso, hand and foot targets) into part poses."""
 import math
 
+# The figure is drawn at S times the sizes below (a rider about 1.8 m tall); props are authored
+# at the unscaled sizes and scaled with it.
+S = 0.8
 # name, parent, length, radius, rest direction (deg: 90 up, -90 down, 0 forward), mass, order
-PARTS = [
+_PARTS = [
     ("spine1", None, 0.28, 0.085, 90, 4.0, 8),
     ("spine2", "spine1", 0.26, 0.085, 90, 4.0, 8),
     ("spine3", "spine2", 0.30, 0.085, 90, 4.0, 8),
@@ -19,11 +22,12 @@ PARTS = [
     ("footL", "legLL", 0.24, 0.05, 0, 0.8, 6),
     ("footR", "legRL", 0.24, 0.05, 0, 0.8, 10),
 ]
+PARTS = [(n, p, round(l * S, 4), round(r * S, 4), d, m, o) for n, p, l, r, d, m, o in _PARTS]
 PART = {p[0]: p for p in PARTS}
 IDS = {"spine1": 1, "armLU": 2, "armRU": 3, "armLL": 4, "armRL": 5, "head": 6, "legLU": 7, "legRU": 8,
        "legLL": 9, "legRL": 10, "footL": 11, "footR": 12, "spine2": 13, "spine3": 14}
-HEAD_R = 0.21
-HEAD_C = 0.27  # head centre above the neck
+HEAD_R = 0.21 * S
+HEAD_C = 0.27 * S  # head centre above the neck
 THIGH, SHIN = PART["legLU"][2], PART["legLL"][2]
 UPPER, FORE = PART["armLU"][2], PART["armLL"][2]
 TORSO = PART["spine1"][2] + PART["spine2"][2] + PART["spine3"][2]

@@ -1,10 +1,10 @@
 """Rider and bystander templates: the 14-part stick figure with its bones and joints, dressed in
 each character's colours and props."""
 from art import obj, sprite, outline, poly, rbox, box, circle, capsule, line, body, hinge, capsule_collider, circle_collider
-from figure import PARTS, HEAD_R, HEAD_C, solve
+from figure import PARTS, HEAD_R, HEAD_C, S, solve
 
 INK = "#1E1E24"
-STAND = {"hip": (0, 0.97), "torso": 90, "arms": ((-100, -95), (-80, -85)), "legs": ((-95, -92), (-85, -88)), "foot": 0}
+STAND = {"hip": (0, 0.78), "torso": 90, "arms": ((-100, -95), (-80, -85)), "legs": ((-95, -92), (-85, -88)), "foot": 0}
 
 
 def part_sprite(name, length, r, rest, color, order):
@@ -71,8 +71,12 @@ def figure(root_name, look, enemy=False):
         comps.append(pc)
         kids = [bone_object(name, length, r, rest, order)]
         if name == "head":
-            kids.append(circle(0.1, HEAD_C + 0.04, 0.06, INK, order + 1, name="eye"))
-        kids += look.get("props", {}).get(name, [])
+            kids.append(circle(0.08, HEAD_C + 0.03, 0.05, INK, order + 1, name="eye"))
+        props = look.get("props", {}).get(name, [])
+        if props:
+            look_obj = obj("look", comps=None, children=props)
+            look_obj["transform"] = {"scale": S}
+            kids.append(look_obj)
         children.append(obj(name, (x, y), rz, comps, kids, tag="StickEnemy" if enemy else "StickMan"))
     root_comps = []
     if enemy:
@@ -97,7 +101,7 @@ def hat_top(color, band, order=13):
             box(0, HEAD_C + 0.24, 0.32, 0.06, band, order + 1)]
 
 
-HC = HEAD_C
+HC = 0.27  # props are authored for the unscaled head
 LOOKS = [
     # 0 No Name: a plain figure that takes a random colour of its palette
     {"body": "#F4F4F4", "skin": "#F4F4F4",

@@ -6,7 +6,7 @@ import math
 
 from art import (obj, sprite, outline, poly, rbox, box, circle, capsule, line, ellipse_points, body, box_collider,
                  poly_collider, circle_collider, hinge, fixed)
-from poses import sit, stand, lie, lie_back, hang, kneel
+from poses import sit, stand, lie, lie_back, hang, kneel, trail
 
 INK = "#1E1E24"
 
@@ -132,7 +132,7 @@ def car(vid, name, colour, accent, body_pts, roof_pts, window_pts, wheels_x, r, 
         sit((seat[0] + 0.1, roof_y), arms=((-60, -80), (-50, -70)), legs=((0, -80), (5, -75)), kind="sit_free"),
         lie((seat[0] - 0.3, roof_y + 0.1), torso=3, hands=(seat[0] + 0.7, roof_y - 0.02)),
         stand((seat[0], roof_y), crouch=0.1),
-        hang((back_x + 0.05, hull_top + 0.15)),
+        trail((back_x + 0.05, hull_top + 0.2)),
     ]
     return vehicle(vid, name, mass, drag, hull, art, wheels, list(parts), mounts, sound=sound,
                    com=((0.3, 0.45), (0.0, 0.6)))
@@ -140,25 +140,28 @@ def car(vid, name, colour, accent, body_pts, roof_pts, window_pts, wheels_x, r, 
 
 def build():
     V = []
-    # 1 UFO: a saucer with a glass dome, hovering on three legs; lifts at launch
-    saucer = ellipse_points(0, 1.0, 2.0, 0.3, 28)
-    art = [poly(ellipse_points(0, 1.15, 0.95, 0.85, 24, 0, 180), "#BDE8FF", 3, INK),
-           poly(saucer, "#9AA5B1", 12, INK), poly(ellipse_points(0, 0.92, 1.6, 0.14, 24), "#6B7683", 13),
-           ] + [circle(-1.4 + 0.56 * i, 0.92, 0.16, ["#FF5964", "#FFE74C", "#35A7FF", "#6BF178", "#FF5964", "#FFE74C"][i], 14,
+    # 1 UFO: a saucer with a glass dome, standing high on three landing legs; lifts at launch
+    u = 0.9  # the saucer's height above the rider-alone ground
+    saucer = ellipse_points(0, 1.0 + u, 2.0, 0.3, 28)
+    art = [poly(ellipse_points(0, 1.15 + u, 0.95, 0.85, 24, 0, 180), "#BDE8FF", 3, INK),
+           poly(saucer, "#9AA5B1", 12, INK), poly(ellipse_points(0, 0.92 + u, 1.6, 0.14, 24), "#6B7683", 13),
+           ] + [circle(-1.4 + 0.56 * i, 0.92 + u, 0.16, ["#FF5964", "#FFE74C", "#35A7FF", "#6BF178", "#FF5964", "#FFE74C"][i], 14,
                        line=INK) for i in range(6)]
-    legs = [part("legB", (-1.1, 0.35), [line([(0.2, 0.45), (-0.1, -0.3)], 0.08, "#6B7683", 11),
-                                        rbox(-0.1, -0.3, 0.3, 0.08, "#6B7683", 11, 0.03)], box_collider(0.3, 0.1, -0.1, -0.3), 6),
-            part("legF", (1.1, 0.35), [line([(-0.2, 0.45), (0.1, -0.3)], 0.08, "#6B7683", 11),
-                                       rbox(0.1, -0.3, 0.3, 0.08, "#6B7683", 11, 0.03)], box_collider(0.3, 0.1, 0.1, -0.3), 6),
-            part("antenna", (0.0, 2.05), [line([(0, 0), (0, 0.35)], 0.04, "#6B7683", 5), circle(0, 0.38, 0.14, "#FF5964", 6, line=INK)],
+    legs = [part("legB", (-1.1, 0.35 + u / 2), [line([(0.2, 0.45 + u / 2), (-0.25, -0.3 - u / 2)], 0.08, "#6B7683", 11),
+                                                 rbox(-0.25, -0.3 - u / 2, 0.34, 0.08, "#6B7683", 11, 0.03)],
+                 box_collider(0.34, 0.1, -0.25, -0.3 - u / 2), 6),
+            part("legF", (1.1, 0.35 + u / 2), [line([(-0.2, 0.45 + u / 2), (0.25, -0.3 - u / 2)], 0.08, "#6B7683", 11),
+                                                rbox(0.25, -0.3 - u / 2, 0.34, 0.08, "#6B7683", 11, 0.03)],
+                 box_collider(0.34, 0.1, 0.25, -0.3 - u / 2), 6),
+            part("antenna", (0.0, 2.05 + u), [line([(0, 0), (0, 0.35)], 0.04, "#6B7683", 5), circle(0, 0.38, 0.14, "#FF5964", 6, line=INK)],
                  circle_collider(0.07, 0, 0.38), 1)]
-    V.append(vehicle(1, "UFO", 160, 1.2, [poly_collider(ellipse_points(0, 1.0, 2.0, 0.3, 12))], art, (), legs,
-                     [sit((0.0, 1.18), arms=((-50, 30), (-40, 40)), legs=((0, -90), (5, -85)), kind="sit_free"),
-                      stand((0.0, 2.0), crouch=0.0),
-                      lie((-0.6, 1.4), torso=2, arms=((-70, -60), (-60, -50))),
-                      hang((1.2, 0.85), torso=95),
-                      kneel((-1.2, 1.28), hands=(-0.8, 1.25))],
-                     phyt=True, sound=True, com=((0.0, 0.9), (0.0, 1.0))))
+    V.append(vehicle(1, "UFO", 160, 1.2, [poly_collider(ellipse_points(0, 1.0 + u, 2.0, 0.3, 12))], art, (), legs,
+                     [sit((0.0, 1.22 + u), arms=((-50, 30), (-40, 40)), legs=((0, -90), (5, -85)), kind="sit_free"),
+                      stand((0.0, 2.0 + u), crouch=0.0),
+                      lie((-0.5, 1.42 + u), torso=2, arms=((-70, -60), (-60, -50))),
+                      hang((1.3, 0.8 + u), torso=95),
+                      kneel((-1.2, 1.3 + u), hands=(-0.8, 1.28 + u))],
+                     phyt=True, sound=True, com=((0.0, 0.9 + u), (0.0, 1.0 + u))))
 
     # 2 Skateboard: a kicked-up deck on four small wheels
     deck = [(-0.62, 0.2), (-0.52, 0.16), (0.52, 0.16), (0.62, 0.2), (0.66, 0.26), (0.55, 0.22), (-0.55, 0.22), (-0.66, 0.26)]
@@ -190,7 +193,7 @@ def build():
                       stand((-0.45, 0.98), crouch=0.2),
                       sit((-0.95, 1.02), arms=((-110, -90), (-70, -50)), legs=((-30, -95), (-20, -90)), kind="sit_free"),
                       lie((-0.7, 1.18), torso=8, hands=(0.4, 1.42)),
-                      hang((-1.25, 1.0))],
+                      trail((-1.3, 1.0))],
                      sound=True, com=((0.0, 0.45), (-0.2, 0.6))))
 
     # 4 Bicycle: diamond frame, spoked wheels, saddle and a basket on the front
@@ -218,15 +221,15 @@ def build():
     V.append(motorbike(5, "electric motorbike", "#1B998B", "#2D3047", style="electric", mass=90))
     # 6 electric car: a rounded little hatchback with a charging flash on the door
     body_pts = [(-1.25, 0.3), (1.25, 0.3), (1.35, 0.55), (1.2, 0.85), (0.6, 0.95), (-1.2, 0.95), (-1.32, 0.6)]
-    roof = [(-1.15, 0.9), (-0.95, 1.55), (0.1, 1.6), (0.65, 0.95)]
-    win = [(-0.85, 0.95), (-0.75, 1.45), (0.05, 1.5), (0.5, 0.97)]
+    roof = [(-1.15, 0.9), (-1.0, 1.75), (0.15, 1.8), (0.7, 0.95)]
+    win = [(-0.85, 0.95), (-0.8, 1.65), (0.1, 1.7), (0.55, 0.97)]
     flash = poly([(-0.3, 0.85), (-0.1, 0.85), (-0.2, 0.65), (0.0, 0.65), (-0.35, 0.4), (-0.25, 0.6), (-0.45, 0.6)], "#FFE66D", 14, INK)
-    V.append(car(6, "electric car", "#4ECDC4", "#1A535C", body_pts, roof, win, (-0.85, 0.85), 0.3, (-0.35, 0.75),
+    V.append(car(6, "electric car", "#4ECDC4", "#1A535C", body_pts, roof, win, (-0.85, 0.85), 0.3, (-0.35, 0.62),
                  mass=500, extra_art=[flash, circle(1.22, 0.7, 0.14, "#FFF3B0", 15, line=INK)],
                  parts=[part("bumperF", (1.35, 0.38), [rbox(0, 0, 0.14, 0.2, "#1A535C", 15, 0.05, line=INK)], box_collider(0.14, 0.2), 8),
                         part("spoiler", (-1.1, 1.62), [poly([(-0.2, 0.05), (0.25, 0.05), (0.2, -0.05), (-0.15, -0.05)], "#1A535C", 5, INK)],
                              box_collider(0.4, 0.1), 4)],
-                 hull_top=0.72, roof_y=1.62, front_x=1.2, back_x=-1.2))
+                 hull_top=0.55, roof_y=1.82, front_x=1.2, back_x=-1.2))
 
     # 7 snow plows: an orange truck with a big blade in front and a roof beacon
     body_pts = [(-1.5, 0.45), (1.3, 0.45), (1.3, 1.05), (0.6, 1.1), (0.5, 1.9), (-0.6, 1.9), (-0.6, 1.05), (-1.5, 1.05)]
@@ -243,7 +246,7 @@ def build():
                      [sit((-0.15, 1.05), (0.45, 1.4), (0.45, 0.9), lean=3),
                       stand((1.7, 0.95), hands=None, crouch=0.15),
                       sit((-0.1, 1.92), arms=((-60, -80), (-50, -70)), legs=((0, -80), (5, -75)), kind="sit_free"),
-                      hang((-0.65, 1.8))],
+                      trail((-1.5, 1.1), angle=200)],
                      sound=True, com=((0.4, 0.6), (0.0, 0.8))))
 
     # 8 cart: a wire shopping trolley
@@ -302,7 +305,10 @@ def build():
     art = [line([(-0.55, 0.35), (0.0, 0.75), (0.55, 0.35)], 0.08, "#6C757D", 5),
            rbox(0.0, 0.75, 0.5, 0.1, "#111111", 9, 0.04), line([(0.0, 0.75), (0.2, 1.3), (0.4, 1.3)], 0.05, "#343A40", 12)]
     ring = wheel("wheelB", 0.0, 1.05, "#212529", "#F8F9FA", 0, motor=(-1200, 900), rim_frac=0.9, mass=40, order=2)
-    ring["children"][1]["components"][0]["color"] = "#00000000"
+    for k in (0, 1):
+        ring["children"][k]["components"][0]["color"] = "#00000000"
+    ring["children"][0]["components"][0]["outline_width"] = 0.16
+    ring["children"][1]["components"][0]["outline_width"] = 0.04
     V.append(vehicle(11, "Monowheel", 60, 0.35, [box_collider(1.0, 0.1, 0, 0.3)], art, [ring],
                      [part("frame", (0.0, 0.25), [rbox(0, 0, 0.7, 0.12, "#ADB5BD", 6, 0.04, line=INK)], box_collider(0.7, 0.12), 6),
                       part("lamp", (0.55, 1.05), [circle(0, 0, 0.14, "#FFF3B0", 10, line=INK)], circle_collider(0.07), 1)],
@@ -329,7 +335,7 @@ def build():
                  hull_top=0.9, roof_y=1.74, front_x=1.9, back_x=-1.9, rims="#D4AF37",
                  mounts=[sit((-0.6, 0.9), (-0.05, 1.25), (0.25, 0.5), lean=5),
                          sit((1.0, 1.12), arms=((-60, -80), (-50, -70)), legs=((-20, -90), (-15, -85)), kind="sit_free"),
-                         hang((-0.2, 1.4), torso=80, legs=((-95, -92), (-88, -85))),
+                         stand((0.1, 0.44), hands=(-0.2, 1.15), crouch=0.05, stance=0.3),
                          lie((-1.0, 1.85), torso=3, hands=(-0.1, 1.72))]))
 
     # 13 to 17: motorcycles
