@@ -147,7 +147,8 @@ struct JointState {
   bool collide = false;
   // Frames in each object's space (b: world when connected to the world).
   bool has_frames = false;
-  Ref<Rigidbody> frames_for;
+  bool frames_for_body = false;  // frame_b is in a body's space (else the world's)
+  LiveId frames_for_id;
   Pose frame_a, frame_b;
   // Hinge limits as applied.
   bool limits_on = false;

@@ -499,11 +499,18 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
 
   while (s.compound->getNumChildShapes() > 0) s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
   s.rec.children.clear();
+  // One piece centred on the centre of mass is used as it is: Bullet sweeps only convex shapes
+  // for continuous collision.
+  btCollisionShape* direct = nullptr;
+  if (placed.size() == 1) {
+    Pose child = Pose{-s.com, {}} * placed[0].at;
+    if (child.p.sqr_length() < 1e-12f && std::fabs(child.q.w) > 1 - 1e-7f) direct = placed[0].piece->shape.get();
+  }
   Vec3 inertia;
   s.min_extent = 0;
   for (const Placed& p : placed) {
     Pose child = Pose{-s.com, {}} * p.at;
-    s.compound->addChildShape(child.bt(), p.piece->shape.get());
+    if (!direct) s.compound->addChildShape(child.bt(), p.piece->shape.get());
     s.rec.children.push_back(p.c);
     // Unit-mass share by volume; rotate the piece's inertia into the body frame and move it to the centre of mass.
     float m = total > 0 ? p.piece->volume / total : 1.0f / static_cast<float>(placed.size());
@@ -522,7 +529,7 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
   }
   s.compound->recalculateLocalAabb();
   s.unit_inertia = placed.empty() ? Vec3{1, 1, 1} : inertia;
-  s.rb->setCollisionShape(s.compound.get());
+  s.rb->setCollisionShape(direct ? direct : s.compound.get());
   ++s.generation;
 
   Pose com_frame = pose * Pose{s.com, {}};
@@ -752,12 +759,16 @@ void PhysicsWorldImpl::build_joint(Joint& j) {
   Rigidbody* a = s.own_body;
   Rigidbody* b = j.connected_body.get();
   BodyState& A = *a->state_;
-  if (!s.has_frames || s.frames_for.get() != b) {
+  // New frames when first built or when the connected body changed (a body that is gone leaves
+  // the joint anchored to the world where it is now).
+  bool same_partner = b ? (s.frames_for_body && b->live_id() == s.frames_for_id) : !s.frames_for_body;
+  if (!s.has_frames || !same_partner) {
     Vec3 anchor = Vec3::scale(j.anchor, a->transform().lossy_scale());
     s.frame_a = {anchor, rotation_from_z(j.axis)};
     Pose world_frame = A.cur * s.frame_a;
     s.frame_b = b ? b->state_->cur.inverse() * world_frame : world_frame;
-    s.frames_for = b;
+    s.frames_for_body = b != nullptr;
+    s.frames_for_id = b ? b->live_id() : LiveId{};
     s.has_frames = true;
   }
   btRigidBody& ra = *A.rb;
@@ -797,8 +808,8 @@ void PhysicsWorldImpl::prepare_step() {
   if (structure_dirty) flush(false);
   for (Rigidbody* b : bodies)
     if (b->state_->live) apply_settings(*b, false);
-  reconcile_joints();
   sync_poses();
+  reconcile_joints();
   for (Rigidbody* b : bodies) {
     BodyState& s = *b->state_;
     if (!s.pending_move || !s.in_world) continue;

@@ -5,6 +5,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/bullet_internal.h"
 
@@ -102,19 +104,27 @@ void Rigidbody::add_explosion_force(float strength, Vec3 centre, float radius, f
   Vec3 com = from_bt(rb->getCenterOfMassPosition());
   Vec3 point = com;
   float dist = (centre - com).length();
-  const auto* compound = static_cast<const btCompoundShape*>(rb->getCollisionShape());
-  if (compound && compound->getNumChildShapes() > 0) {
+  std::vector<std::pair<const btConvexShape*, btTransform>> parts;
+  const btCollisionShape* shape = rb->getCollisionShape();
+  if (shape->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      parts.emplace_back(static_cast<const btConvexShape*>(compound->getChildShape(i)),
+                         rb->getWorldTransform() * compound->getChildTransform(i));
+  } else if (shape->isConvex()) {
+    parts.emplace_back(static_cast<const btConvexShape*>(shape), rb->getWorldTransform());
+  }
+  if (!parts.empty()) {
     btSphereShape probe(0);
     btTransform at(btQuaternion::getIdentity(), to_bt(centre));
     dist = INFINITY;
-    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-      const auto* child = static_cast<const btConvexShape*>(compound->getChildShape(i));
+    for (const auto& [convex, where] : parts) {
       btVoronoiSimplexSolver simplex;
       btGjkEpaPenetrationDepthSolver epa;
-      btGjkPairDetector gjk(&probe, child, &simplex, &epa);
+      btGjkPairDetector gjk(&probe, convex, &simplex, &epa);
       btGjkPairDetector::ClosestPointInput in;
       in.m_transformA = at;
-      in.m_transformB = rb->getWorldTransform() * compound->getChildTransform(i);
+      in.m_transformB = where;
       btPointCollector out;
       gjk.getClosestPoints(in, out, nullptr);
       if (!out.m_hasResult) continue;

@@ -135,6 +135,18 @@ TEST_F(Forces, KinematicMovePositionPushesWhatItMeets) {
   EXPECT_GT(ball->transform().position().x, 1.9f) << "pushed ahead of the kinematic body";
 }
 
+TEST_F(Forces, SmallFastBodiesDoNotTunnel) {
+  GameObject* wall = world.create_object("wall");
+  wall->transform().set_position({5, 0, 0});
+  wall->add_component<BoxCollider>()->size = {0.1f, 4, 1};
+  Rigidbody* shot = box("shot", {0, 0, 0}, {0.1f, 0.1f, 0.1f}, 0.05f, false);
+  auto* log = shot->game_object().add_component<EventLog>();
+  shot->set_velocity({200, 0, 0});  // 4 m per step
+  steps(10);
+  EXPECT_LT(shot->transform().position().x, 5);
+  EXPECT_EQ(log->enters.size(), 1u);
+}
+
 TEST_F(Forces, EulerZReadsBackInRangeAndRotationStaysAboutZ) {
   Rigidbody* b = box("b", {0, 0, 0}, {1, 1, 1}, 1, false);
   b->angular_drag = 0;

@@ -169,6 +169,22 @@ TEST_F(Joints, FixedJointAddedAtRunTimeKeepsTheRelativePose) {
   EXPECT_GT(b->transform().position().x, 1.6f) << "b was carried along";
 }
 
+TEST_F(Joints, LosingTheConnectedBodyAnchorsTheJointWhereItIs) {
+  Rigidbody* a = box("a", {0, 0, 0}, {1, 1, 1}, 1, false);
+  Rigidbody* b = box("b", {3, 0, 0}, {1, 1, 1}, 1, false);
+  auto* joint = a->game_object().add_component<FixedJoint>();
+  joint->connected_body = b;
+  b->set_velocity({0, 2, 0});
+  steps(10);
+  Vec3 before = a->transform().position();
+  world.destroy(&b->game_object());
+  steps(1);
+  a->use_gravity = true;
+  steps(20);
+  EXPECT_TRUE(joint->in_simulation());
+  EXPECT_NEAR((a->transform().position() - before).length(), 0, 0.02f) << "held in place, no jump";
+}
+
 TEST_F(Joints, JointedBodiesDoNotCollideUnlessAsked) {
   for (bool collide : {false, true}) {
     SCOPED_TRACE(collide ? "enable_collision" : "default");
