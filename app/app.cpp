@@ -72,7 +72,8 @@ nlohmann::json make_report(const World& world, const FrameStats& stats, double w
   r["errors"] = log::errors();
   r["prefs"] = PrefStore::instance().dump();
   r["coins"] = PrefStore::instance().get_int("CoinGame", 0);
-  for (auto& [k, v] : report::sections().items()) r[k] = v;
+  const nlohmann::json sections = report::sections();  // kept alive: items() only views it
+  for (auto& [k, v] : sections.items()) r[k] = v;
   return r;
 }
 

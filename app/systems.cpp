@@ -73,6 +73,9 @@ bool add_systems(World& world, const Options& o) {
   }
   RenderSystem* rs = world.add_system(std::move(render));
   rs->debug_overlay = o.debug_overlay;
+  // Software drawing costs tens of milliseconds a frame; headless runs draw only the frames
+  // a screenshot asks for (the screenshot draws the current state itself).
+  if (o.headless) rs->draw_enabled = false;
   rs->set_sorting_layers({"bg", "Default", "video", "fg"});
   auto* physics = world.add_system(std::make_unique<PhysicsWorld>());
   rs->set_debug_source([physics](DebugDraw& d) { physics->draw_debug(d); });

@@ -1,6 +1,7 @@
 #include "presentation/PointerCalls.h"
 
 #include "engine/core/log.h"
+#include "engine/core/types.h"
 
 void PointerCalls::start() {
   auto* button = game_object().get_component<bc::Button>();

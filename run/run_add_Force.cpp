@@ -12,25 +12,22 @@ void run_add_Force::awake() { image_ = game_object().get_component<bc::Image>();
 
 float run_add_Force::launch_strength(float level) { return std::sqrt(std::max(0.0f, level)); }
 
+void run_add_Force::gauge_step(float& level, bool& falling) {
+  if (falling) {
+    if (level > 0) level -= 0.04f;
+    else falling = false;
+  } else {
+    if (level < 1) level += 0.04f;
+    else falling = true;
+  }
+}
+
 void run_add_Force::update() {
   controll_game* run = controll_game::instance.get();
   if (!run) return;
   if (bc::Input::pointer_held() && run->check_addforeX && !No_replay) {
-    if (checkaddForce) {
-      if (run_timeFore > 0) {
-        run_timeFore -= 0.04f;
-        if (image_) image_->fill_amount = run_timeFore;
-      } else {
-        checkaddForce = false;
-      }
-    } else {
-      if (run_timeFore < 1) {
-        run_timeFore += 0.04f;
-        if (image_) image_->fill_amount = run_timeFore;
-      } else {
-        checkaddForce = true;
-      }
-    }
+    gauge_step(run_timeFore, checkaddForce);
+    if (image_) image_->fill_amount = run_timeFore;
   }
   if (bc::Input::pointer_released() && !No_replay && run->check_addforeX) {
     No_replay = true;

@@ -20,6 +20,8 @@ class run_add_Force : public bc::Component {
 
   /// √level, with a level rounded a hair below 0 at the bottom turn treated as 0.
   [[nodiscard]] static float launch_strength(float level);
+  /// One frame of a held, armed gauge: 0.04 up or down; a frame at either end turns it.
+  static void gauge_step(float& level, bool& falling);
 
  private:
   bc::Ref<bc::Image> image_;

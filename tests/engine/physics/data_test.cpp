@@ -59,8 +59,13 @@ TEST_F(Data, ChildCollidersJoinTheirBodysShape) {
   GameObject* foot = world.create_object("foot", &body->transform());
   foot->transform().set_local_position({0, -1, 0});
   auto* foot_box = foot->add_component<BoxCollider>();
+  auto* body_log = body->game_object().add_component<EventLog>();
+  auto* foot_log = foot->add_component<EventLog>();
   steps(150);
   EXPECT_EQ(foot_box->attached_rigidbody(), body);
+  ASSERT_EQ(foot_log->enters.size(), 1u);
+  ASSERT_EQ(body_log->enters.size(), 1u) << "the body's object hears of its child collider's contact";
+  EXPECT_EQ(body_log->enters[0].contacts[0].this_collider, foot_box);
   EXPECT_NEAR(body->transform().position().y, 1.5f, 0.02f) << "the child's box rests on the floor";
   EXPECT_NEAR(body->centre_of_mass().y, -0.5f, 1e-4f) << "centre of mass between two equal boxes";
   // Two unit boxes 1 m apart: 2·(1/6) own + 2·0.5·0.25 offset, for mass 1.

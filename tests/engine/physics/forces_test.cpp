@@ -25,7 +25,8 @@ TEST_F(Forces, EachModeChangesVelocityAsDocumented) {
   int i = 0;
   for (const ForceCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << i);
-    Rigidbody* b = box("b" + std::to_string(i++), {10.0f * static_cast<float>(i), 0, 0}, {1, 1, 1}, c.mass, false);
+    Rigidbody* b = box("b" + std::to_string(i), {10.0f * static_cast<float>(i), 0, 0}, {1, 1, 1}, c.mass, false);
+    ++i;
     b->add_force({f, 0, 0}, c.mode);
     EXPECT_NEAR(b->velocity().x, c.at_once, 1e-5f);
     steps(1);

@@ -1,0 +1,249 @@
+// Rules of the run controller that a whole run cannot pin down: gauge, pushes, clocks,
+// scoring and payout.
+#include <gtest/gtest.h>
+
+#include "app/systems.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/storage/pref_store.h"
+#include "engine/ui/text.h"
+#include "presentation/CoinJump.h"
+#include "progression/Scrpit_Coin.h"
+#include "run/PoolsControll.h"
+#include "run/controll_game.h"
+#include "run/run_add_Force.h"
+
+namespace {
+
+class Controller : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bc::app::register_all_types();
+    bc::log::set_echo(false);
+    bc::log::clear_errors();
+    bc::resources::set_roots({BONECRASH_SOURCE_RESOURCES, BONECRASH_GENERATED_RESOURCES});
+    bc::PrefStore::instance().close();
+    bc::PrefStore::instance().remove_all();
+    bc::random::seed(11);
+    physics = world.add_system(std::make_unique<bc::PhysicsWorld>());
+    run = world.create_object("Run")->add_component<controll_game>();
+    run->set_enabled(false);  // no start-up: these tests drive the pieces themselves
+    for (int i = 0; i < 10; ++i) run->objAll.emplace_back(world.create_object("slot" + std::to_string(i)));
+    score_line = world.create_object("score")->add_component<bc::Text>();
+    run->txtScoreingame = score_line;
+  }
+  void TearDown() override { bc::log::set_echo(true); }
+
+  void frames(int n, double dt = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) world.step_frame(dt);
+  }
+
+  bc::World world;
+  bc::PhysicsWorld* physics = nullptr;
+  controll_game* run = nullptr;
+  bc::Text* score_line = nullptr;
+};
+
+TEST(Gauge, StepsTurnsAndLaunchStrength) {
+  float level = 0;
+  bool falling = false;
+  int frames_to_top = 0;
+  while (!falling) {
+    run_add_Force::gauge_step(level, falling);
+    ++frames_to_top;
+  }
+  // 25 rises and one frame for the turn.
+  EXPECT_EQ(frames_to_top, 26);
+  EXPECT_NEAR(level, 1.0f, 1e-5);
+  run_add_Force::gauge_step(level, falling);
+  EXPECT_NEAR(level, 0.96f, 1e-5);
+  EXPECT_FLOAT_EQ(run_add_Force::launch_strength(1.0f), 1.0f);
+  EXPECT_FLOAT_EQ(run_add_Force::launch_strength(0.25f), 0.5f);
+  EXPECT_FLOAT_EQ(run_add_Force::launch_strength(-1e-7f), 0.0f) << "a hair below 0 launches with 0";
+}
+
+TEST_F(Controller, RiderAlonePushSplitsTheForceOverPushPoints) {
+  // Four push points of 1 kg: 30000 / 4 = 7500 N each, for one step: Δv = 7500 · 0.02 / 1.
+  for (int i = 0; i < 4; ++i) {
+    bc::GameObject* p = world.create_object("part" + std::to_string(i));
+    auto* body = p->add_component<bc::Rigidbody>();
+    body->use_gravity = false;
+    run->stickPointFore.emplace_back(p);
+  }
+  frames(1, 0.02);
+  run->addPointForePlay(0.5f);
+  frames(1, 0.02);
+  for (auto& p : run->stickPointFore) EXPECT_NEAR(p->get_component<bc::Rigidbody>()->velocity().x, 0.5f * 7500 * 0.02f, 1e-2);
+  EXPECT_FALSE(run->objAll[0]->active_self());
+  EXPECT_TRUE(run->objAll[1]->active_self());
+  EXPECT_FALSE(run->objAll[5]->active_self());
+  EXPECT_FALSE(controll_game::playgame);
+  frames(39, 0.02);
+  EXPECT_FALSE(controll_game::playgame);
+  frames(2, 0.02);
+  EXPECT_TRUE(controll_game::playgame) << "live 0.8 s of scaled time after launch";
+}
+
+TEST_F(Controller, AirClockCountsWholeRealSeconds) {
+  struct Case {
+    double seconds;
+    int counted;
+  } cases[] = {{1.9, 1}, {0.9, 0}, {2.05, 2}};
+  for (const auto& c : cases) {
+    run->timeFly = 0;
+    run->scoreBay = 0;
+    world.set_time_scale(0.3f);  // real time: slow motion does not stretch it
+    run->checkFly(true);
+    run->checkFly(true);  // a second take-off report changes nothing
+    frames(static_cast<int>(c.seconds * 60));
+    run->checkFly(false);
+    frames(120);
+    EXPECT_EQ(run->timeFly, c.counted) << c.seconds;
+    EXPECT_EQ(run->scoreBay > 0, c.counted > 0);
+    EXPECT_GE(run->scoreBay, 75 * c.counted);
+    EXPECT_LE(run->scoreBay, 500 * c.counted);
+  }
+}
+
+TEST_F(Controller, SlowMotionLastsOneRealSecondAndRestarts) {
+  run->slowGame();
+  frames(36);  // 0.6 s
+  EXPECT_FLOAT_EQ(world.time_scale(), 0.3f);
+  run->slowGame();
+  frames(42);  // 1.3 s after the first break, 0.7 s after the second
+  EXPECT_FLOAT_EQ(world.time_scale(), 0.3f);
+  frames(20);
+  EXPECT_FLOAT_EQ(world.time_scale(), 1.0f);
+}
+
+TEST_F(Controller, SeatedControlHidesAtTheThirdBreakOfThreeJoints) {
+  run->PointCharHinge = {"1", "4", "5"};
+  run->objAll[8]->set_active(true);
+  run->abccheckJoint();
+  run->abccheckJoint();
+  EXPECT_TRUE(run->objAll[8]->active_self());
+  run->abccheckJoint();
+  EXPECT_FALSE(run->objAll[8]->active_self());
+  // The rider alone: the first break hides it.
+  run->PointCharHinge.clear();
+  run->sttcheck = 0;
+  run->objAll[8]->set_active(true);
+  run->abccheckJoint();
+  EXPECT_FALSE(run->objAll[8]->active_self());
+}
+
+TEST_F(Controller, DamageDrawsAndScoreKinds) {
+  struct Range {
+    int kind, lo, hi;
+  } damage[] = {{0, 51, 99}, {1, 101, 199}, {2, 201, 399}, {3, 1, 75}, {4, 101, 199}, {5, 101, 199}, {8, 101, 199}};
+  for (const auto& d : damage) {
+    for (int i = 0; i < 200; ++i) {
+      int before = run->scoreDame;
+      run->addscoreDame(d.kind);
+      ASSERT_GE(run->scoreBone, d.lo);
+      ASSERT_LE(run->scoreBone, d.hi);
+      ASSERT_EQ(run->scoreDame, before + run->scoreBone);
+    }
+  }
+  run->addscoreDame(9);
+  EXPECT_EQ(run->scoreBone, 0);
+  int total = run->scoreInGame;
+  run->addscoreall(0);
+  EXPECT_EQ(run->scoreInGame, total) << "a draw of no kind adds nothing";
+  run->addscoreDame(0);
+  int bone = run->scoreBone;
+  run->addscoreall(0);
+  run->addscoreall(0);
+  EXPECT_EQ(run->scoreInGame, total + 2 * bone) << "two adds after one draw add it twice";
+  struct Kind {
+    int kind;
+    int controll_game::*kept;
+    int lo, hi;
+  } kinds[] = {{1, &controll_game::scoreBay, 75, 500},
+               {2, &controll_game::scoreQuay, 150, 300},
+               {3, &controll_game::scoreVoXUong, 100, 300},
+               {4, &controll_game::scorexevo, 75, 799}};
+  for (const auto& k : kinds) {
+    int kept = run->*k.kept, before = run->scoreInGame;
+    run->addscoreall(k.kind);
+    int added = run->scoreInGame - before;
+    EXPECT_EQ(run->*k.kept - kept, added);
+    EXPECT_GE(added, k.lo);
+    EXPECT_LE(added, k.hi);
+  }
+  int before = run->scoreInGame;
+  run->addscoreall(5);
+  EXPECT_EQ(run->scoreInGame, before);
+  EXPECT_EQ(score_line->text, "Score :" + std::to_string(before)) << "every call refreshes the line";
+}
+
+TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
+  auto* wallet = world.create_object("wallet")->add_component<Scrpit_Coin>();
+  world.create_object("pools")->add_component<PoolsControll>();
+  run->ObjPrefabsCoin = bc::TemplateRef{"templates/ui/coin"};
+  run->EndRun = world.create_object("EndRun");
+  run->objEndGame = world.create_object("EndPanel");
+  run->objEndGame->set_active(false);
+  for (int i = 0; i < 8; ++i) run->txtallEndGame.emplace_back(world.create_object("line")->add_component<bc::Text>());
+  bc::PrefStore::instance().set_int("Save_MapPlay", 3);
+  bc::PrefStore::instance().set_int("Save_bestScore3", 1000);
+  run->scoreInGame = 1234;
+  run->scoreDame = 777;
+  run->scoreBay = 900;
+  run->timeFly = 3;
+  run->scoreQuay = 300;
+  run->intFlip = 1;
+  run->showEndgame();
+  std::vector<std::string> lines;
+  for (auto& t : run->txtallEndGame) lines.push_back(t->text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"123", "777", "900(~3 Seconds)", "300(1 Flips)", "0(0 Parts)", "0(0 Parts)",
+                                             "Score :1234", "BEST SCORE : 1234"}));
+  EXPECT_EQ(bc::PrefStore::instance().get_int("Save_bestScore3"), 1234);
+  EXPECT_FLOAT_EQ(world.time_scale(), 0.0f);
+  EXPECT_TRUE(run->objEndGame->active_self());
+  frames(70);  // real time: the payout runs while the scene stands still
+  auto coins = world.find_with_tag("Untagged");
+  int flying = 0;
+  for (bc::GameObject* o : coins)
+    if (o->get_component<CoinJump>()) ++flying;
+  EXPECT_EQ(flying, 3);
+  EXPECT_EQ(wallet->coin, 0);
+  frames(60);
+  EXPECT_EQ(wallet->coin, 123);
+  EXPECT_TRUE(run->run_paid_out());
+
+  // A score equal to the stored best leaves it, and the line shows the stored value.
+  run->scoreInGame = 1234;
+  bc::PrefStore::instance().set_int("Save_bestScore3", 1234);
+  run->showEndgame();
+  EXPECT_EQ(run->txtallEndGame[7]->text, "BEST SCORE : 1234");
+}
+
+TEST_F(Controller, VideoBonusPaysItsDrawAndOffersANewOne) {
+  auto* wallet = world.create_object("wallet")->add_component<Scrpit_Coin>();
+  run->objAll[9]->add_component<bc::Text>();
+  run->objAll[7]->add_component<bc::Text>();
+  run->objAll[6]->set_active(false);
+  std::vector<int> paid;
+  for (int round = 0; round < 2; ++round) {
+    run->rdcoinvide();
+    int offered = run->coinVD;
+    EXPECT_GE(offered, 150);
+    EXPECT_LE(offered, 299);
+    EXPECT_EQ(run->objAll[9]->get_component<bc::Text>()->text, std::to_string(offered));
+    int before = wallet->coin;
+    run->addcoinVideo();
+    EXPECT_TRUE(run->objAll[6]->active_self());
+    EXPECT_EQ(run->objAll[7]->get_component<bc::Text>()->text, "+" + std::to_string(offered));
+    frames(130);
+    EXPECT_EQ(wallet->coin - before, offered);
+    EXPECT_FALSE(run->objAll[6]->active_self());
+    paid.push_back(offered);
+  }
+}
+
+}  // namespace
