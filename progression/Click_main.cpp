@@ -21,6 +21,18 @@ void Click_main::play_game() {
     if (!run->check_addfore) run->check_addforeX = true;
 }
 
+void Click_main::clickmainHome(int a) {
+  soundClick();
+  if (a == 0) {
+    // No interstitial can be shown yet, and a closed (or absent) one lets the scene load at once.
+    bc::Time::set_time_scale(1.0f);
+    world().load_scene("SampleScene");
+  } else if (a == 2 || a == 3) {
+    controll_home* home = controll_home::instance.get();
+    if (bc::Text* coins = home ? home->txtCoin.get() : nullptr) coins->color = a == 2 ? bc::Color{1, 1, 1, 1} : bc::Color{0, 0, 0, 1};
+  }
+}
+
 void Click_main::soundClick() { controll_sound::Play2D(EffectName::button_click, 0, 1.0f); }
 
 void Click_main::clickEndGame(int a) {

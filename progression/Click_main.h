@@ -1,6 +1,6 @@
 #pragma once
-// The handlers the scenes' buttons call. Only the play-scene handlers of the run live here so
-// far; the menu, shop and advert handlers come with those screens.
+// The handlers the scenes' buttons call: the play scene's run handlers and the home screen's
+// play button. The shop and advert handlers come with those screens.
 #include "engine/core/component.h"
 
 class Click_main : public bc::Component {
@@ -10,6 +10,8 @@ class Click_main : public bc::Component {
   /// Disarms it.
   void outThis();
   void play_game();
+  /// Home screen: 0 plays (loads the play scene); 2 and 3 turn the coin text white or black.
+  void clickmainHome(int a);
   /// 1: home; 0: replay the chosen map. Any other value: only the click sound.
   void clickEndGame(int a);
   void soundClick();

@@ -11,7 +11,6 @@ import os
 
 WHITE = "#FFFFFF"
 GOLD = "#FFC83D"
-PANEL = "#1C2433E6"
 ACCENT = "#FF5A3C"
 GREEN = "#3CC46B"
 
@@ -101,7 +100,8 @@ def end_panel():
                        children=[text("VideoAmount", [1, 0.5], [-60, 0], [160, 80], "+0", 36, GOLD)]))
     panel = {"name": "EndPanel", "active": False,
              "components": [rect([0.5, 0.5], [0, 20], [960, 900]),
-                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": PANEL}],
+                            # Opaque: the frozen countdown's last digit sits right behind it.
+                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433"}],
              "children": [title] + rows}
     return panel, lines
 
@@ -181,9 +181,8 @@ def scene():
         {"name": "Pools", "components": [{"type": "PoolsControll",
                                           "poolPrefs": [f"@templates/effects/effect{i}" for i in range(6)] + ["@templates/ui/coin"]}]},
         {"name": "RiderAnchor"},
-        {"name": "ddmm", "transform": {"position": [-6, 8, 0]},
-         "components": [{"type": "SpriteRenderer", "shape": "polygon", "points": [[-0.6, 0.9], [0.6, 0.9], [0, 0]],
-                         "color": "#FFE14D", "outline_color": "#5A4200", "outline_width": 0.08, "sorting_layer": "fg"}]},
+        # The settling glide's marker: unseen, the rider's own arrow shows where the rider is.
+        {"name": "ddmm", "transform": {"position": [-6, 8, 0]}},
         {"name": "Run", "components": [run_controller, {"type": "Click_main"}]},
         {"name": "Wallet", "components": [{"type": "Scrpit_Coin", "thisText": "#Canvas/CoinBox/Coins"}]},
         {"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [1920, 1080], "match": 0.5}],
