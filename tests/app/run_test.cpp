@@ -1,0 +1,128 @@
+// Whole runs of the game binary, headless, driven through the same controls a player uses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+  int exit_code = -1;
+  json report;
+};
+
+Outcome play(const std::string& name, const std::string& args) {
+  fs::path data = fs::temp_directory_path() / ("bonecrash-run-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(data);
+  fs::create_directories(data);
+  fs::path report = data / "report.json";
+  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 11 --data-dir " + data.string() +
+                    " --report " + report.string() + " " + args + " >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  Outcome r;
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(report);
+  if (in) r.report = json::parse(in, nullptr, false);
+  fs::remove_all(data);
+  return r;
+}
+
+std::string num(const json& counters, const char* key) { return std::to_string(counters[key].get<int>()); }
+
+TEST(GameRun, RiderAloneAtFullPowerEndsPaysATenthAndStoresTheBest) {
+  Outcome r = play("alone", "--scene SampleScene --pref CoinGame=100 --launch 1 --until-end");
+  ASSERT_EQ(r.exit_code, 0) << r.report.dump(1);
+  EXPECT_EQ(r.report["errors"].size(), 0u) << r.report["errors"].dump();
+  const json& run = r.report["run"];
+  ASSERT_TRUE(run["ended"].get<bool>());
+  const json& c = run["counters"];
+  const int score = c["scoreInGame"].get<int>();
+  EXPECT_GT(score, 0);
+  EXPECT_GT(c["scoreDame"].get<int>(), 0) << "a full-power launch down the stairs hurts";
+
+  const json& lines = run["end_panel"];
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], std::to_string(score / 10));
+  EXPECT_EQ(lines[1], num(c, "scoreDame"));
+  EXPECT_EQ(lines[2], num(c, "scoreBay") + "(~" + num(c, "timeFly") + " Seconds)");
+  EXPECT_EQ(lines[3], num(c, "scoreQuay") + "(" + num(c, "intFlip") + " Flips)");
+  EXPECT_EQ(lines[4], num(c, "scoreVoXUong") + "(" + num(c, "intBra") + " Parts)");
+  EXPECT_EQ(lines[5], num(c, "scorexevo") + "(" + num(c, "intVeh") + " Parts)");
+  EXPECT_EQ(lines[6], "Score :" + std::to_string(score));
+  EXPECT_EQ(lines[7], "BEST SCORE : " + std::to_string(score)) << "the first run on a map sets its best";
+
+  EXPECT_EQ(r.report["coins"], 100 + score / 10);
+  EXPECT_EQ(r.report["prefs"]["Save_bestScore0"], score);
+}
+
+TEST(GameRun, TheSameSeedAndFlagsReplayTheSameRun) {
+  const std::string flags = "--scene SampleScene --pref Save_CarPlay=1 --launch 1 --until-end";
+  Outcome a = play("seed-a", flags);
+  Outcome b = play("seed-b", flags);
+  ASSERT_EQ(a.exit_code, 0);
+  ASSERT_EQ(b.exit_code, 0);
+  EXPECT_EQ(a.report["run"], b.report["run"]);
+  EXPECT_EQ(a.report["frames"], b.report["frames"]);
+}
+
+TEST(GameRun, FromTheHomeScreenThePlayButtonStartsARun) {
+  fs::path script = fs::temp_directory_path() / ("bonecrash-home-play-" + std::to_string(getpid()) + ".txt");
+  { std::ofstream(script) << "t=1.0 pointer_down ui=#Canvas/Play\nt=1.1 pointer_up ui=#Canvas/Play\n"; }
+  Outcome r = play("home", "--input-script " + script.string() + " --launch 1 --until-end");
+  fs::remove(script);
+  ASSERT_EQ(r.exit_code, 0) << r.report.dump(1);
+  EXPECT_EQ(r.report["scene"], "SampleScene");
+  EXPECT_TRUE(r.report["run"]["ended"].get<bool>());
+  EXPECT_EQ(r.report["errors"].size(), 0u) << r.report["errors"].dump();
+}
+
+TEST(GameRun, ARunThatCannotEndInTimeExitsThree) {
+  Outcome r = play("short", "--scene SampleScene --launch 1 --until-end=1");
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_FALSE(r.report["run"]["ended"].get<bool>());
+}
+
+// Every vehicle in every mount position, every map, every rider and every hazard item must give a
+// run that ends with the end panel and logs no error.
+struct Setup {
+  std::string name;
+  std::string flags;
+};
+
+std::vector<Setup> every_setup() {
+  const int highest_mount[22] = {6, 4, 4, 4, 3, 3, 4, 3, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+  std::vector<Setup> all;
+  for (int v = 0; v < 22; ++v)
+    for (int p = 0; p <= highest_mount[v]; ++p)
+      all.push_back({"vehicle" + std::to_string(v) + "_mount" + std::to_string(p),
+                     "--pref Save_CarPlay=" + std::to_string(v) + " --mount " + std::to_string(p)});
+  for (int m = 1; m < 17; ++m)
+    all.push_back({"map" + std::to_string(m), "--pref Save_CarPlay=1 --pref Save_MapPlay=" + std::to_string(m)});
+  for (int c = 1; c < 10; ++c) all.push_back({"rider" + std::to_string(c), "--pref Save_ChaPlay=" + std::to_string(c)});
+  for (int i = 1; i < 9; ++i)
+    all.push_back({"item" + std::to_string(i), "--place 0=" + std::to_string(i) + " --place 1=" + std::to_string(i)});
+  return all;
+}
+
+class EverySetup : public testing::TestWithParam<Setup> {};
+
+TEST_P(EverySetup, EndsWithTheEndPanelAndNoErrorLine) {
+  Outcome r = play(GetParam().name, "--scene SampleScene --launch 1 --until-end " + GetParam().flags);
+  ASSERT_EQ(r.exit_code, 0) << "the run did not end: " << r.report.dump(1);
+  EXPECT_EQ(r.report["errors"].size(), 0u) << r.report["errors"].dump();
+  EXPECT_EQ(r.report["run"]["end_panel"].size(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, EverySetup, testing::ValuesIn(every_setup()),
+                         [](const testing::TestParamInfo<Setup>& info) { return info.param.name; });
+
+}  // namespace
