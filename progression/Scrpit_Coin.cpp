@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "progression/pref_keys.h"
@@ -25,6 +26,7 @@ void Scrpit_Coin::addcoin(int amount) {
   RunNumAnim(old, old + amount);
   coin += CoinNew;
   saveCoin();
+  bc::log::info("wallet: ", amount >= 0 ? "+" : "", amount, " coins, balance ", coin);
 }
 
 void Scrpit_Coin::saveCoin() {

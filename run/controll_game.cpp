@@ -94,6 +94,7 @@ void controll_game::start() {
   invoke("loadingdsds", 0.1f);
   ddasd();
   if (Loading* holder = Loading::instance.get()) holder->checkshowMap = true;
+  bc::log::info("run: vehicle ", intCar, ", rider ", intChar, ", map ", map, controll_home::checkrdmap ? " (random)" : "");
 }
 
 void controll_game::loadingdsds() {

@@ -47,6 +47,8 @@ void controll_game::showEndgame() {
   }
   set_line(txtallEndGame, 7, "BEST SCORE : " + std::to_string(best));
 
+  bc::log::info("run: ended with score ", scoreInGame, " (damage ", scoreDame, ", air ", scoreBay, ", flips ", scoreQuay,
+                ", bones ", scoreVoXUong, ", wrecks ", scorexevo, "), best ", best, ", paying ", coins, " coins");
   bc::Time::set_time_scale(0);
   if (objEndGame) objEndGame->set_active(true);
   end_panel_open_ = true;

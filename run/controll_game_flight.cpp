@@ -1,6 +1,7 @@
 // Launch, flight timing, slow motion and the debug keys of the run controller.
 #include "actors/car_controll.h"
 #include "actors/scrpit_box.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -18,6 +19,7 @@ void controll_game::push_points(int total_x, int total_y, float scale) {
 }
 
 void controll_game::addPointForePlay(float s) {
+  bc::log::info("run: launched at strength ", s, CarPointFore.empty() ? " (rider alone)" : "");
   if (!CarPointFore.empty()) {
     set_slot(8, true);
     if (objCar)
