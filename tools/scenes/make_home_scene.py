@@ -2,14 +2,14 @@
 """Writes resources/scenes/home.json, the home screen: the game's title, the coin balance and the
 play button that starts a run on the chosen map. The shops and the daily reward come later.
 
-The UI is laid out on the 1920 x 1080 reference canvas. Run from the repository root:
+The UI is laid out on the 1920 x 1080 reference canvas. Run from anywhere; --check only tells whether the file is up to date:
     python3 tools/scenes/make_home_scene.py
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from scene_file import write_or_check  # noqa: E402
 from make_play_scene import ACCENT, GOLD, WHITE, button, call, rect, text  # noqa: E402
 
 HOME = "#Home"
@@ -59,8 +59,4 @@ def scene():
 
 
 if __name__ == "__main__":
-    out = os.path.join("resources", "scenes", "home.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print("wrote", out)
+    write_or_check("home", scene())

@@ -3,11 +3,14 @@
 reference wired, the run camera, the pools and the whole run UI (launch gauge, mount
 position controls, placement view switch, release button, countdown, end panel).
 
-The UI is laid out on the 1920 x 1080 reference canvas. Run from the repository root:
+The UI is laid out on the 1920 x 1080 reference canvas. Run from anywhere; --check only tells whether the file is up to date:
     python3 tools/scenes/make_play_scene.py
 """
-import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_file import write_or_check  # noqa: E402
 
 WHITE = "#FFFFFF"
 GOLD = "#FFC83D"
@@ -192,8 +195,4 @@ def scene():
 
 
 if __name__ == "__main__":
-    out = os.path.join("resources", "scenes", "SampleScene.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print("wrote", out)
+    write_or_check("SampleScene", scene())

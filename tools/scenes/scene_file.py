@@ -1,0 +1,25 @@
+"""Writes a generated scene file, or with --check only tells whether the file is up to date."""
+import json
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def write_or_check(name, scene):
+    out = os.path.join(ROOT, "resources", "scenes", name + ".json")
+    text = json.dumps(scene, indent=1) + "\n"
+    if "--check" in sys.argv[1:]:
+        try:
+            with open(out) as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text:
+            print(f"{out} is out of date: run python3 tools/scenes/make_{'play' if name == 'SampleScene' else name}_scene.py")
+            sys.exit(1)
+        print(out, "is up to date")
+        return
+    with open(out, "w") as f:
+        f.write(text)
+    print("wrote", out)
