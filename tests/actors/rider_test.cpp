@@ -144,11 +144,19 @@ TEST_F(Rider, VehicleContacts) {
 
 TEST_F(Rider, OnlyTheHeadsBreakSlowsTime) {
   StickManRigibody* knee = make_part("legRL");
+  StickManRigibody* capital = make_part("Head");  // not the head: names are case-sensitive
   StickManRigibody* head = make_part("head");
   frames(1);
-  knee->on_collision_enter(hit(scenery(), 20));
-  frames(1);
-  EXPECT_FLOAT_EQ(bc::Time::time_scale(), 1);
+  for (StickManRigibody* p : {knee, capital}) {
+    SCOPED_TRACE(p->name());
+    int dame = run->scoreDame, bones = run->intBra;
+    p->on_collision_enter(hit(scenery(), 20));
+    frames(1);
+    EXPECT_FLOAT_EQ(bc::Time::time_scale(), 1);
+    EXPECT_EQ(run->intBra, bones + 1);
+    EXPECT_GE(run->scoreDame - dame, 101) << "an ordinary bone's damage";
+    EXPECT_LE(run->scoreDame - dame, 199);
+  }
   int dame = run->scoreDame;
   head->on_collision_enter(hit(scenery(), 20));
   frames(1);
