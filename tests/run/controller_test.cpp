@@ -2,6 +2,9 @@
 // scoring and payout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/systems.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -136,6 +139,30 @@ TEST_F(Controller, SeatedControlHidesAtTheThirdBreakOfThreeJoints) {
   EXPECT_FALSE(run->objAll[8]->active_self());
 }
 
+TEST_F(Controller, SeatedControlHidesAfterAsManyBreaksAsSeatJointsAndStaysHidden) {
+  for (int joints = 0; joints <= 4; ++joints) {
+    SCOPED_TRACE(std::to_string(joints) + " seat joints");
+    run->PointCharHinge.assign(static_cast<size_t>(joints), "1");
+    run->sttcheck = 0;
+    run->objAll[8]->set_active(true);
+    const int to_hide = std::max(joints, 1);
+    for (int k = 1; k <= to_hide + 2; ++k) {
+      run->abccheckJoint();
+      EXPECT_EQ(run->objAll[8]->active_self(), k < to_hide) << "break " << k;
+      EXPECT_EQ(run->sttcheck, std::min(k, to_hide - 1)) << "the count stops at the threshold";
+    }
+    // Shown again by anything else, the next break hides it at once.
+    run->objAll[8]->set_active(true);
+    run->abccheckJoint();
+    EXPECT_FALSE(run->objAll[8]->active_self());
+  }
+  run->objAll.resize(5);  // a scene without the control: breaks are still counted
+  run->PointCharHinge = {"1", "4", "5"};
+  run->sttcheck = 0;
+  run->abccheckJoint();
+  EXPECT_EQ(run->sttcheck, 1);
+}
+
 TEST_F(Controller, DamageDrawsAndScoreKinds) {
   struct Range {
     int kind, lo, hi;
@@ -221,6 +248,89 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   bc::PrefStore::instance().set_int("Save_bestScore3", 1234);
   run->showEndgame();
   EXPECT_EQ(run->txtallEndGame[7]->text, "BEST SCORE : 1234");
+}
+
+TEST_F(Controller, ThreeCoinsFlyWhateverThePayoutAndAllGoBackToTheirPool) {
+  auto* wallet = world.create_object("wallet")->add_component<Scrpit_Coin>();
+  world.create_object("pools")->add_component<PoolsControll>();
+  run->ObjPrefabsCoin = bc::TemplateRef{"templates/ui/coin"};
+  run->EndRun = world.create_object("EndRun");
+  run->EndRun->transform().set_position({-8, 6, 0});
+  run->positionRunCoin = world.create_object("RunCoin");
+  run->positionRunCoin->transform().set_position({2, 3, 5});
+  run->objBlack = world.create_object("black");
+  run->objBlack->set_active(false);
+  run->objAll[6]->transform().set_position({4, -2, 0});
+  struct Case {
+    int total, paid;
+  } cases[] = {{9, 0}, {1234, 123}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    run->scoreInGame = c.total;
+    const int before = wallet->coin;
+    run->showEndgame();
+    frames(62);  // 1 s of real time, behind a stopped scene
+    ASSERT_TRUE(PoolsControll::instance->poolDiction.count("templates/ui/coin"));
+    Pool* pool = PoolsControll::instance->poolDiction["templates/ui/coin"].get();
+    std::vector<CoinJump*> flying;
+    for (const auto& o : pool->lstPoolActive)
+      if (o->active_self()) flying.push_back(o->get_component<CoinJump>());
+    ASSERT_EQ(flying.size(), 3u) << "three coins, even for a payout of nothing";
+    EXPECT_EQ(pool->lstPoolActive.size(), 3u) << "coins are reused from one payout to the next";
+    EXPECT_TRUE(run->objBlack->active_self());
+    for (CoinJump* coin : flying) {
+      EXPECT_EQ(coin->destxxx.get(), run->EndRun.get());
+      EXPECT_GE(coin->rdtime, 1.0f);
+      EXPECT_LE(coin->rdtime, 1.2f);
+    }
+    EXPECT_EQ(wallet->coin, before);
+    frames(60);
+    EXPECT_EQ(wallet->coin - before, c.paid);
+    EXPECT_FALSE(run->objBlack->active_self());
+    frames(30);  // the last coin lands by 1.2 s and flashes for 0.2 s
+    for (CoinJump* coin : flying) EXPECT_FALSE(coin->game_object().active_self()) << "back in the pool";
+    EXPECT_EQ(pool->lstPoolInActive.size(), 3u);
+  }
+}
+
+TEST_F(Controller, CoinsStartAroundTheirPayoutPointFlatOnTheScreen) {
+  world.create_object("wallet")->add_component<Scrpit_Coin>();
+  world.create_object("pools")->add_component<PoolsControll>();
+  run->ObjPrefabsCoin = bc::TemplateRef{"templates/ui/coin"};
+  run->EndRun = world.create_object("EndRun");
+  run->positionRunCoin = world.create_object("RunCoin");
+  run->positionRunCoin->transform().set_position({2, 3, 5});
+  run->objAll[6]->transform().set_position({4, -2, 0});
+  // The coins as placed: a jump moves its coin from the frame after it starts.
+  auto placed_coins = [&] {
+    std::vector<bc::Vec3> at;
+    for (int f = 0; f < 80 && at.empty(); ++f) {
+      world.step_frame(1.0 / 60);
+      if (!PoolsControll::instance->poolDiction.count("templates/ui/coin")) continue;
+      for (const auto& o : PoolsControll::instance->poolDiction["templates/ui/coin"]->lstPoolActive)
+        if (o->active_self()) at.push_back(o->transform().position());
+    }
+    frames(120);  // every coin lands and goes back
+    return at;
+  };
+  struct Case {
+    bool video;
+    bc::Vec3 around;
+    float spread;
+  } cases[] = {{false, {2, 3, 0}, 1.0f}, {true, {4, -2, 0}, 3.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.video ? "video payout" : "end of run");
+    if (c.video) run->addcoinVideo();
+    else run->showEndgame();
+    std::vector<bc::Vec3> at = placed_coins();
+    ASSERT_EQ(at.size(), 3u);
+    for (bc::Vec3 p : at) {
+      EXPECT_LE(std::abs(p.x - c.around.x), c.spread);
+      EXPECT_LE(std::abs(p.y - c.around.y), c.spread);
+      EXPECT_FLOAT_EQ(p.z, 0) << "z is 0 whatever the payout point's z";
+    }
+    EXPECT_FALSE(at[0] == at[1]) << "each coin draws its own offset";
+  }
 }
 
 TEST_F(Controller, VideoBonusPaysItsDrawAndOffersANewOne) {
