@@ -6,11 +6,17 @@
 #include "hazards/hazard_rules.h"
 #include "run/PoolsControll.h"
 
+namespace {
+// Frame times summed in floats fall a hair short of whole seconds (50 frames of 0.02 s add up
+// to 0.9999996): without this allowance every shot would come a frame late.
+constexpr float kTimeSlack = 1e-4f;
+}  // namespace
+
 void ScrGun::start() { timeShot = 1; }
 
 void ScrGun::update() {
   timeRun += bc::Time::delta_time();
-  if (timeRun >= timeShot) {
+  if (timeRun + kTimeSlack >= timeShot) {
     timeRun = 0;
     shoot();
   }
