@@ -86,8 +86,11 @@ void update_virtual_cameras(World& world, float dt) {
     pos.y = c.y;
   }
   vt.set_position(pos);
-  Vec3 cp = cam->transform().position();
-  cam->transform().set_position({pos.x, pos.y, cp.z});
+  // A parent of the camera (a shake rig) offsets the view: the live camera places the camera
+  // within its parent, so whatever moves the parent moves the picture on top of the follow.
+  Transform& ct = cam->transform();
+  Vec3 cl = ct.local_position();
+  ct.set_local_position({pos.x, pos.y, cl.z});
   cam->orthographic_size = size;
 }
 

@@ -170,23 +170,31 @@ def scene():
                       "txtallEndGame": lines,
                       "ObjPrefabsCoin": "@templates/ui/coin",
                       "objBlack": "#Canvas/Black",
-                      "EndRun": "#Main Camera/CoinTarget",
-                      "positionRunCoin": "#Main Camera/CoinStart"}
+                      "EndRun": "#CameraRig/Main Camera/CoinTarget",
+                      "positionRunCoin": "#CameraRig/Main Camera/CoinStart"}
     objects = [
         {"template": "@templates/system/loading"},
         {"template": "@templates/system/sound"},
-        {"name": "Main Camera", "tag": "MainCamera",
-         "components": [{"type": "Camera", "orthographic_size": 14, "background_color": "#8EC9F0"}],
-         # Where the end-of-run coins start and land, kept with the view.
-         "children": [{"name": "CoinStart", "transform": {"position": [0, -4.5, 0]}},
-                      {"name": "CoinTarget", "transform": {"position": [21, 12.5, 0]}}]},
+        # The shake rig: a blast kicks it and it eases back to the origin; the follow camera places
+        # the camera inside it, so the kick shows on top of the follow.
+        {"name": "CameraRig", "components": [{"type": "CameraShake", "tweenTime": 0.2}],
+         "children": [{"name": "Main Camera", "tag": "MainCamera",
+                       "components": [{"type": "Camera", "orthographic_size": 14, "background_color": "#8EC9F0"}],
+                       # Where the end-of-run coins start and land, kept with the view.
+                       "children": [{"name": "CoinStart", "transform": {"position": [0, -4.5, 0]}},
+                                    {"name": "CoinTarget", "transform": {"position": [21, 12.5, 0]}}]}]},
         {"name": "CM vcam1", "components": [{"type": "VirtualCamera", "orthographic_size": 14, "damping": [0.4, 0.4]}]},
+        # The zoom controller and the camera point: the launch view's 14, the placement view's 25,
+        # the pulses. The camera point ("point_Now", after the run controller, which builds the map
+        # the point looks in) sits at the start marker and glides to the map's "point_setup".
+        {"name": "CameraZoom", "components": [{"type": "scrpit_Camera", "cameraGame": "#CM vcam1"}]},
         {"name": "Pools", "components": [{"type": "PoolsControll",
                                           "poolPrefs": [f"@templates/effects/effect{i}" for i in range(6)] + ["@templates/ui/coin"]}]},
         {"name": "RiderAnchor"},
         # The settling glide's marker: unseen, the rider's own arrow shows where the rider is.
         {"name": "ddmm", "transform": {"position": [-6, 8, 0]}},
         {"name": "Run", "components": [run_controller, {"type": "Click_main"}]},
+        {"name": "point_Now", "components": [{"type": "move_camePoint"}]},
         {"name": "Wallet", "components": [{"type": "Scrpit_Coin", "thisText": "#Canvas/CoinBox/Coins"}]},
         {"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [1920, 1080], "match": 0.5}],
          "children": canvas_children},

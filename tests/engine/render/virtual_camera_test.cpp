@@ -34,6 +34,20 @@ TEST_F(VirtualCameraTest, LiveCameraPlacesTheMainCameraAndSetsItsSize) {
   EXPECT_FLOAT_EQ(camera->orthographic_size, 14);
 }
 
+TEST_F(VirtualCameraTest, AParentOfTheCameraOffsetsTheViewOnTopOfTheFollow) {
+  GameObject* rig = world.create_object("rig");
+  camera->transform().set_parent(&rig->transform());
+  target->transform().set_position({3, -2, 0});
+  frames();
+  EXPECT_NEAR(camera_xy().x, 3, 1e-5f);
+  EXPECT_NEAR(camera_xy().y, -2, 1e-5f);
+  rig->transform().set_position({0, 0.5f, 0});  // a shake kicks the rig up
+  frames();
+  EXPECT_NEAR(camera_xy().x, 3, 1e-5f);
+  EXPECT_NEAR(camera_xy().y, -1.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(camera->transform().position().z, -10);
+}
+
 TEST_F(VirtualCameraTest, DampingClosesMostOfTheGapInTheDampingTime) {
   vcam->damping = {1, 0};
   frames();
