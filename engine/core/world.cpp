@@ -113,7 +113,7 @@ void World::flush_starts() {
       Component* c = r.get();
       if (!c) continue;
       c->start_pending_ = false;
-      if (c->started_ || !c->live_enabled_ || c->destroying_) continue;
+      if (c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
       c->started_ = true;
       c->start();
     }

@@ -72,6 +72,15 @@ TEST_F(Lifecycle, DestroyHappensAtEndOfFrameAndRefsEmptyAfter) {
   EXPECT_EQ(world.find("victim"), nullptr);
 }
 
+TEST_F(Lifecycle, AnObjectDestroyedBeforeItsFirstFrameNeverStarts) {
+  GameObject* o = world.create_object("copy");
+  auto* r = o->add_component<Recorder>();
+  world.destroy(o);  // as a second single-instance copy does in its creation callback
+  frames(1);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"r:awake", "r:enable", "r:disable", "r:destroy"}));
+  (void)r;
+}
+
 TEST_F(Lifecycle, DestroyCallbackOnlyForObjectsThatWereActive) {
   GameObject* o = world.create_object("a");
   o->set_active(false);
