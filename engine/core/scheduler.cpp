@@ -107,7 +107,9 @@ void Scheduler::stop_owned_by(const Component& owner) {
 }
 
 bool Scheduler::due(const RoutineState& s, Pass pass) const {
-  constexpr double kEps = 1e-9;
+  // Frame times are floats summed into the clock: five 0.02 s frames fall a few nanoseconds
+  // short of a 0.1 s wait, which must still end on the fifth frame.
+  constexpr double kEps = 1e-6;
   const WaitRequest& w = s.wait;
   switch (pass) {
     case Pass::PhysicsStep:

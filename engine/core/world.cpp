@@ -338,7 +338,9 @@ bool World::is_invoking(const Component& c, std::string_view method) const {
 }
 
 void World::run_invokes() {
-  constexpr double kEps = 1e-9;
+  // Frame times are floats summed into the clock: five 0.02 s frames fall a few nanoseconds
+  // short of a 0.1 s wait, which must still end on the fifth frame.
+  constexpr double kEps = 1e-6;
   size_t n = invokes_.size();
   for (size_t i = 0; i < n; ++i) {
     // Copy out: the call may push new invokes and reallocate.

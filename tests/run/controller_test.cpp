@@ -85,10 +85,10 @@ TEST_F(Controller, RiderAlonePushSplitsTheForceOverPushPoints) {
   EXPECT_TRUE(run->objAll[1]->active_self());
   EXPECT_FALSE(run->objAll[5]->active_self());
   EXPECT_FALSE(controll_game::playgame);
-  frames(39, 0.02);
+  frames(38, 0.02);
   EXPECT_FALSE(controll_game::playgame);
-  frames(2, 0.02);
-  EXPECT_TRUE(controll_game::playgame) << "live 0.8 s of scaled time after launch";
+  frames(1, 0.02);
+  EXPECT_TRUE(controll_game::playgame) << "live on the frame 0.8 s of scaled time after launch";
 }
 
 TEST_F(Controller, AirClockCountsWholeRealSeconds) {

@@ -223,6 +223,24 @@ TEST_F(TimeAndRoutines, DelayedCallsByName) {
   EXPECT_EQ(r->pinged, 3);
 }
 
+TEST_F(TimeAndRoutines, WaitsEndOnTheFrameThatReachesThemDespiteFloatFrameTimes) {
+  // Five 0.02 s frames sum to a hair under 0.1 s in float steps; the wait is still over.
+  GameObject* o = world.create_object("o");
+  auto* r = o->add_component<Recorder>();
+  r->invoke("ping", 0.1f);
+  bool resumed = false;
+  r->start_routine([](bool& flag) -> Routine {
+    co_await seconds(0.1f);
+    flag = true;
+  }(resumed));
+  frames(4, 0.02);
+  EXPECT_EQ(r->pinged, 0);
+  EXPECT_FALSE(resumed);
+  frames(1, 0.02);
+  EXPECT_EQ(r->pinged, 1);
+  EXPECT_TRUE(resumed);
+}
+
 TEST_F(TimeAndRoutines, DelayedCallOfUnknownMethodIsIgnoredWithAnErrorLine) {
   auto* r = world.create_object("o")->add_component<Recorder>();
   r->invoke("no_such", 0.1f);
