@@ -68,6 +68,7 @@ struct RenderSystem::Impl : TextureSource {
   SDL_Texture* frame = nullptr;    // windowed: the drawn frame, kept for screenshots
   ScreenSize frame_size{0, 0};
   bool owns_video = false;
+  bool software = false;  // SDL's software renderer (headless, or a window without a GPU)
   ScreenSize screen;
 
   struct Tex {
@@ -171,9 +172,38 @@ struct RenderSystem::Impl : TextureSource {
       if (b.index_count == 0) continue;
       SDL_Texture* tex = b.texture >= 0 && b.texture < static_cast<int>(textures.size()) ? textures[b.texture].tex : nullptr;
       if (b.texture >= 0 && !tex) continue;
-      SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(v.data() + b.first_vertex),
-                         static_cast<int>(b.vertex_count), idx.data() + b.first_index, static_cast<int>(b.index_count));
+      const auto* verts = reinterpret_cast<const SDL_Vertex*>(v.data() + b.first_vertex);
+      const int* first = idx.data() + b.first_index;
+      if (!tex && software) submit_untextured_software(verts, static_cast<int>(b.vertex_count), first, b.index_count);
+      else SDL_RenderGeometry(renderer, tex, verts, static_cast<int>(b.vertex_count), first, static_cast<int>(b.index_count));
     }
+  }
+
+  // SDL's software rasteriser blends a triangle through a scratch surface the size of its
+  // bounding box (allocated, cleared, blitted); unblended it writes the pixels directly. A
+  // triangle whose three corners are opaque paints the same colours either way (only a pixel
+  // on an edge shared with a blended triangle may fall to the other one), so runs of those go
+  // unblended. Order is kept, so overlaps still paint as before. Big opaque shapes (sky,
+  // buildings, ground) drew at a fraction of the cost; tiny shapes gain little.
+  void submit_untextured_software(const SDL_Vertex* verts, int vertex_count, const int* indices, uint32_t count) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (SDL_GetRenderDrawBlendMode(renderer, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) {
+      SDL_RenderGeometry(renderer, nullptr, verts, vertex_count, indices, static_cast<int>(count));
+      return;
+    }
+    auto opaque = [&](uint32_t t) {
+      return verts[indices[t]].color.a == 255 && verts[indices[t + 1]].color.a == 255 &&
+             verts[indices[t + 2]].color.a == 255;
+    };
+    for (uint32_t start = 0; start < count;) {
+      const bool solid = opaque(start);
+      uint32_t end = start + 3;
+      while (end < count && opaque(end) == solid) end += 3;
+      SDL_SetRenderDrawBlendMode(renderer, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer, nullptr, verts, vertex_count, indices + start, static_cast<int>(end - start));
+      start = end;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
 
   std::vector<uint8_t> read_rgba() {
@@ -194,6 +224,8 @@ RenderSystem::Impl& render_impl(RenderSystem& rs) { return *rs.impl_; }
 
 RenderSystem::RenderSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  impl_->software = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   impl_->update_screen_size();
 }
 
