@@ -144,6 +144,11 @@ class controll_game : public bc::Component {
   void push_points(int total_x, int total_y, float scale);
   void play_pose_state();
   [[nodiscard]] bc::GameObject* rider_first_child() const;
+  /// Pays `coins` through the wallet, or straight into the store when the wallet is gone.
+  static void pay(int coins);
   bool paid_out_ = false;
   bool end_panel_open_ = false;
+  // Coins promised by a running payout, not yet in the wallet: paid at once if the scene goes
+  // (home or replay tapped, or the game closed) before the coin flight lands.
+  int pending_coins_ = 0;
 };

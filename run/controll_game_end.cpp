@@ -52,6 +52,7 @@ void controll_game::showEndgame() {
   bc::Time::set_time_scale(0);
   if (objEndGame) objEndGame->set_active(true);
   end_panel_open_ = true;
+  pending_coins_ += coins;
   start_routine(addeffectCoin(1.0f, coins));
 }
 
@@ -79,8 +80,8 @@ bc::Routine controll_game::addeffectCoin(float seconds, int coinff) {
 }
 
 void controll_game::addeffct1111CoinShop(float, int coinx) {
-  if (Scrpit_Coin* wallet = Scrpit_Coin::instance.get()) wallet->addcoin(coinx);
-  else bc::log::error("controll_game: no wallet in the scene; ", coinx, " coins could not be paid");
+  pending_coins_ -= coinx;
+  pay(coinx);
   if (objBlack) objBlack->set_active(false);
   paid_out_ = true;
 }
@@ -93,7 +94,20 @@ void controll_game::rdcoinvide() {
 void controll_game::addcoinVideo() {
   set_slot(6, true);
   if (objAll.size() > 7) set_text_of(objAll[7].get(), "+" + std::to_string(coinVD));
+  pending_coins_ += coinVD;
   start_routine(addeffectCoinVideo(1.0f, coinVD));
+}
+
+void controll_game::pay(int coins) {
+  if (Scrpit_Coin* wallet = Scrpit_Coin::instance.get()) {
+    wallet->addcoin(coins);
+    return;
+  }
+  bc::PrefStore& store = bc::PrefStore::instance();
+  const int balance = store.get_int(PrefKeys::CoinGame, 0) + coins;
+  store.set_int(PrefKeys::CoinGame, balance);
+  store.flush();
+  bc::log::info("wallet: +", coins, " coins, balance ", balance, " (stored without the wallet)");
 }
 
 bc::Routine controll_game::addeffectCoinVideo(float seconds, int coinff) {
@@ -102,7 +116,8 @@ bc::Routine controll_game::addeffectCoinVideo(float seconds, int coinff) {
   bc::GameObject* panel = objAll.size() > 6 ? objAll[6].get() : nullptr;
   spawn_coins(panel ? panel->transform().position() : bc::Vec3{}, 3.0f);
   co_await bc::realtime(1.0f);
-  if (Scrpit_Coin* wallet = Scrpit_Coin::instance.get()) wallet->addcoin(coinff);
+  pending_coins_ -= coinff;
+  pay(coinff);
   set_slot(6, false);
   rdcoinvide();
 }

@@ -250,6 +250,27 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   EXPECT_EQ(run->txtallEndGame[7]->text, "BEST SCORE : 1234");
 }
 
+TEST_F(Controller, LeavingBeforeThePayoutLandsStillPaysIt) {
+  // Home tapped half a second after the panel opened, with the wallet torn down first: the
+  // promised coins (payout and a video bonus) still reach the store, once.
+  auto* wallet = world.create_object("wallet")->add_component<Scrpit_Coin>();
+  run->objEndGame = world.create_object("EndPanel");
+  bc::PrefStore::instance().set_int("CoinGame", 40);
+  run->scoreInGame = 1234;
+  run->showEndgame();
+  run->coinVD = 200;
+  run->addcoinVideo();
+  frames(30);
+  EXPECT_EQ(bc::PrefStore::instance().get_int("CoinGame"), 40);
+  world.destroy(&wallet->game_object());
+  frames(1);
+  world.destroy(&run->game_object());
+  frames(1);
+  EXPECT_EQ(bc::PrefStore::instance().get_int("CoinGame"), 40 + 123 + 200);
+  frames(120);
+  EXPECT_EQ(bc::PrefStore::instance().get_int("CoinGame"), 40 + 123 + 200);
+}
+
 TEST_F(Controller, ThreeCoinsFlyWhateverThePayoutAndAllGoBackToTheirPool) {
   auto* wallet = world.create_object("wallet")->add_component<Scrpit_Coin>();
   world.create_object("pools")->add_component<PoolsControll>();
