@@ -15,7 +15,13 @@ struct Sound {
 
 namespace {
 
-int mixer_volume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+// The mixer sums channels with hard clipping; a crash stacks a dozen full-scale hits at once, so
+// every channel plays with headroom. A volume of 1 maps to this share of the mixer's range.
+constexpr float kHeadroom = 0.55f;
+
+int mixer_volume(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * kHeadroom * MIX_MAX_VOLUME));
+}
 
 class MixerBackend : public Backend {
  public:
