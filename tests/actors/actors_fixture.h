@@ -18,16 +18,12 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "run/controll_game.h"
+#include "support/game_test_env.h"
 
 class ActorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bc::app::register_all_types();
-    bc::log::set_echo(false);
-    bc::log::clear_errors();
-    bc::resources::set_roots({BONECRASH_SOURCE_RESOURCES, BONECRASH_GENERATED_RESOURCES});
-    bc::PrefStore::instance().close();
-    bc::PrefStore::instance().remove_all();
+    game_test::reset_environment();
     bc::random::seed(5);
     physics = world.add_system(std::make_unique<bc::PhysicsWorld>());
     bc::add_anim_systems(world);
@@ -71,11 +67,7 @@ class ActorsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) world.step_frame(dt);
   }
   /// Every error line logged since SetUp, one per line.
-  static std::string error_lines() {
-    std::string out;
-    for (const auto& e : bc::log::errors()) out += e + "\n";
-    return out;
-  }
+  static std::string error_lines() { return game_test::error_lines(); }
 
   bc::World world;
   bc::PhysicsWorld* physics = nullptr;

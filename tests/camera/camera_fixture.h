@@ -15,16 +15,12 @@
 #include "engine/render/render_system.h"
 #include "engine/render/virtual_camera.h"
 #include "engine/storage/pref_store.h"
+#include "support/game_test_env.h"
 
 class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bc::app::register_all_types();
-    bc::log::set_echo(false);
-    bc::log::clear_errors();
-    bc::resources::set_roots({BONECRASH_SOURCE_RESOURCES, BONECRASH_GENERATED_RESOURCES});
-    bc::PrefStore::instance().close();
-    bc::PrefStore::instance().remove_all();
+    game_test::reset_environment();
     rs = world.add_system(bc::RenderSystem::create_headless(320, 180));
     ASSERT_NE(rs, nullptr);
     rs->draw_enabled = false;
@@ -44,11 +40,7 @@ class CameraTest : public ::testing::Test {
   }
   /// The size the player sees: the main camera's, set from the lens when the frame is drawn.
   [[nodiscard]] float seen() const { return camera->orthographic_size; }
-  static std::string error_lines() {
-    std::string out;
-    for (const auto& e : bc::log::errors()) out += e + "\n";
-    return out;
-  }
+  static std::string error_lines() { return game_test::error_lines(); }
 
   bc::World world;
   bc::RenderSystem* rs = nullptr;

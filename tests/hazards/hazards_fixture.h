@@ -25,18 +25,13 @@
 #include "presentation/controll_sound.h"
 #include "run/PoolsControll.h"
 #include "run/controll_game.h"
+#include "support/game_test_env.h"
 
 class HazardsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bc::app::register_all_types();
-    bc::log::set_echo(false);
-    bc::log::clear_errors();
     // The fixture root first: it holds a small "home" scene.
-    bc::resources::set_roots({BONECRASH_TEST_FIXTURES "/hazards", BONECRASH_SOURCE_RESOURCES,
-                              BONECRASH_GENERATED_RESOURCES});
-    bc::PrefStore::instance().close();
-    bc::PrefStore::instance().remove_all();
+    game_test::reset_environment(BONECRASH_TEST_FIXTURES "/hazards");
     bc::random::seed(3);
     controll_game::check_stop = false;
     physics = world.add_system(std::make_unique<bc::PhysicsWorld>());
@@ -120,11 +115,7 @@ class HazardsTest : public ::testing::Test {
   void frames(int n, double dt = 0.02) {
     for (int i = 0; i < n; ++i) world.step_frame(dt);
   }
-  static std::string error_lines() {
-    std::string out;
-    for (const auto& e : bc::log::errors()) out += e + "\n";
-    return out;
-  }
+  static std::string error_lines() { return game_test::error_lines(); }
 
   bc::World world;
   bc::PhysicsWorld* physics = nullptr;

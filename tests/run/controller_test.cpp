@@ -19,18 +19,14 @@
 #include "run/PoolsControll.h"
 #include "run/controll_game.h"
 #include "run/run_add_Force.h"
+#include "support/game_test_env.h"
 
 namespace {
 
 class Controller : public ::testing::Test {
  protected:
   void SetUp() override {
-    bc::app::register_all_types();
-    bc::log::set_echo(false);
-    bc::log::clear_errors();
-    bc::resources::set_roots({BONECRASH_SOURCE_RESOURCES, BONECRASH_GENERATED_RESOURCES});
-    bc::PrefStore::instance().close();
-    bc::PrefStore::instance().remove_all();
+    game_test::reset_environment();
     bc::random::seed(11);
     physics = world.add_system(std::make_unique<bc::PhysicsWorld>());
     run = world.create_object("Run")->add_component<controll_game>();
