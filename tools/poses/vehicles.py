@@ -163,11 +163,12 @@ def build():
                       kneel((-1.2, 1.3 + u), hands=(-0.8, 1.28 + u))],
                      phyt=True, sound=True, com=((0.0, 0.9 + u), (0.0, 1.0 + u))))
 
-    # 2 Skateboard: a kicked-up deck on four small wheels
+    # 2 Skateboard: a kicked-up deck on four small wheels. Heavier than a real board: the launch
+    # pushes only the vehicle, and a light one is pulled from under the rider instead of carrying it.
     deck = [(-0.62, 0.2), (-0.52, 0.16), (0.52, 0.16), (0.62, 0.2), (0.66, 0.26), (0.55, 0.22), (-0.55, 0.22), (-0.66, 0.26)]
     art = [poly(deck, "#F77F00", 7, INK), line([(-0.5, 0.23), (0.5, 0.23)], 0.03, "#2B2D42", 8),
            poly([(-0.45, 0.16), (-0.35, 0.1), (-0.25, 0.16)], "#8D99AE", 6), poly([(0.25, 0.16), (0.35, 0.1), (0.45, 0.16)], "#8D99AE", 6)]
-    V.append(vehicle(2, "Skateboard", 6, 0.15, [box_collider(1.2, 0.06, 0, 0.19)], art,
+    V.append(vehicle(2, "Skateboard", 40, 0.15, [box_collider(1.2, 0.06, 0, 0.19)], art,
                      [wheel("wheelB", -0.35, 0.08, "#F1FAEE", "#E63946", 0, motor=(-3000, 40), mass=1),
                       wheel("wheelF", 0.35, 0.08, "#F1FAEE", "#E63946", 0, motor=(-3000, 40), mass=1)], (),
                      [stand((0.0, 0.22), arms=((-160, -170), (-20, -10))),
@@ -196,7 +197,8 @@ def build():
                       trail((-1.3, 1.0))],
                      sound=True, com=((0.0, 0.45), (-0.2, 0.6))))
 
-    # 4 Bicycle: diamond frame, spoked wheels, saddle and a basket on the front
+    # 4 Bicycle: diamond frame, spoked wheels, saddle and a basket on the front (weighted like the
+    # skateboard, so the launch carries the rider)
     fr = "#2A9D8F"
     art = [line([(-0.75, 0.42), (-0.1, 0.42), (-0.3, 0.95), (-0.75, 0.42)], 0.06, fr, 6),
            line([(-0.1, 0.42), (0.55, 0.98), (-0.3, 0.95)], 0.06, fr, 6),
@@ -204,7 +206,7 @@ def build():
            line([(0.45, 1.22), (0.3, 1.25)], 0.05, "#264653", 12),
            rbox(-0.32, 0.99, 0.3, 0.07, "#1A1A1A", 9, 0.03),
            circle(-0.1, 0.42, 0.16, "#8D99AE", 7, line=INK), line([(-0.2, 0.3), (0.0, 0.54)], 0.04, "#555555", 8)]
-    V.append(vehicle(4, "Bicycle", 16, 0.3, [poly_collider([(-0.5, 0.35), (0.4, 0.35), (0.4, 0.5), (-0.5, 0.5)])], art,
+    V.append(vehicle(4, "Bicycle", 40, 0.3, [poly_collider([(-0.5, 0.35), (0.4, 0.35), (0.4, 0.5), (-0.5, 0.5)])], art,
                      [wheel("wheelB", -0.75, 0.4, "#1A1A1A", "#E9ECEF", 12, motor=(-1600, 90), rim_frac=0.85, mass=2),
                       wheel("wheelF", 0.75, 0.4, "#1A1A1A", "#E9ECEF", 12, motor=(-1600, 90), rim_frac=0.85, mass=2)],
                      [part("basket", (0.75, 1.05), [rbox(0, 0, 0.36, 0.26, "#C49A6C", 10, 0.04, line=INK),
