@@ -39,7 +39,7 @@ def coin_box():
 
 def scene():
     canvas = {"name": "Canvas", "components": [
-        {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 0.5}],
+        {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0}],
         "children": [
             text("Title", [0.5, 1], [0, -250], [1400, 200], "BONECRASH", 150, WHITE),
             text("Tagline", [0.5, 1], [0, -380], [1400, 80], "launch it, let go, count the bones", 44, "#FFFFFFCC", bold=False),

@@ -96,13 +96,14 @@ def end_panel():
     lines += ["#Canvas/EndPanel/Line6", "#Canvas/EndPanel/Line7"]
     rows.append(button("Replay", [0.5, 0.5], [-190, -370], [340, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
     rows.append(button("Home", [0.5, 0.5], [190, -370], [340, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
-    title = text("Title", [0.5, 0.5], [0, 350], [800, 90], "CRASHED!", 72, ACCENT)
+    title = text("Title", [0.5, 0.5], [0, 400], [800, 90], "CRASHED!", 72, ACCENT)
     # The rewarded video's button; its amount text is slot 9. The video itself comes with the
     # advertising services, which call the run controller's addcoinVideo when it was watched.
     rows.append(button("Video", [0.5, 0.5], [0, -480], [520, 90], "WATCH VIDEO", [], "#2D6A3E", 36,
                        children=[text("VideoAmount", [1, 0.5], [-60, 0], [160, 80], "+0", 36, GOLD)]))
     panel = {"name": "EndPanel", "active": False,
-             "components": [rect([0.5, 0.5], [0, 20], [960, 900]),
+             # Tall enough to hold the video button; the canvas matches height, so it always fits.
+             "components": [rect([0.5, 0.5], [0, -20], [960, 1040]),
                             # Opaque: the frozen countdown's last digit sits right behind it.
                             {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433"}],
              "children": [title] + rows}
@@ -196,7 +197,7 @@ def scene():
         {"name": "Run", "components": [run_controller, {"type": "Click_main"}]},
         {"name": "point_Now", "components": [{"type": "move_camePoint"}]},
         {"name": "Wallet", "components": [{"type": "Scrpit_Coin", "thisText": "#Canvas/CoinBox/Coins"}]},
-        {"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [1920, 1080], "match": 0.5}],
+        {"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0}],
          "children": canvas_children},
     ]
     return {"objects": objects}
