@@ -184,7 +184,9 @@ def scene():
                        # Where the end-of-run coins start and land, kept with the view.
                        "children": [{"name": "CoinStart", "transform": {"position": [0, -4.5, 0]}},
                                     {"name": "CoinTarget", "transform": {"position": [21, 12.5, 0]}}]}]},
-        {"name": "CM vcam1", "components": [{"type": "VirtualCamera", "orthographic_size": 14, "damping": [0.4, 0.4]}]},
+        # Until the rider has settled, the run camera rides on the glide marker.
+        {"name": "CM vcam1", "components": [{"type": "VirtualCamera", "orthographic_size": 14, "damping": [0.4, 0.4],
+                                             "follow": "#ddmm"}]},
         # The zoom controller and the camera point: the launch view's 14, the placement view's 25,
         # the pulses. The camera point ("point_Now", after the run controller, which builds the map
         # the point looks in) sits at the start marker and glides to the map's "point_setup".
