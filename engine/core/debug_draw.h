@@ -12,7 +12,7 @@ class DebugDraw {
   virtual ~DebugDraw() = default;
   virtual void line(Vec3 a, Vec3 b, Color c) = 0;
   virtual void circle(Vec3 centre, float radius, Color c) = 0;
-  /// Screen-space text at pixel (x, y) from the top left.
+  /// Screen-space text at pixel (x, y) from the top left; a negative y counts up from the bottom.
   virtual void text(int x, int y, std::string_view s, Color c) = 0;
 };
 

@@ -220,7 +220,7 @@ void PhysicsWorld::draw_debug(DebugDraw& d) {
   text.precision(2);
   text << "physics " << I.last_step_ms << " ms  objects " << I.dw->getNumCollisionObjects() << "  joints "
        << I.dw->getNumConstraints() << "  contacts " << I.step_contacts.size();
-  d.text(10, 10, text.str(), Color::white());
+  d.text(10, -30, text.str(), Color::white());  // bottom left, clear of the game's score lines
 }
 
 }  // namespace bc

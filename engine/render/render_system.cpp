@@ -442,7 +442,7 @@ void RenderSystem::draw_debug(World& world) {
   }
   im.submit(l);
   if (im.debug_text)
-    for (const auto& t : im.debug.texts) im.debug_text(t.x, t.y, t.s, t.c);
+    for (const auto& t : im.debug.texts) im.debug_text(t.x, t.y < 0 ? im.screen.height + t.y : t.y, t.s, t.c);
 }
 
 // --- Reading the frame -----------------------------------------------------------------------
