@@ -108,7 +108,9 @@ void register_ui_types() {
       .field("best_fit", &Text::best_fit)
       .field("min_size", &Text::min_size)
       .field("max_size", &Text::max_size)
-      .field("line_spacing", &Text::line_spacing);
+      .field("line_spacing", &Text::line_spacing)
+      .field("shadow", &Text::shadow)
+      .field("shadow_offset", &Text::shadow_offset);
   types().add<Button>("Button")
       .field("on_click", &Button::on_click)
       .field("interactable", &Button::interactable)

@@ -4,6 +4,7 @@
 // from min_size to max_size at which the text fits the rectangle.
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/ui/graphic.h"
 
 namespace bc {
@@ -23,6 +24,10 @@ class Text : public Graphic {
   int min_size = 10;
   int max_size = 40;
   float line_spacing = 1;
+  /// A drop shadow drawn first, offset in canvas units (y up); none while its alpha is 0. Keeps
+  /// light text readable over bright scenery.
+  Color shadow{0, 0, 0, 0};
+  Vec2 shadow_offset{3, -3};
 };
 
 }  // namespace bc

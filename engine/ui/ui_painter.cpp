@@ -208,7 +208,7 @@ struct UiPainter::Impl {
 
   // Draws laid-out lines with their top-left corner at top_left (object space, y up).
   void draw_lines(const TextLayout& l, const ScreenMap& map, Vec2 top_left, float block_width, TextAnchor align,
-                  float ppu, bool bold, Color base) {
+                  float ppu, bool bold, Color base, bool one_colour = false) {
     int col = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
     for (size_t i = 0; i < l.lines.size(); ++i) {
       const TextLine& line = l.lines[i];
@@ -220,7 +220,7 @@ struct UiPainter::Impl {
         const TextTex* t = text_texture(seg.text, bold, l.font_px);
         if (!t) continue;
         Color c = base;
-        if (seg.color) c = {seg.color->r, seg.color->g, seg.color->b, seg.color->a * base.a};
+        if (seg.color && !one_colour) c = {seg.color->r, seg.color->g, seg.color->b, seg.color->a * base.a};
         float x0 = lx + seg.x / ppu, w = static_cast<float>(t->w) / ppu, h = static_cast<float>(t->h) / ppu;
         Poly quad{{x0, top - h}, {x0 + w, top - h}, {x0 + w, top}, {x0, top}};
         fill_polygon(quad, map, c, t->tex, LocalRect{{x0, top - h}, {w, h}});
@@ -274,6 +274,11 @@ void UiPainter::draw_text(const Text& t, const ScreenMap& map, const LocalRect& 
   float h = l.height / ppu;
   int row = static_cast<int>(t.alignment) / 3;  // 0 upper, 1 middle, 2 lower
   float top = row == 0 ? rect.max().y : row == 1 ? rect.center().y + h * 0.5f : rect.min.y + h;
+  if (t.shadow.a > 0) {
+    Color shade = t.shadow;
+    shade.a *= c.a;  // fades with the text
+    impl_->draw_lines(l, map, Vec2{rect.min.x, top} + t.shadow_offset, rect.size.x, t.alignment, ppu, t.bold, shade, true);
+  }
   impl_->draw_lines(l, map, {rect.min.x, top}, rect.size.x, t.alignment, ppu, t.bold, c);
 }
 

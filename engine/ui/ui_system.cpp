@@ -23,7 +23,7 @@ std::optional<Vec2> ScreenMap::inverse(Vec2 q) const {
   return Vec2{Vec2::cross(d, ey) / det, Vec2::cross(ex, d) / det};
 }
 
-UISystem::UISystem() : painter_(std::make_unique<UiPainter>()) {}
+UISystem::UISystem() : painter_(std::make_unique<UiPainter>()) { ui::clear_overlay_labels(); }
 UISystem::~UISystem() = default;
 
 Vec2 UISystem::screen_size() const {
@@ -276,6 +276,8 @@ void overlay_label(int x, int y, std::string_view text, Color colour, int font_s
   std::erase_if(v, [f](const OverlayLabel& l) { return l.frame != f; });
   v.push_back({x, y, std::string(text), colour, font_size, f});
 }
+
+void clear_overlay_labels() { labels().clear(); }
 
 std::vector<OverlayLabel> overlay_labels() {
   uint64_t f = frame_now();

@@ -142,6 +142,8 @@ struct OverlayLabel {
 };
 /// The labels asked for in the current frame.
 [[nodiscard]] std::vector<OverlayLabel> overlay_labels();
+/// Forgets every label; a new UI starts with none (a new World counts frames from 1 again).
+void clear_overlay_labels();
 }  // namespace ui
 
 }  // namespace bc

@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from scene_file import write_or_check  # noqa: E402
-from make_play_scene import ACCENT, GOLD, WHITE, button, call, rect, text  # noqa: E402
+from make_play_scene import ACCENT, GOLD, SHADOW, WHITE, button, call, rect, text  # noqa: E402
 
 HOME = "#Home"
 
@@ -41,8 +41,8 @@ def scene():
     canvas = {"name": "Canvas", "components": [
         {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0}],
         "children": [
-            text("Title", [0.5, 1], [0, -250], [1400, 200], "BONECRASH", 150, WHITE),
-            text("Tagline", [0.5, 1], [0, -380], [1400, 80], "launch it, let go, count the bones", 44, "#FFFFFFCC", bold=False),
+            text("Title", [0.5, 1], [0, -250], [1400, 200], "BONECRASH", 150, WHITE, shadow=SHADOW),
+            text("Tagline", [0.5, 1], [0, -380], [1400, 80], "launch it, let go, count the bones", 44, "#FFFFFFCC", bold=False, shadow=SHADOW),
             coin_box(),
             button("Play", [0.5, 0], [0, 300], [460, 170], "PLAY", [call(HOME, "Click_main", "clickmainHome", 0)],
                    ACCENT, 80),

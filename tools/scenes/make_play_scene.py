@@ -25,11 +25,15 @@ def rect(anchor, pos, size, pivot=None):
     return r
 
 
-def text(name, anchor, pos, size, value, font=48, color=WHITE, align="middle_center", bold=True, active=True):
-    return {"name": name, "active": active,
-            "components": [rect(anchor, pos, size),
-                           {"type": "Text", "text": value, "font_size": font, "color": color,
-                            "alignment": align, "bold": bold, "raycast_target": False}]}
+SHADOW = "#00000088"  # under text that sits on the scene rather than on a panel
+
+
+def text(name, anchor, pos, size, value, font=48, color=WHITE, align="middle_center", bold=True, active=True, shadow=None):
+    t = {"type": "Text", "text": value, "font_size": font, "color": color, "alignment": align, "bold": bold,
+         "raycast_target": False}
+    if shadow:
+        t["shadow"] = shadow
+    return {"name": name, "active": active, "components": [rect(anchor, pos, size), t]}
 
 
 def button(name, anchor, pos, size, label, calls, color=ACCENT, font=44, active=True, children=()):
@@ -66,7 +70,7 @@ def launch_controls():
         {"type": "Button", "on_click": []},
         {"type": "PointerCalls", "on_down": [call(CLICK, "Click_main", "clickedThis")]}],
         "children": [text("Label", [0.5, 0.5], [0, 0], [300, 120], "HOLD", 56)]}
-    hint = text("Hint", [1, 0], [-170, 590], [420, 60], "hold, let go to launch", 30, "#FFFFFFCC", bold=False)
+    hint = text("Hint", [1, 0], [-240, 590], [440, 60], "hold, let go to launch", 30, "#FFFFFFCC", bold=False, shadow=SHADOW)
     return {"name": "LaunchControls", "active": False,
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
             "children": [gauge, launch, hint]}
@@ -121,8 +125,8 @@ def video_panel():
 def scene():
     end, lines = end_panel()
     canvas_children = [
-        text("BestScore", [0, 1], [330, -50], [620, 60], "BEST SCORE : 0", 36, GOLD, "middle_left"),
-        text("Score", [0, 1], [330, -110], [620, 60], "Score :0", 44, WHITE, "middle_left"),
+        text("BestScore", [0, 1], [330, -50], [620, 60], "BEST SCORE : 0", 36, GOLD, "middle_left", shadow=SHADOW),
+        text("Score", [0, 1], [330, -110], [620, 60], "Score :0", 44, WHITE, "middle_left", shadow=SHADOW),
         {"name": "CoinBox", "components": [rect([1, 1], [-190, -60], [320, 90]),
                                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 45, "color": "#00000080",
                                             "raycast_target": False}],
@@ -134,7 +138,7 @@ def scene():
          "children": [text("Live", [0.5, 0.5], [0, 0], [600, 60], "", 34, "#FFFFFFAA", bold=False)]},
         {"name": "PlacementControls", "active": False,                                           # slot 2
          "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
-         "children": [text("Hint", [0.5, 1], [0, -170], [1200, 70], "tap a slot to place a hazard", 40),
+         "children": [text("Hint", [0.5, 1], [0, -170], [1200, 70], "tap a slot to place a hazard", 40, shadow=SHADOW),
                       button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66")]},
         {"name": "MenuBar", "components": [rect([1, 1], [-190, -170], [320, 110])],            # slot 3
          "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40)]},

@@ -1,4 +1,6 @@
 // The UI drawn by a headless renderer: read back pixels of the frame.
+#include <algorithm>
+
 #include "engine/render/render_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -73,6 +75,29 @@ TEST_F(DrawTest, ImagesFillsGroupsTextAndLabelsReachTheScreen) {
   // The label was for that frame only.
   frames(1);
   EXPECT_EQ(lit(0, 335, 200, 360, red), 0);
+}
+
+TEST_F(DrawTest, TextShadowIsDrawnOffsetBehindInOneColour) {
+  if (!fonts::available()) GTEST_SKIP() << "no font";
+  // White text on white, with a red shadow 30 units right and down: only the shadow shows.
+  build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Back", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                                    {"type": "Image", "color": "#FFFFFF"}]},
+    {"name": "Line", "components": [{"type": "UIRect", "size": [1200, 300]},
+                                    {"type": "Text", "text": "8<color=yellow>8</color>8", "font_size": 200, "bold": true,
+                                     "alignment": "middle_center", "color": "#FFFFFF",
+                                     "shadow": "#FF0000", "shadow_offset": [30, -30]}]}
+  ]}]})");
+  frames(1);
+  EXPECT_GT(lit(0, 0, 640, 360, red), 100) << "the shadow, all of it red despite the markup";
+  EXPECT_GT(lit(0, 0, 640, 360, yellow), 20) << "the marked-up glyph on top";
+  int shadow_left = 640, text_left = 640;
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (red(renderer->pixel(x, y))) shadow_left = std::min(shadow_left, x);
+      if (yellow(renderer->pixel(x, y))) text_left = std::min(text_left, x);
+    }
+  EXPECT_GT(shadow_left, 200) << "offset to the right, not at the text's own left edge";
 }
 
 }  // namespace
