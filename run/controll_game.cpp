@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "actors/StickMan.h"
+#include "actors/stored_choice.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -72,7 +73,9 @@ void controll_game::start() {
     return;
   }
 
-  int stored_map = prefs.get_int(PrefKeys::Save_MapPlay, 0);
+  if (int raw = prefs.get_int(PrefKeys::Save_MapPlay, 0); raw != ::stored_map())
+    bc::log::error("controll_game: stored map ", raw, " is out of range; using map 0");
+  const int stored_map = ::stored_map();
   if (bc::Text* t = txtBestScore.get())
     t->text = "BEST SCORE : " + std::to_string(prefs.get_int(indexedKey(PrefKeys::Save_bestScore, stored_map), 0));
 

@@ -1,6 +1,7 @@
 // End of the run: the end panel, the best score, the coin payout and the video bonus.
 #include <string>
 
+#include "actors/stored_choice.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -38,7 +39,7 @@ void controll_game::showEndgame() {
   set_line(txtallEndGame, 6, "Score :" + std::to_string(scoreInGame));
 
   bc::PrefStore& prefs = bc::PrefStore::instance();
-  const std::string best_key = indexedKey(PrefKeys::Save_bestScore, prefs.get_int(PrefKeys::Save_MapPlay, 0));
+  const std::string best_key = indexedKey(PrefKeys::Save_bestScore, stored_map());
   int best = prefs.get_int(best_key, 0);
   if (best < scoreInGame) {
     best = scoreInGame;

@@ -85,6 +85,24 @@ TEST(GameRun, FromTheHomeScreenThePlayButtonStartsARun) {
   EXPECT_EQ(r.report["errors"].size(), 0u) << r.report["errors"].dump();
 }
 
+TEST(GameRun, StoredChoicesOutOfRangeFallBackWithAnErrorLineAndTheRunStillEnds) {
+  struct Case {
+    const char* prefs;
+    const char* error;
+  } cases[] = {{"--pref Save_MapPlay=40", "stored map 40 is out of range"},
+               {"--pref Save_MapPlay=-1", "stored map -1 is out of range"},
+               {"--pref Save_CarPlay=99", "stored vehicle 99 or rider 0 is out of range"},
+               {"--pref Save_ChaPlay=12", "stored vehicle 0 or rider 12 is out of range"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    Outcome r = play("fallback", std::string("--scene SampleScene --launch 1 --until-end ") + c.prefs);
+    ASSERT_EQ(r.exit_code, 0);
+    ASSERT_EQ(r.report["errors"].size(), 1u) << r.report["errors"].dump();
+    EXPECT_NE(r.report["errors"][0].get<std::string>().find(c.error), std::string::npos) << r.report["errors"].dump();
+    EXPECT_TRUE(r.report["prefs"].contains("Save_bestScore0")) << "the run counts for the map it was played on";
+  }
+}
+
 TEST(GameRun, ARunThatCannotEndInTimeExitsThree) {
   Outcome r = play("short", "--scene SampleScene --launch 1 --until-end=1");
   EXPECT_EQ(r.exit_code, 3);
