@@ -1,6 +1,8 @@
 #include "progression/Scrpit_Coin.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
@@ -22,8 +24,10 @@ void Scrpit_Coin::show(int value) {
 
 void Scrpit_Coin::addcoin(int amount) {
   int old = coin;
-  CoinNew = amount;
-  RunNumAnim(old, old + amount);
+  // The balance is a 32-bit stored int: it stops at the top instead of wrapping to a debt.
+  const long long sum = static_cast<long long>(old) + amount;
+  CoinNew = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) - old);
+  RunNumAnim(old, old + CoinNew);
   coin += CoinNew;
   saveCoin();
   bc::log::info("wallet: ", amount >= 0 ? "+" : "", amount, " coins, balance ", coin);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
@@ -78,6 +80,15 @@ TEST_F(Wallet, AddZeroShowsAtOnceAndStillStores) {
   EXPECT_EQ(w->shown(), 40);
   EXPECT_TRUE(bc::PrefStore::instance().has("CoinGame"));
   EXPECT_EQ(bc::PrefStore::instance().get_int("CoinGame"), 40);
+}
+
+TEST_F(Wallet, ABalanceAtTheTopStaysThereInsteadOfWrapping) {
+  Scrpit_Coin* w = make_wallet(std::numeric_limits<int>::max() - 10);
+  w->addcoin(500);
+  EXPECT_EQ(w->coin, std::numeric_limits<int>::max());
+  EXPECT_EQ(bc::PrefStore::instance().get_int("CoinGame"), std::numeric_limits<int>::max());
+  shown_over(w, 1.5);
+  EXPECT_EQ(w->shown(), std::numeric_limits<int>::max());
 }
 
 TEST_F(Wallet, SecondChangeCancelsTheFirstCount) {
