@@ -1,4 +1,6 @@
 // End of the run: the end panel, the best score, the coin payout and the video bonus.
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "actors/stored_choice.h"
@@ -105,7 +107,8 @@ void controll_game::pay(int coins) {
     return;
   }
   bc::PrefStore& store = bc::PrefStore::instance();
-  const int balance = store.get_int(PrefKeys::CoinGame, 0) + coins;
+  const long long sum = static_cast<long long>(store.get_int(PrefKeys::CoinGame, 0)) + coins;
+  const int balance = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
   store.set_int(PrefKeys::CoinGame, balance);
   store.flush();
   bc::log::info("wallet: +", coins, " coins, balance ", balance, " (stored without the wallet)");
