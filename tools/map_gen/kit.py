@@ -414,8 +414,12 @@ class Map:
         """A fixed hazard item of the map (same template as the slot variant k)."""
         return self.put("features", inst("templates/items/item%d" % k, name or self._name("item%d_" % k), x, y, rot))
 
+    BYSTANDER_LOOKS = ("bystander_suit", "bystander_worker")
+
     def bystander(self, x, y, look=0, name="bystander"):
-        return self.put("features", inst("templates/bystanders/bystander%d" % look, self._name(name), x, y))
+        """A bystander standing with its feet at (x, y); look 0 wears a suit, 1 work clothes."""
+        template = "templates/bystanders/" + self.BYSTANDER_LOOKS[look]
+        return self.put("features", inst(template, self._name(name), x, y))
 
     # --- Layout shared by every map ---
     def deck(self, fill, edge=None, top=None, depth=None, x0=None):

@@ -58,6 +58,8 @@ def simple_stairs():
     m.hard(140, 0.5, 6, 1.0, "#A9AEB7", name="kerb")
     for i, (x, y) in enumerate(((160, 0.6), (161.3, 0.6), (160.6, 1.8))):
         m.crate(x, y, 1.2, 1.2, "#C9934D", mass=6)
+    for x, look in ((52, 0), (71, 1), (104, 0), (126, 1)):
+        m.bystander(x, 0, look)
     m.slab(186, 15, 8, 30, "#B86A4B", name="end_wall")
     d.building(m, 186, 8, 30, "#B86A4B", windows="#F2E1B8", order=3, lit=0.7, seed=9)
     for x in (44, 62, 80):
@@ -167,6 +169,8 @@ def obstacles():
     m.item(5, 150, 0)
     m.item(7, 170, 0)
     m.bouncer(184, 0.4, 3.0, 0.8)
+    for x, look in ((52, 1), (104, 1), (142, 0)):
+        m.bystander(x, 0, look)
     m.slab(197, 8, 6, 16, "#8A8F96", name="end_wall")
     for x in (38, 84, 116):
         m.slot(x, 0)
@@ -259,6 +263,8 @@ def the_wall():
             m.fg_box(110.7 + c * 1.3 + (0.65 if r % 2 else 0) - 0.3, 0.5 + r, 1.2, 0.9, "#A24A33" if (r + c) % 3 else "#C0603F",
                      1, name="wall_brick")
     del wall
+    for x, look in ((64, 1), (100, 0), (130, 0), (160, 1)):
+        m.bystander(x, 0, look)
     m.hard(150, 3, 3, 6, "#8A8F96", name="low_wall")
     d.stripes(m, 150, 5.5, 3, 0.6, n=6)
     m.slab(197, 10, 6, 20, "#2A2E36", name="end_wall")
@@ -525,6 +531,8 @@ def bridge_down():
     for x in (110, 140, 170):
         d.pine(m, x, 18, 7)
     m.hard(186, 20, 4, 4, "#8A8F96", name="barrier")
+    for x, look in ((118, 0), (150, 1)):
+        m.bystander(x, 18, look)  # hikers on the far side
     m.slab(197, 28, 6, 20, cliff_c, name="end_cliff")
     m.slot(36, -8.6)
     m.slot(68, -8.8)
@@ -620,6 +628,8 @@ def playground():
     m.item(3, 160, 0)
     for x in (170, 172, 174):
         m.crate(x, 0.6, 1.2, 1.2, "#7A8CFF", mass=5)
+    for x, look in ((66, 0), (98, 1), (140, 0)):
+        m.bystander(x, 0, look)
     m.slab(197, 10, 6, 20, "#7A8CFF", name="end_wall")
     for x in (40, 72, 104):
         m.slot(x, 0)
