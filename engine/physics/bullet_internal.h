@@ -245,6 +245,8 @@ struct PhysicsWorldImpl {
   void place_body_triggers(Rigidbody& b);
   void reapply_ignores();
   void clear_pair_manifolds(btCollisionObject* a, btCollisionObject* b);
+  /// Gives back a broadphase pair the filter dropped while the two were ignored or jointed.
+  void restore_pair(btCollisionObject* a, btCollisionObject* b);
   void add_object(btCollisionObject* o, int layer, bool body);
   void remove_object(btCollisionObject* o, bool body);
   void forget_object(btCollisionObject* o);

@@ -20,8 +20,14 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
-    const ObjRec* r0 = rec_of(static_cast<btCollisionObject*>(p0->m_clientObject));
-    const ObjRec* r1 = rec_of(static_cast<btCollisionObject*>(p1->m_clientObject));
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // Ignored pairs (and jointed bodies that must not touch) are dropped here too: continuous
+    // collision asks only this filter, and a sweep that hits an ignored partner it overlaps
+    // stops the body dead in mid-air, step after step.
+    if (o0 && o1 && (!o0->checkCollideWithOverride(o1) || !o1->checkCollideWithOverride(o0))) return false;
+    const ObjRec* r0 = rec_of(o0);
+    const ObjRec* r1 = rec_of(o1);
     if (!r0 || !r1) return true;
     if (r0->body && r0->body == r1->body) return false;
     if (r0->kind == ObjKind::Trigger || r1->kind == ObjKind::Trigger) return r0->body || r1->body;
@@ -698,6 +704,14 @@ void PhysicsWorldImpl::clear_pair_manifolds(btCollisionObject* a, btCollisionObj
   }
 }
 
+void PhysicsWorldImpl::restore_pair(btCollisionObject* a, btCollisionObject* b) {
+  btBroadphaseProxy* pa = a ? a->getBroadphaseHandle() : nullptr;
+  btBroadphaseProxy* pb = b ? b->getBroadphaseHandle() : nullptr;
+  if (!pa || !pb || !TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) return;
+  btOverlappingPairCache* cache = dw->getPairCache();
+  if (!cache->findPair(pa, pb)) cache->addOverlappingPair(pa, pb);
+}
+
 void PhysicsWorldImpl::reapply_ignores() {
   ignores_dirty = false;
   std::set<std::pair<btCollisionObject*, btCollisionObject*>> want;
@@ -711,6 +725,7 @@ void PhysicsWorldImpl::reapply_ignores() {
     if (!want.count(*it)) {
       it->first->setIgnoreCollisionCheck(it->second, false);
       it->second->setIgnoreCollisionCheck(it->first, false);
+      restore_pair(it->first, it->second);
       it = applied_ignores.erase(it);
     } else {
       ++it;
@@ -730,8 +745,11 @@ void PhysicsWorldImpl::reapply_ignores() {
 void PhysicsWorldImpl::drop_constraint(Joint& j) {
   JointState* s = j.state_.get();
   if (!s || !s->constraint) return;
+  btRigidBody& a = s->constraint->getRigidBodyA();
+  btRigidBody& b = s->constraint->getRigidBodyB();
   dw->removeConstraint(s->constraint.get());
   s->constraint.reset();
+  restore_pair(&a, &b);  // the two may touch from now on, even where they overlap already
 }
 
 void PhysicsWorldImpl::reconcile_joints() {

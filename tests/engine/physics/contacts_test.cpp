@@ -143,6 +143,37 @@ TEST_F(Contacts, IgnoredPairsNeverTouch) {
   }
 }
 
+TEST_F(Contacts, AFastSmallBodyPassesThroughAnIgnoredPartner) {
+  // Continuous collision sweeps small fast bodies; the sweep must not stop at what the body may
+  // not touch.
+  GameObject* limb = world.create_object("limb");
+  auto* limb_box = limb->add_component<BoxCollider>();
+  limb_box->size = {0.2f, 0.2f, 0.2f};
+  auto* limb_body = limb->add_component<Rigidbody>();
+  limb_body->use_gravity = false;
+  GameObject* wall = world.create_object("wall");
+  wall->transform().set_position({1.5f, 0, 0});
+  auto* wall_box = wall->add_component<BoxCollider>();
+  wall_box->size = {0.5f, 4, 4};
+  physics->ignore_collision(*limb_box, *wall_box);
+  steps(1);
+  limb_body->set_velocity({30, 0, 0});
+  steps(10);
+  EXPECT_GT(limb->transform().position().x, 3.0f) << "ten steps at 30 m/s, through the wall";
+}
+
+TEST_F(Contacts, PartsThatOverlappedWhileJointedCollideOnceTheJointBreaks) {
+  Rigidbody* a = box("a", {0, 0, 0}, {1, 1, 1}, 1, false);
+  Rigidbody* b = box("b", {0.6f, 0, 0}, {1, 1, 1}, 1, false);
+  auto* joint = a->game_object().add_component<FixedJoint>();
+  joint->connected_body = b;
+  steps(2);
+  EXPECT_NEAR(b->transform().position().x, 0.6f, 1e-3f) << "jointed: they do not push each other apart";
+  world.destroy(joint);
+  steps(30);
+  EXPECT_GT(b->transform().position().x - a->transform().position().x, 0.95f) << "apart: the overlap was resolved";
+}
+
 TEST_F(Contacts, IgnoringATouchingPairDropsItsContact) {
   BoxCollider* shelf = floor(0, "shelf");
   Rigidbody* b = box("b", {0, 0.5f, 0});
