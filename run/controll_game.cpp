@@ -2,6 +2,7 @@
 // settling glide and the view switch.
 #include "run/controll_game.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "actors/StickMan.h"
@@ -12,11 +13,13 @@
 #include "engine/core/time.h"
 #include "engine/core/types.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "progression/controll_home.h"
 #include "progression/pref_keys.h"
 #include "run/Loading.h"
+#include "run/txtendgame.h"
 #include "run/camera_link.h"
 #include "run/scrpit_position.h"
 #include "run/seat_joints.h"
@@ -86,7 +89,10 @@ void controll_game::start() {
   }
   world().instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(map)}, bc::Vec3{}, bc::Quat::identity());
 
-  if (bc::GameObject* box = world().find("box Map")) camera_link::confine(cameraGame.get(), *box);
+  if (bc::GameObject* box = world().find("box Map")) {
+    camera_link::confine(cameraGame.get(), *box);
+    remember_map_bounds(*box);
+  }
   else bc::log::error("controll_game: the map has no object \"box Map\" to confine the camera");
 
   if (scrpit_position* holder = objPosition.get()) positioncar = holder->positionold;
@@ -220,6 +226,46 @@ void controll_game::fixHingeInfinity() {
 void controll_game::update() {
   settle_step();
   debug_keys();
+  watch_for_endless_run();
+}
+
+bc::Routine controll_game::end_endless_run(float seconds) {
+  co_await bc::seconds(seconds);
+  if (end_panel_open_) co_return;  // the countdown got there itself
+  if (bc::GameObject* countdown = txtAnim.get())
+    if (auto* digits = countdown->get_component<txtendgame>())
+      if (bc::Text* t = digits->objTxt.get()) t->text = "0";  // as the countdown's last step shows
+  showEndgame();
+}
+
+void controll_game::remember_map_bounds(const bc::GameObject& box) {
+  const auto* polygon = box.get_component<bc::PolygonCollider>();
+  if (!polygon || polygon->points.empty()) return;
+  map_min_ = map_max_ = box.transform().transform_point(bc::Vec3(polygon->points[0]) + polygon->center).xy();
+  for (bc::Vec2 p : polygon->points) {
+    bc::Vec2 w = box.transform().transform_point(bc::Vec3(p) + polygon->center).xy();
+    map_min_ = {std::min(map_min_.x, w.x), std::min(map_min_.y, w.y)};
+    map_max_ = {std::max(map_max_.x, w.x), std::max(map_max_.y, w.y)};
+  }
+  has_map_bounds_ = true;
+}
+
+void controll_game::watch_for_endless_run() {
+  if (!playgame || end_panel_open_) return;
+  live_seconds_ += bc::Time::delta_time();
+  if (!endless_noticed_) {
+    bc::GameObject* root = rider_first_child();
+    if (!root) return;
+    const bc::Vec2 p = root->transform().position().xy();
+    // Above the top is not out: what goes up comes down again.
+    const bool left_map = has_map_bounds_ && (p.x < map_min_.x || p.x > map_max_.x || p.y < map_min_.y);
+    if (!left_map && live_seconds_ < kLongestRunSeconds) return;
+    endless_noticed_ = true;
+    bc::log::info(left_map ? "run: the rider left the map; counting down" : "run: still moving after 30 s; counting down");
+    start_routine(end_endless_run(2.2f));
+  }
+  // Shown without the resting flag of the rider's root, so moving on does not hide it for good.
+  if (bc::GameObject* countdown = txtAnim.get(); countdown && !countdown->active_self()) countdown->set_active(true);
 }
 
 void controll_game::settle_step() {

@@ -128,6 +128,9 @@ class controll_game : public bc::Component {
   /// Plays (or, once checkCarDie is set, stops) the engine loop of vehicle `car`.
   void runsoundCar(int car);
 
+  /// The map's confining box ("box Map"): a rider beyond its sides or below it has left the map.
+  void remember_map_bounds(const bc::GameObject& box);
+
   /// True once the end panel has opened and its coin payout has been added.
   [[nodiscard]] bool run_paid_out() const { return paid_out_; }
   [[nodiscard]] bool end_panel_open() const { return end_panel_open_; }
@@ -146,6 +149,17 @@ class controll_game : public bc::Component {
   [[nodiscard]] bc::GameObject* rider_first_child() const;
   /// Pays `coins` through the wallet, or straight into the store when the wallet is gone.
   static void pay(int coins);
+  /// Starts the countdown for a run that cannot come to rest: the rider has left the map, or the
+  /// run has been live for kLongestRunSeconds (stuck on a turning rotor, sliding for ever).
+  void watch_for_endless_run();
+  /// The countdown's length: the run ends this long after it was forced, even if the rider's
+  /// root keeps hiding and restarting the countdown.
+  bc::Routine end_endless_run(float seconds);
+  static constexpr float kLongestRunSeconds = 30;
+  float live_seconds_ = 0;
+  bool endless_noticed_ = false;
+  bool has_map_bounds_ = false;
+  bc::Vec2 map_min_{}, map_max_{};
   bool paid_out_ = false;
   bool end_panel_open_ = false;
   // Coins promised by a running payout, not yet in the wallet: paid at once if the scene goes

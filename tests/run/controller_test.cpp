@@ -10,6 +10,8 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/storage/pref_store.h"
@@ -18,6 +20,7 @@
 #include "progression/Scrpit_Coin.h"
 #include "run/PoolsControll.h"
 #include "run/controll_game.h"
+#include "run/txtendgame.h"
 #include "run/run_add_Force.h"
 #include "support/game_test_env.h"
 
@@ -244,6 +247,51 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   bc::PrefStore::instance().set_int("Save_bestScore3", 1234);
   run->showEndgame();
   EXPECT_EQ(run->txtallEndGame[7]->text, "BEST SCORE : 1234");
+}
+
+TEST_F(Controller, ARunThatCannotComeToRestIsCountedDownAndEnds) {
+  struct Case {
+    const char* what;
+    bool leave_map;
+    float seconds_to_countdown;
+  } cases[] = {{"rider left the map", true, 0.02f}, {"rider never rests", false, 30.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bc::World w;
+    auto* r = w.create_object("Run")->add_component<controll_game>();
+    r->set_enabled(false);  // no set-up; update is driven below
+    bc::GameObject* box = w.create_object("box Map");
+    box->add_component<bc::PolygonCollider>()->points = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+    r->remember_map_bounds(*box);
+    bc::GameObject* rider = w.create_object("rider");
+    bc::GameObject* root = w.create_object("spine1", &rider->transform());
+    r->objchar = rider;
+    bc::GameObject* countdown = w.create_object("countdown");
+    countdown->add_component<txtendgame>();
+    countdown->set_active(false);
+    r->txtAnim = countdown;
+    r->objEndGame = w.create_object("EndPanel");
+    r->objEndGame->set_active(false);
+    controll_game::playgame = true;
+    if (c.leave_map) root->transform().set_position({0, -12, 0});  // fell off the bottom
+    float t = 0;
+    while (!countdown->active_self() && t < 40) {
+      w.step_frame(0.02);
+      r->update();
+      t += 0.02f;
+    }
+    EXPECT_NEAR(t, c.seconds_to_countdown, 0.03f);
+    // The rider's root may hide it again; the run still ends once the countdown's time is up.
+    for (int i = 0; i < 150 && !r->end_panel_open(); ++i) {
+      countdown->set_active(false);
+      w.step_frame(0.02);
+      r->update();
+    }
+    EXPECT_TRUE(r->end_panel_open());
+    EXPECT_TRUE(r->objEndGame->active_self());
+    bc::Time::set_time_scale(1);
+    controll_game::playgame = false;
+  }
 }
 
 TEST_F(Controller, LeavingBeforeThePayoutLandsStillPaysIt) {
