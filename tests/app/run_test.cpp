@@ -109,8 +109,8 @@ TEST(GameRun, ARunThatCannotEndInTimeExitsThree) {
   EXPECT_FALSE(r.report["run"]["ended"].get<bool>());
 }
 
-// Every vehicle in every mount position, every map, every rider and every hazard item must give a
-// run that ends with the end panel and logs no error.
+// Every vehicle in every mount position, every vehicle on every map, every rider and every hazard
+// item must give a run that ends with the end panel and logs no error.
 struct Setup {
   std::string name;
   std::string flags;
@@ -124,7 +124,9 @@ std::vector<Setup> every_setup() {
       all.push_back({"vehicle" + std::to_string(v) + "_mount" + std::to_string(p),
                      "--pref Save_CarPlay=" + std::to_string(v) + " --mount " + std::to_string(p)});
   for (int m = 1; m < 17; ++m)
-    all.push_back({"map" + std::to_string(m), "--pref Save_CarPlay=1 --pref Save_MapPlay=" + std::to_string(m)});
+    for (int v = 0; v < 22; ++v)
+      all.push_back({"map" + std::to_string(m) + "_vehicle" + std::to_string(v),
+                     "--pref Save_CarPlay=" + std::to_string(v) + " --pref Save_MapPlay=" + std::to_string(m)});
   for (int c = 1; c < 10; ++c) all.push_back({"rider" + std::to_string(c), "--pref Save_ChaPlay=" + std::to_string(c)});
   for (int i = 1; i < 9; ++i)
     all.push_back({"item" + std::to_string(i), "--place 0=" + std::to_string(i) + " --place 1=" + std::to_string(i)});
