@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,8 @@ struct Setup {
   std::string name;
   std::string flags;
 };
+
+void PrintTo(const Setup& s, std::ostream* os) { *os << s.flags; }
 
 std::vector<Setup> every_setup() {
   const int highest_mount[22] = {6, 4, 4, 4, 3, 3, 4, 3, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
