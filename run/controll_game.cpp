@@ -261,7 +261,8 @@ void controll_game::watch_for_endless_run() {
     const bool left_map = has_map_bounds_ && (p.x < map_min_.x || p.x > map_max_.x || p.y < map_min_.y);
     if (!left_map && live_seconds_ < kLongestRunSeconds) return;
     endless_noticed_ = true;
-    bc::log::info(left_map ? "run: the rider left the map; counting down" : "run: still moving after 30 s; counting down");
+    if (left_map) bc::log::info("run: the rider left the map; counting down");
+    else bc::log::info("run: still moving after ", kLongestRunSeconds, " s; counting down");
     start_routine(end_endless_run(2.2f));
   }
   // Shown without the resting flag of the rider's root, so moving on does not hide it for good.
