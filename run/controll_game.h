@@ -134,6 +134,9 @@ class controll_game : public bc::Component {
   /// True once the end panel has opened and its coin payout has been added.
   [[nodiscard]] bool run_paid_out() const { return paid_out_; }
   [[nodiscard]] bool end_panel_open() const { return end_panel_open_; }
+  /// Reporters score only until the end panel opens: from then on the counters, the in-run
+  /// score line and the panel agree.
+  [[nodiscard]] bool scoring_open() const { return !end_panel_open_; }
   /// The rider's standing height (head to soles in the rest pose, world units), measured when
   /// the rider is made.
   [[nodiscard]] float rider_height() const { return rider_height_; }

@@ -61,6 +61,7 @@ void controll_game::fixUseSpring() {
 }
 
 void controll_game::checkFly(bool check) {
+  if (!scoring_open()) return;
   if (check) {
     if (xx) return;
     xx = true;
@@ -80,12 +81,14 @@ void controll_game::Time_Fly() {
 
 bc::Routine controll_game::IEnumTimeFly(float timex) {
   co_await bc::realtime(timex);
+  if (!scoring_open()) co_return;
   ++timeFly;
   addscoreall(1);
   CoroutinetimeFly = start_routine(IEnumTimeFly(1.0f));
 }
 
 void controll_game::slowGame() {
+  if (!scoring_open()) return;  // the end panel holds the time scale at 0
   bc::Time::set_time_scale(0.3f);
   coroutineX.stop();
   coroutineX = start_routine(showoffslowGame(1.0f));
