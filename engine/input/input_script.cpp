@@ -1,5 +1,6 @@
 #include "engine/input/input_script.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,6 +12,9 @@ namespace bc {
 namespace {
 
 using nlohmann::json;
+
+// A script is typed by hand or recorded; beyond this it is something else (/dev/zero, a disk image).
+constexpr std::uintmax_t kMaxInputScriptBytes = 16u << 20;
 
 struct Fail {
   std::string message;
@@ -192,15 +196,31 @@ std::optional<InputScript> parse_input_script(std::string_view text, std::string
 }
 
 std::optional<InputScript> load_input_script(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && status.type() != std::filesystem::file_type::regular) {
+    log::error("input script: cannot read \"", path, "\": not a regular file");
+    return std::nullopt;
+  }
+  if (!ec && std::filesystem::file_size(path, ec) > kMaxInputScriptBytes && !ec) {
+    log::error("input script: cannot read \"", path, "\": larger than ", kMaxInputScriptBytes >> 20, " MiB");
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     log::error("input script: cannot read \"", path, "\"");
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read with a cap too: the file may grow between the check and the read.
+  std::string text(kMaxInputScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxInputScriptBytes) {
+    log::error("input script: cannot read \"", path, "\": larger than ", kMaxInputScriptBytes >> 20, " MiB");
+    return std::nullopt;
+  }
   std::string error;
-  auto script = parse_input_script(text.str(), path, &error);
+  auto script = parse_input_script(text, path, &error);
   if (!script) log::error("input script: ", error);
   return script;
 }
