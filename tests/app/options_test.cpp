@@ -53,6 +53,11 @@ TEST(Options, BadCommandLinesSayWhatWasWrong) {
       {{"--mount", "-1"}, "--mount expects a whole number"},
       {{"--place", "0=" + std::to_string(kItemCount)}, "ITEM from 0 to " + std::to_string(kItemCount - 1)},
       {{"--until-end=0"}, "positive number of seconds"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--pref", "CoinGame=99999999999"}, "--pref CoinGame expects a whole number from -2147483648"},
+      {{"--pref", "Save_CarPlay=abc"}, "--pref Save_CarPlay expects a whole number"},
+      {{"--pref", "Save_bestScore3=1.5"}, "--pref Save_bestScore3 expects a whole number"},
+      {{"--pref", "TimeShowAdDefault=soon"}, "--pref TimeShowAdDefault expects a number"},
   };
   for (const auto& c : cases) {
     std::string error;
