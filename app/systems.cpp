@@ -67,7 +67,7 @@ class ProgressNotice : public EngineSystem {
  public:
   void frame_update(float) override {
     std::string notice = progress_notice();
-    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{1.0f, 0.85f, 0.2f, 1.0f}, 18);
+    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{0.6f, 0.05f, 0.05f, 1.0f}, 18);
   }
 };
 
