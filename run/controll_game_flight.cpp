@@ -76,11 +76,15 @@ void controll_game::Time_Fly() {
   CoroutinetimeFly = start_routine(IEnumTimeFly(1.0f));
 }
 
+// One air-time point a second until stopped; a loop rather than a routine that starts its
+// successor, which reads to clang as endless recursion.
 bc::Routine controll_game::IEnumTimeFly(float timex) {
-  co_await bc::realtime(timex);
-  ++timeFly;
-  addscoreall(1);
-  CoroutinetimeFly = start_routine(IEnumTimeFly(1.0f));
+  for (;;) {
+    co_await bc::realtime(timex);
+    ++timeFly;
+    addscoreall(1);
+    timex = 1.0f;
+  }
 }
 
 void controll_game::slowGame() {
