@@ -106,6 +106,10 @@ double FrameStats::max() const {
 
 int run(const Options& o) {
   const auto process_start = Clock::now();
+  if (!o.now.empty()) {
+    DateTime::set_clock(parse_now(o.now));
+    log::info("app: the clock starts at ", o.now);
+  }
   open_storage(o);
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();

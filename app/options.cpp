@@ -25,6 +25,18 @@ bool parse_float(const std::string& s, float& out) {
 
 }  // namespace
 
+std::optional<DateTime> parse_now(const std::string& s) {
+  // YYYY-MM-DDTHH:MM:SS, every field its fixed width.
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
+  auto field = [&](size_t at, size_t len, int& out) { return parse_number(s.substr(at, len), out); };
+  DateTime t;
+  if (!field(0, 4, t.year) || !field(5, 2, t.month) || !field(8, 2, t.day) || !field(11, 2, t.hour) ||
+      !field(14, 2, t.minute) || !field(17, 2, t.second))
+    return std::nullopt;
+  if (!t.valid()) return std::nullopt;
+  return t;
+}
+
 std::string usage() {
   return R"(usage: bonecrash [options]
   --help                    show this text and exit
@@ -45,6 +57,8 @@ std::string usage() {
   --until-end[=SECONDS]     stop once the run has ended and paid out, or after SECONDS of
                             game time (default 120); exit 3 when it did not end
   --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
+  --now YYYY-MM-DDTHH:MM:SS the local date and time the game's clock starts at (the daily
+                            reward's days), running on from there
 )";
 }
 
@@ -120,6 +134,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--size expects WIDTHxHEIGHT of at least 64x64, not \"" + *v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--now") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!parse_now(*v)) {
+        error = "--now expects a local date and time YYYY-MM-DDTHH:MM:SS, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.now = *v;
     } else if (a == "--launch") {
       float level = 0;
       if (!(v = need_value(i, a))) return std::nullopt;

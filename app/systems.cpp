@@ -15,6 +15,7 @@
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/core/report.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "actors/register.h"
@@ -24,6 +25,7 @@
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "run/register.h"
+#include "services/register.h"
 
 namespace bc::app {
 
@@ -44,6 +46,7 @@ void register_all_types() {
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_services_types();
 }
 
 namespace {
@@ -84,6 +87,7 @@ bool add_systems(World& world, const Options& o) {
   auto* ui = world.add_system(std::make_unique<UISystem>());
   ui->attach(*rs);
   ui->connect(*input);
+  report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs));
 
