@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <sstream>
 
 #include "content/map_counts.h"
@@ -45,6 +46,8 @@ std::string usage() {
   --until-end[=SECONDS]     stop once the run has ended and paid out, or after SECONDS of
                             game time (default 120); exit 3 when it did not end
   --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
+  --content DIR             a folder laid out like resources/ whose files replace the shipped
+                            ones at the same path (repeatable; the first given wins)
 )";
 }
 
@@ -155,6 +158,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.place.emplace_back(slot, item);
+    } else if (a == "--content") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      std::error_code ec;
+      if (!std::filesystem::is_directory(*v, ec)) {
+        error = "--content expects a folder laid out like resources/, not \"" + *v + "\" (no such folder)";
+        return std::nullopt;
+      }
+      o.content_dirs.push_back(*v);
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

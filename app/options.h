@@ -37,6 +37,8 @@ struct Options {
   int mount = 0;
   std::optional<double> until_end;  // game seconds
   std::vector<std::pair<int, int>> place;  // slot, item
+  // Folders laid out like resources/, searched before the shipped resources, first one first.
+  std::vector<std::string> content_dirs;
 };
 
 /// Parses argv; on a bad command line returns nullopt and sets error to what was wrong.

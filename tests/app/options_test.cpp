@@ -53,6 +53,7 @@ TEST(Options, BadCommandLinesSayWhatWasWrong) {
       {{"--mount", "-1"}, "--mount expects a whole number"},
       {{"--place", "0=" + std::to_string(kItemCount)}, "ITEM from 0 to " + std::to_string(kItemCount - 1)},
       {{"--until-end=0"}, "positive number of seconds"},
+      {{"--content", "/no/such/folder"}, "--content expects a folder laid out like resources/, not \"/no/such/folder\""},
   };
   for (const auto& c : cases) {
     std::string error;
