@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <sstream>
 
 #include "content/map_counts.h"
@@ -59,6 +60,8 @@ std::string usage() {
   --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
   --now YYYY-MM-DDTHH:MM:SS the local date and time the game's clock starts at (the daily
                             reward's days), running on from there
+  --content DIR             a folder laid out like resources/ whose files replace the shipped
+                            ones at the same path (repeatable; the first given wins)
 )";
 }
 
@@ -176,6 +179,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.place.emplace_back(slot, item);
+    } else if (a == "--content") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      std::error_code ec;
+      if (!std::filesystem::is_directory(*v, ec)) {
+        error = "--content expects a folder laid out like resources/, not \"" + *v + "\" (no such folder)";
+        return std::nullopt;
+      }
+      o.content_dirs.push_back(*v);
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

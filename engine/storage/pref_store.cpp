@@ -435,8 +435,9 @@ void PrefStore::flush() {
 
 nlohmann::json PrefStore::dump() const {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [k, v] : values_) {
-    std::visit([&](const auto& x) { out[k] = x; }, v);
+  for (const auto& [key, value] : values_) {
+    const std::string& k = key;  // clang before 16 cannot capture a structured binding
+    std::visit([&](const auto& x) { out[k] = x; }, value);
   }
   return out;
 }

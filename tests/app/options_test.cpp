@@ -59,6 +59,7 @@ TEST(Options, BadCommandLinesSayWhatWasWrong) {
       {{"--until-end=0"}, "positive number of seconds"},
       {{"--now", "2026-02-30T10:00:00"}, "--now expects a local date and time"},
       {{"--now", "2026-12-24 10:00:00"}, "--now expects a local date and time"},
+      {{"--content", "/no/such/folder"}, "--content expects a folder laid out like resources/, not \"/no/such/folder\""},
   };
   for (const auto& c : cases) {
     std::string error;
