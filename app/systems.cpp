@@ -1,5 +1,6 @@
 #include "app/systems.h"
 
+#include "app/app.h"
 #include "app/run_driver.h"
 #include "app/tap_router.h"
 #include "engine/anim/color_target.h"
@@ -64,6 +65,15 @@ class AppKeys : public EngineSystem {
   RenderSystem& render_;
 };
 
+/// Says on screen, every frame, that what the player earns is not being saved.
+class ProgressNotice : public EngineSystem {
+ public:
+  void frame_update(float) override {
+    std::string notice = progress_notice();
+    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{1.0f, 0.85f, 0.2f, 1.0f}, 18);
+  }
+};
+
 }  // namespace
 
 bool add_systems(World& world, const Options& o) {
@@ -90,6 +100,7 @@ bool add_systems(World& world, const Options& o) {
   report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs));
+  world.add_system(std::make_unique<ProgressNotice>());
 
   add_anim_systems(world);
   AudioOptions audio;
