@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/render/virtual_camera.h"
 #include "presentation/controll_sound.h"
 #include "progression/controll_home.h"
 #include "run/controll_game.h"
@@ -20,6 +21,7 @@ void controll_game::push_points(int total_x, int total_y, float scale) {
 
 void controll_game::addPointForePlay(float s) {
   bc::log::info("run: launched at strength ", s, CarPointFore.empty() ? " (rider alone)" : "");
+  if (bc::VirtualCamera* camera = cameraGame.get()) launch_view_size_ = camera->orthographic_size;
   if (!CarPointFore.empty()) {
     set_slot(8, true);
     if (objCar)
