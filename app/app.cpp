@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/resource_roots.h"
 #include "app/systems.h"
 #include "engine/core/resources.h"
 #include "progression/Scrpit_Coin.h"
@@ -15,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/report.h"
+#include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pref_store.h"
@@ -144,8 +146,14 @@ std::string progress_notice() {
 
 int run(const Options& o) {
   const auto process_start = Clock::now();
+  if (!o.now.empty()) {
+    DateTime::set_clock(parse_now(o.now));
+    log::info("app: the clock starts at ", o.now);
+  }
   catch_hangup();
   open_storage(o);
+  resources::set_roots(resource_roots(o.content_dirs, executable_dir()));
+  for (const auto& root : resources::roots()) log::info("app: resources from ", root.string());
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();
 

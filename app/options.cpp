@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 
 #include "progression/pref_keys.h"
@@ -50,6 +51,18 @@ std::string check_pref_value(const PrefOption& p) {
 
 }  // namespace
 
+std::optional<DateTime> parse_now(const std::string& s) {
+  // YYYY-MM-DDTHH:MM:SS, every field its fixed width.
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
+  auto field = [&](size_t at, size_t len, int& out) { return parse_number(s.substr(at, len), out); };
+  DateTime t;
+  if (!field(0, 4, t.year) || !field(5, 2, t.month) || !field(8, 2, t.day) || !field(11, 2, t.hour) ||
+      !field(14, 2, t.minute) || !field(17, 2, t.second))
+    return std::nullopt;
+  if (!t.valid()) return std::nullopt;
+  return t;
+}
+
 std::string usage() {
   return R"(usage: bonecrash [options]
   --help                    show this text and exit
@@ -72,6 +85,10 @@ std::string usage() {
   --until-end[=SECONDS]     stop once the run has ended and paid out, or after SECONDS of
                             game time (default 120); exit 3 when it did not end
   --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
+  --now YYYY-MM-DDTHH:MM:SS the local date and time the game's clock starts at (the daily
+                            reward's days), running on from there
+  --content DIR             a folder laid out like resources/ whose files replace the shipped
+                            ones at the same path (repeatable; the first given wins)
 )";
 }
 
@@ -157,6 +174,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--size expects WIDTHxHEIGHT of at least 64x64, not \"" + *v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--now") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!parse_now(*v)) {
+        error = "--now expects a local date and time YYYY-MM-DDTHH:MM:SS, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.now = *v;
     } else if (a == "--launch") {
       float level = 0;
       if (!(v = need_value(i, a))) return std::nullopt;
@@ -192,6 +216,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.place.emplace_back(slot, item);
+    } else if (a == "--content") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      std::error_code ec;
+      if (!std::filesystem::is_directory(*v, ec)) {
+        error = "--content expects a folder laid out like resources/, not \"" + *v + "\" (no such folder)";
+        return std::nullopt;
+      }
+      o.content_dirs.push_back(*v);
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

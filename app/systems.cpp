@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/run_driver.h"
+#include "app/run_framing.h"
 #include "app/tap_router.h"
 #include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
@@ -16,6 +17,7 @@
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/core/report.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "actors/register.h"
@@ -25,6 +27,7 @@
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "run/register.h"
+#include "services/register.h"
 
 namespace bc::app {
 
@@ -45,6 +48,7 @@ void register_all_types() {
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_services_types();
 }
 
 namespace {
@@ -94,6 +98,7 @@ bool add_systems(World& world, const Options& o) {
   auto* ui = world.add_system(std::make_unique<UISystem>());
   ui->attach(*rs);
   ui->connect(*input);
+  report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs));
   world.add_system(std::make_unique<ProgressNotice>());
@@ -104,6 +109,7 @@ bool add_systems(World& world, const Options& o) {
   add_audio_system(world, audio);
 
   add_run_report_section();
+  world.add_system(std::make_unique<RunFraming>(world));
   if (o.launch || o.mount > 0 || o.until_end || !o.place.empty())
     world.add_system(std::make_unique<RunDriver>(world, RunPlan{o.launch, o.mount, o.until_end, o.place}));
   return true;

@@ -22,6 +22,7 @@
 #include "run/txtendgame.h"
 #include "run/camera_link.h"
 #include "run/scrpit_position.h"
+#include "run/rider_measure.h"
 #include "run/seat_joints.h"
 
 namespace {
@@ -133,6 +134,7 @@ void controll_game::addchar() {
   if (!rider) return;
   rider->transform().set_parent(&anchor->transform());
   rider->transform().set_local_position({});
+  rider_height_ = rider_measure::standing_height(*rider);  // before the animator poses it
   objchar = rider;
   charStick = rider;
   AnimCHar = rider->get_component_in_children<bc::Animator>(true);

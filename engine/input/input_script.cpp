@@ -29,10 +29,11 @@ std::optional<InputEvent::Type> type_from_name(std::string_view n) {
   if (n == "key_up") return T::KeyUp;
   if (n == "scroll") return T::Scroll;
   if (n == "quit") return T::Quit;
+  if (n == "tap") return T::PointerDown;  // marked as a tap by the caller
   return std::nullopt;
 }
 
-constexpr const char* kTypes = "pointer_down, pointer_up, pointer_move, key_down, key_up, scroll or quit";
+constexpr const char* kTypes = "pointer_down, pointer_up, pointer_move, key_down, key_up, scroll, quit or tap";
 
 // Checks that the fields an event of its type needs are there.
 void finish(ScriptedEvent& e, const std::string& where) {
@@ -40,7 +41,11 @@ void finish(ScriptedEvent& e, const std::string& where) {
   if (!e.frame && !e.t) throw Fail{where + ": expected \"frame\" or \"t\""};
   if (e.frame && e.t) throw Fail{where + ": expected only one of \"frame\" and \"t\""};
   if (e.t && *e.t < 0) throw Fail{where + ": expected t >= 0"};
-  bool placed = e.position || !e.ui.empty();
+  bool placed = e.position || !e.ui.empty() || !e.label.empty();
+  if (!e.label.empty() && (e.position || !e.ui.empty()))
+    throw Fail{where + ": expected only one of \"label\", \"ui\" and \"x\"/\"y\""};
+  if (!e.label.empty() && !e.tap) throw Fail{where + ": expected \"label\" only on a tap"};
+  if (e.index < 0) throw Fail{where + ": expected index >= 0"};
   if ((e.type == T::PointerDown || e.type == T::PointerMove) && !placed)
     throw Fail{where + ": expected \"x\" and \"y\" or \"ui\" for a pointer event"};
   if (!e.ui.empty() && e.ui[0] != '#') throw Fail{where + ": expected \"ui\" as \"#Path/To/Element\""};
@@ -64,6 +69,16 @@ ScriptedEvent from_json(const json& j, const std::string& where) {
   auto type = type_from_name(j["type"].get<std::string>());
   if (!type) throw Fail{where + ".type: expected one of " + std::string(kTypes) + ", not \"" + j["type"].get<std::string>() + "\""};
   e.type = *type;
+  e.tap = j["type"].get<std::string>() == "tap";
+  if (j.contains("label")) {
+    if (!j["label"].is_string() || j["label"].get<std::string>().empty())
+      throw Fail{where + ".label: expected the text of a visible label"};
+    e.label = j["label"].get<std::string>();
+  }
+  if (j.contains("index")) {
+    if (!j["index"].is_number_integer()) throw Fail{where + ".index: expected a whole number >= 0"};
+    e.index = j["index"].get<int>();
+  }
   if (j.contains("x") || j.contains("y")) {
     if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
       throw Fail{where + ": expected numbers \"x\" and \"y\" together"};
@@ -107,9 +122,19 @@ float small_number(std::string_view value, const std::string& where, std::string
 }
 
 ScriptedEvent from_line(std::string_view line, const std::string& where) {
+  ScriptedEvent e;
+  // label= takes the rest of the line, spaces included.
+  for (size_t at = line.find("label="); at != std::string_view::npos; at = line.find("label=", at + 1)) {
+    if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '\t') continue;
+    std::string_view rest = line.substr(at + 6);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
+    if (rest.empty()) throw Fail{where + ": expected the text of a visible label after label="};
+    e.label = std::string(rest);
+    line = line.substr(0, at);
+    break;
+  }
   std::istringstream in{std::string(line)};
   std::string tok;
-  ScriptedEvent e;
   bool typed = false;
   std::optional<float> x, y;
   while (in >> tok) {
@@ -119,6 +144,7 @@ ScriptedEvent from_line(std::string_view line, const std::string& where) {
       auto type = type_from_name(tok);
       if (!type) throw Fail{where + ": expected an event type (" + kTypes + "), not \"" + tok + "\""};
       e.type = *type;
+      e.tap = tok == "tap";
       typed = true;
       continue;
     }
@@ -140,8 +166,12 @@ ScriptedEvent from_line(std::string_view line, const std::string& where) {
       if (e.key == Key::None) throw Fail{where + ": expected a known key name, not \"" + v + "\""};
     } else if (k == "dy") {
       e.scroll = small_number(v, where, k);
+    } else if (k == "index") {
+      double n = number(v, where, k);
+      if (n < 0 || n != static_cast<double>(static_cast<int>(n))) throw Fail{where + ": expected index >= 0"};
+      e.index = static_cast<int>(n);
     } else {
-      throw Fail{where + ": expected one of frame, t, x, y, ui, key, dy, not \"" + k + "\""};
+      throw Fail{where + ": expected one of frame, t, x, y, ui, label, index, key, dy, not \"" + k + "\""};
     }
   }
   if (!typed) throw Fail{where + ": expected an event type (" + kTypes + ")"};
