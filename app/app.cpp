@@ -107,6 +107,11 @@ nlohmann::json make_report(const World& world, const FrameStats& stats, double w
   r["prefs"] = PrefStore::instance().dump();
   r["coins"] = PrefStore::instance().get_int("CoinGame", 0);
   r["progress_notice"] = progress_notice();
+  const FrameProfile& p = world.profile();
+  const FrameSplit m = p.mean();
+  r["profile"] = {{"frames", p.frames},           {"physics_steps", p.physics_steps}, {"frame_ms_mean", m.frame_ms},
+                  {"bullet_ms_mean", m.bullet_ms}, {"physics_ms_mean", m.physics_ms},  {"update_ms_mean", m.update_ms},
+                  {"draw_ms_mean", m.draw_ms}};
   const nlohmann::json sections = report::sections();  // kept alive: items() only views it
   for (auto& [k, v] : sections.items()) r[k] = v;
   return r;

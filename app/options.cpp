@@ -1,13 +1,12 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cmath>
-
-#include "progression/pref_keys.h"
+#include <filesystem>
 #include <sstream>
 
 #include "content/map_counts.h"
+#include "progression/pref_keys.h"
 
 namespace bc::app {
 namespace {
