@@ -138,6 +138,9 @@ void add_run_report_section() {
                      {"scorexevo", run->scorexevo},     {"timeFly", run->timeFly},
                      {"intFlip", run->intFlip},         {"intBra", run->intBra},
                      {"intVeh", run->intVeh},           {"coinVD", run->coinVD}};
+    r["vehicle"] = run->intCar;
+    r["rider"] = run->intChar;
+    r["score_line"] = run->txtScoreingame ? run->txtScoreingame->text : std::string();
     // For tuning the content's scale and the camera from the shell.
     r["rider_height"] = run->rider_height();
     r["view_size"] = run->launch_view_size();
