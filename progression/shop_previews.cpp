@@ -3,7 +3,9 @@
 #include <map>
 #include <string>
 
+#include "actors/StickMan.h"
 #include "engine/anim/animator.h"
+#include "engine/render/renderer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
@@ -14,12 +16,15 @@ namespace {
 
 bc::TemplateRef tpl(const std::string& path) { return bc::TemplateRef{path}; }
 
+// The rider seated in the vehicle's first mount position, without the arrow that marks the
+// rider in a run.
 void pose(bc::GameObject* rider, int vehicle) {
   if (!rider) return;
-  if (auto* anim = rider->get_component_in_children<bc::Animator>(true)) {
-    const std::string state = "nv_" + std::to_string(vehicle) + "_anim_0";
-    if (anim->has_state(state)) anim->play(state, 0);
-  }
+  if (auto* anim = rider->get_component_in_children<bc::Animator>(true))
+    anim->pose_now("nv_" + std::to_string(vehicle) + "_anim_0", 0);
+  if (auto* stick = rider->get_component_in_children<StickMan>(true))
+    if (bc::GameObject* arrow = stick->objArow.get())
+      for (bc::Renderer* r : arrow->get_components_in_children<bc::Renderer>(true)) r->set_enabled(false);
 }
 
 template <class Make>
