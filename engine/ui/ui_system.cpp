@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/markup.h"
+#include "engine/ui/renderer_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_painter.h"
 
@@ -317,6 +318,7 @@ void UISystem::draw_canvases() {
     if (c.a <= 0) continue;
     if (auto* img = dynamic_cast<Image*>(g)) painter_->draw_image(*img, n.map, n.rect, c);
     else if (auto* txt = dynamic_cast<Text*>(g)) painter_->draw_text(*txt, n.map, n.rect, c, n.pixels_per_unit);
+    else if (auto* rv = dynamic_cast<RendererView*>(g)) painter_->draw_renderers(*rv, n.map, n.rect, c);
   }
   for (const ui::OverlayLabel& l : ui::overlay_labels()) painter_->draw_label(l);
   painter_->end();
