@@ -56,8 +56,9 @@ void controll_game::awake() {
 void controll_game::on_destroy() {
   if (pending_coins_ > 0) {
     bc::log::info("run: the scene closed before the payout landed; paying ", pending_coins_, " coins now");
-    pay(pending_coins_);
+    const int owed = pending_coins_;
     pending_coins_ = 0;
+    pay(owed, 0);
   }
   if (instance.get() == this) instance.reset();
 }

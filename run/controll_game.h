@@ -157,8 +157,8 @@ class controll_game : public bc::Component {
   void push_points(int total_x, int total_y, float scale);
   void play_pose_state();
   [[nodiscard]] bc::GameObject* rider_first_child() const;
-  /// Pays `coins` through the wallet, or straight into the store when the wallet is gone.
-  static void pay(int coins);
+  /// Pays coins through the wallet, or straight into the store when the wallet is gone; `still_owed` is what the run owes after this payment.
+  static void pay(int coins, int still_owed);
   /// Starts the countdown for a run that cannot come to rest: the rider has left the map, or the
   /// run has been live for kLongestRunSeconds (stuck on a turning rotor, sliding for ever).
   void watch_for_endless_run();

@@ -80,11 +80,13 @@ void controll_game::Time_Fly() {
 }
 
 bc::Routine controll_game::IEnumTimeFly(float timex) {
-  co_await bc::realtime(timex);
-  if (!scoring_open()) co_return;
-  ++timeFly;
-  addscoreall(1);
-  CoroutinetimeFly = start_routine(IEnumTimeFly(1.0f));
+  // One routine counting every second of flight; stopping CoroutinetimeFly ends the count.
+  for (float wait = timex;; wait = 1.0f) {
+    co_await bc::realtime(wait);
+    if (!scoring_open()) co_return;
+    ++timeFly;
+    addscoreall(1);
+  }
 }
 
 void controll_game::slowGame() {

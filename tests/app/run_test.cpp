@@ -69,6 +69,16 @@ TEST(GameRun, RiderAloneAtFullPowerEndsPaysATenthAndStoresTheBest) {
 
   EXPECT_EQ(r.report["coins"], 100 + score / 10);
   EXPECT_EQ(r.report["prefs"]["Save_bestScore0"], score);
+
+  // The time split: every frame counted, Bullet's share inside the physics share inside the frame.
+  const json& p = r.report["profile"];
+  EXPECT_EQ(p["frames"], r.report["frames"]);
+  EXPECT_NEAR(p["physics_steps"].get<double>(), r.report["game_time"].get<double>() / 0.02, 2.0);
+  const double frame = p["frame_ms_mean"].get<double>(), physics = p["physics_ms_mean"].get<double>(),
+               bullet = p["bullet_ms_mean"].get<double>();
+  EXPECT_GT(bullet, 0);
+  EXPECT_LE(bullet, physics);
+  EXPECT_LE(physics + p["update_ms_mean"].get<double>() + p["draw_ms_mean"].get<double>(), frame * 1.0001);
 }
 
 TEST(GameRun, TheSameSeedAndFlagsReplayTheSameRun) {
