@@ -443,6 +443,7 @@ class Map:
     def deck(self, fill, edge=None, top=None, depth=None, x0=None):
         """The launch deck the vehicles start on: flat from deck_x0 to deck_x1 at deck_y."""
         x0 = self.deck_x0 if x0 is None else x0
+        self.rock = shade(fill, 0.45)  # the map's edges are drawn in a dark shade of its deck
         base = self.deck_y - (depth if depth else self.deck_y - self.ymin + 2)
         self.ground(rect(x0, base, self.deck_x1, self.deck_y), fill, edge, name="deck")
         if top:
@@ -493,6 +494,15 @@ class Map:
                                     ("top", (x0 + x1) / 2, y1 + t / 2, x1 - x0 + 2 * t, t),
                                     ("bottom", (x0 + x1) / 2, y0 - t / 2, x1 - x0 + 2 * t, t)):
             add(g, obj(name, cx, cy, tag=GROUND_TAG, comps=[box_col(w, h)]))
+        # The follow camera may look past the walls (its box is wider, so the rider stays framed
+        # at an edge): there the map shows solid rock, not bare sky under the ground.
+        mx, my = CAMERA_MARGIN
+        rock = getattr(self, "rock", "#2A2A30")
+        depth_x, depth_y = mx + 2, my + 2
+        for name, cx, cy, w, h in (("edge_left", x0 - depth_x / 2, (y0 + y1) / 2 - my / 2, depth_x, y1 - y0 + depth_y + my),
+                                    ("edge_right", x1 + depth_x / 2, (y0 + y1) / 2 - my / 2, depth_x, y1 - y0 + depth_y + my),
+                                    ("edge_bottom", (x0 + x1) / 2, y0 - depth_y / 2, x1 - x0 + 2 * depth_x, depth_y)):
+            add(g, obj(name, cx, cy, comps=[box_sprite(w, h, rock, "fg", 30)]))
 
     def placement_spot(self):
         """Where the placement view (orthographic size 25, a 16:9 screen) looks: the middle of the
@@ -520,7 +530,8 @@ class Map:
     def build(self):
         self.setup = self.placement_spot()
         self._bounds()
-        box = rect(self.xmin, self.ymin, self.xmax, self.ymax)
+        mx, my = CAMERA_MARGIN
+        box = rect(self.xmin - mx, self.ymin - my, self.xmax + mx, self.ymax + my)
         root = obj("Simple Stairs%d" % self.index, kids=[
             self.groups["background"], self.groups["scenery"], self.groups["ground"], self.groups["features"],
             self.groups["foreground"], self.groups["bounds"],
@@ -548,6 +559,10 @@ MARKER_LIFT = {}
 # Where the vehicles start on the deck: far enough back that the longest vehicle at the content's
 # size (about 14 m) stands on the deck, whose edge is at x = 6 on most maps.
 MARKER_X = -4.0
+
+# How far the camera box ("box Map") reaches past the map's walls, so the follow camera can keep a
+# rider at a wall inside the middle 70 % of the launch view (size 14: 15 % of 50 by 28 m, and some).
+CAMERA_MARGIN = (9.0, 5.0)
 
 # The placement view's orthographic size (the camera's rule).
 PLACEMENT_SIZE = 25
