@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/replay_mode.h"
 #include "app/systems.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -109,6 +110,13 @@ int run(const Options& o) {
   open_storage(o);
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();
+  if (!o.export_video.empty()) {
+    int code = export_video(o);
+    PrefStore::instance().close();
+    log::info("app: exit ", code);
+    log::close_file();
+    return code;
+  }
 
   int exit_code = 0;
   FrameStats stats;
@@ -120,7 +128,14 @@ int run(const Options& o) {
     }
     std::string first = o.scene;
     if (first.empty() && !world.build_order().empty()) first = world.build_order().front();
-    if (first.empty() || !world.load_scene_now(first)) {
+    if (!o.replay.empty()) {
+      std::string error;
+      if (!open_replay(world, o, error)) {
+        log::error("app: ", error);
+        std::fprintf(stderr, "bonecrash: %s\n", error.c_str());
+        exit_code = 1;
+      }
+    } else if (first.empty() || !world.load_scene_now(first)) {
       log::error("app: cannot load the first scene \"", first, "\"");
       exit_code = 1;
     }

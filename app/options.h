@@ -37,6 +37,12 @@ struct Options {
   int mount = 0;
   std::optional<double> until_end;  // game seconds
   std::vector<std::pair<int, int>> place;  // slot, item
+  // Replays.
+  std::string record;        // write the run's replay here when the end panel opens
+  std::string replay;        // open the replay view on this file
+  std::string export_video;  // with replay: render it to this MP4 and exit
+  int video_width = 1280, video_height = 720;
+  float video_speed = 1;
 };
 
 /// Parses argv; on a bad command line returns nullopt and sets error to what was wrong.

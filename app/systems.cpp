@@ -12,6 +12,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
+#include "engine/replay/replay_recorder.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
@@ -22,6 +23,7 @@
 #include "hazards/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
+#include "replay/run_replays.h"
 #include "run/register.h"
 
 namespace bc::app {
@@ -89,6 +91,9 @@ bool add_systems(World& world, const Options& o) {
   AudioOptions audio;
   audio.mode = o.headless ? AudioMode::Silent : AudioMode::Auto;
   add_audio_system(world, audio);
+
+  world.add_system(std::make_unique<replay::ReplayRecorder>(world));
+  world.add_system(std::make_unique<RunReplays>(world, o.record));
 
   add_run_report_section();
   if (o.launch || o.mount > 0 || o.until_end || !o.place.empty())

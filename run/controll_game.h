@@ -134,6 +134,8 @@ class controll_game : public bc::Component {
   /// True once the end panel has opened and its coin payout has been added.
   [[nodiscard]] bool run_paid_out() const { return paid_out_; }
   [[nodiscard]] bool end_panel_open() const { return end_panel_open_; }
+  /// True from the launch on (the gauge let go, or the rider pushed off).
+  [[nodiscard]] bool launched() const { return launched_; }
 
  private:
   void settle_step();
@@ -162,6 +164,7 @@ class controll_game : public bc::Component {
   bc::Vec2 map_min_{}, map_max_{};
   bool paid_out_ = false;
   bool end_panel_open_ = false;
+  bool launched_ = false;
   // Coins promised by a running payout, not yet in the wallet: paid at once if the scene goes
   // (home or replay tapped, or the game closed) before the coin flight lands.
   int pending_coins_ = 0;

@@ -91,6 +91,10 @@ class UISystem : public EngineSystem {
   [[nodiscard]] const std::vector<UiPress>& presses() const { return presses_; }
   /// A modal panel (an active UIBlocker) is up: no press reaches scene objects.
   [[nodiscard]] bool modal_active() const;
+  /// While set (and alive), only this root canvas is laid out, drawn and pressed: a full-screen
+  /// view over a scene whose own UI must stay as it is underneath. Null ends it.
+  void set_solo_canvas(Canvas* c);
+  [[nodiscard]] Canvas* solo_canvas() const;
 
   /// Draws through this renderer from now on: the canvases in its overlay pass (order 0, under
   /// the debug overlay), its screen size, its main camera for camera canvases, and the debug
@@ -120,6 +124,7 @@ class UISystem : public EngineSystem {
   std::unordered_map<const GameObject*, Placement> placements_;
   std::vector<UiPress> presses_;
   Ref<Button> pressed_;
+  Ref<Canvas> solo_;
   std::function<Vec2()> screen_source_;
   std::function<std::optional<CameraView>()> camera_source_;
   Vec2 screen_size_{1920, 1080};
