@@ -23,6 +23,7 @@
 #include "hazards/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
+#include "replay/register.h"
 #include "replay/run_replays.h"
 #include "run/register.h"
 
@@ -44,6 +45,7 @@ void register_all_types() {
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_replay_types();
 }
 
 namespace {
