@@ -22,9 +22,10 @@ inline constexpr int kKeyframeEvery = 50;
 inline constexpr float kPositionUnit = 1.0f / 1024.0f;
 inline constexpr float kScaleUnit = 1.0f / 4096.0f;
 inline constexpr float kParticleUnit = 1.0f / 256.0f;
-/// Recording stops growing past this many bytes of samples (a 60 s run of 300 moving bodies
-/// takes about a third of it).
-inline constexpr size_t kMaxStreamBytes = 15u << 20;
+/// Recording stops past this many bytes of samples; the stream's buffer never grows beyond
+/// kStreamCapacityLimit, so a recording stays under 16 MB in memory.
+inline constexpr size_t kMaxStreamBytes = 14u << 20;
+inline constexpr size_t kStreamCapacityLimit = (14u << 20) + (512u << 10);
 
 /// Facts about the run, written at the head of the file.
 struct ReplayHeader {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr size_t kSamplesAhead = 4096;  // about 80 s at 50 samples a second
 constexpr size_t kStreamAhead = 1u << 20;
+constexpr size_t kSampleHeadroom = 256u << 10;  // more than the biggest sample
 constexpr size_t kSoundsAhead = 64;
 constexpr size_t kMaxTracks = 50000;
 
@@ -218,6 +219,10 @@ void ReplayRecorder::capture() {
     if (set.count > 0) cur_.particle_sets.push_back(set);
   }
 
+  // Grown here in big steps up to a fixed ceiling, rather than doubled by the vector.
+  auto& stream = replay_.stream;
+  if (stream.capacity() - stream.size() < kSampleHeadroom)
+    stream.reserve(std::min(std::max(stream.capacity() * 2, stream.size() + kStreamAhead), kStreamCapacityLimit));
   const bool keyframe = sample % kKeyframeEvery == 0;
   replay_.sample_offsets.push_back(static_cast<uint32_t>(replay_.stream.size()));
   encode_sample(cur_, prev_, keyframe, replay_.stream);
