@@ -166,7 +166,10 @@ void ReplayRecorder::capture() {
     return;
   }
   const uint32_t sample = static_cast<uint32_t>(replay_.sample_count());
-  if (sample == 0) replay_.header.first_frame = world_.frame_count();
+  if (sample == 0) {
+    replay_.header.first_frame = world_.frame_count();
+    start_time_ = world_.unscaled_time();  // times count from the first sample
+  }
   double t = (world_.unscaled_time() - start_time_) * 1e6;
   cur_.time_us = static_cast<uint32_t>(std::clamp(std::llround(t), 0LL, static_cast<long long>(UINT32_MAX)));
   if (Camera* cam = Camera::main(world_)) {
