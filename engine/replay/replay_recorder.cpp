@@ -80,6 +80,7 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 void ReplayRecorder::start(ReplayHeader header) {
+  if (!enabled) return;
   replay_ = Replay{};
   replay_.header = std::move(header);
   replay_.stream.reserve(kStreamAhead);

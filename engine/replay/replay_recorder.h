@@ -41,6 +41,10 @@ class ReplayRecorder : public EngineSystem {
   [[nodiscard]] const Replay& replay() const { return replay_; }
   [[nodiscard]] Replay& replay() { return replay_; }
 
+  /// Recorders made while this is false never record (benchmarks compare runs without).
+  static inline bool default_enabled = true;
+  /// When false, start() does nothing.
+  bool enabled = default_enabled;
   /// Read at every sample: the game's number of the moment (the score).
   std::function<int()> counter_source;
 
