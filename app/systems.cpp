@@ -1,6 +1,8 @@
 #include "app/systems.h"
 
+#include "app/app.h"
 #include "app/run_driver.h"
+#include "app/run_framing.h"
 #include "app/tap_router.h"
 #include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
@@ -16,16 +18,19 @@
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/core/report.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "actors/register.h"
 #include "camera/register.h"
 #include "hazards/register.h"
+#include "pools/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "replay/register.h"
 #include "replay/run_replays.h"
 #include "run/register.h"
+#include "services/register.h"
 
 namespace bc::app {
 
@@ -39,6 +44,7 @@ void register_all_types() {
   register_audio_types();
   register_ui_types();
   add_color_member(&Graphic::color);  // clips and tweens fade UI graphics too
+  register_pools_types();
   register_run_types();
   register_progression_types();
   register_presentation_types();
@@ -46,6 +52,7 @@ void register_all_types() {
   register_camera_types();
   register_hazards_types();
   register_replay_types();
+  register_services_types();
 }
 
 namespace {
@@ -61,6 +68,15 @@ class AppKeys : public EngineSystem {
 
  private:
   RenderSystem& render_;
+};
+
+/// Says on screen, every frame, that what the player earns is not being saved.
+class ProgressNotice : public EngineSystem {
+ public:
+  void frame_update(float) override {
+    std::string notice = progress_notice();
+    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{1.0f, 0.85f, 0.2f, 1.0f}, 18);
+  }
 };
 
 }  // namespace
@@ -86,8 +102,10 @@ bool add_systems(World& world, const Options& o) {
   auto* ui = world.add_system(std::make_unique<UISystem>());
   ui->attach(*rs);
   ui->connect(*input);
+  report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs));
+  world.add_system(std::make_unique<ProgressNotice>());
 
   add_anim_systems(world);
   AudioOptions audio;
@@ -98,6 +116,7 @@ bool add_systems(World& world, const Options& o) {
   world.add_system(std::make_unique<RunReplays>(world, o.record));
 
   add_run_report_section();
+  world.add_system(std::make_unique<RunFraming>(world));
   if (o.launch || o.mount > 0 || o.until_end || !o.place.empty())
     world.add_system(std::make_unique<RunDriver>(world, RunPlan{o.launch, o.mount, o.until_end, o.place}));
   return true;

@@ -9,7 +9,7 @@
 #include "engine/replay/replay_recorder.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/date_time.h"
-#include "actors/stored_choice.h"
+#include "progression/stored_choice.h"
 #include "progression/controll_home.h"
 #include "run/controll_game.h"
 
