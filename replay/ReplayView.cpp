@@ -180,7 +180,11 @@ void ReplayView::build(std::shared_ptr<const bc::replay::Replay> replay, std::fu
 
   if (bc::Camera* main = bc::Camera::main(w)) {
     previous_mask_ = main->culling_mask;
+    previous_background_ = main->background_color;
+    previous_camera_at_ = main->transform().local_position();
+    previous_camera_size_ = main->orthographic_size;
     main->culling_mask = 1u << bc::replay::kReplayLayer;
+    main->background_color = replay_->header.background;
     mask_set_ = true;
   }
   build_ui();
@@ -242,9 +246,17 @@ void ReplayView::build_ui() {
 void ReplayView::close() {
   if (!stage_) return;
   bc::World& w = world();
+  // Off now: destruction waits for the end of the frame, and the camera brain comes before it.
+  if (bc::VirtualCamera* vc = vcam_.get()) vc->set_enabled(false);
   if (auto* ui = w.system<bc::UISystem>()) ui->set_solo_canvas(previous_solo_);
   if (mask_set_)
-    if (bc::Camera* main = bc::Camera::main(w)) main->culling_mask = previous_mask_;
+    if (bc::Camera* main = bc::Camera::main(w)) {
+      main->culling_mask = previous_mask_;
+      main->background_color = previous_background_;
+      // A scene without a follow camera of its own keeps the view it had.
+      main->transform().set_local_position(previous_camera_at_);
+      main->orthographic_size = previous_camera_size_;
+    }
   mask_set_ = false;
   stage_.reset();
   for (bc::GameObject* o : {ui_root_.get(), eye_.get(), follow_rig_.get()})

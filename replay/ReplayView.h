@@ -105,6 +105,9 @@ class ReplayView : public bc::Component {
   bc::Ref<bc::GameObject> bar_, export_bar_;
   bc::Canvas* previous_solo_ = nullptr;
   uint32_t previous_mask_ = 0xFFFFFFFFu;
+  bc::Color previous_background_;
+  bc::Vec3 previous_camera_at_;
+  float previous_camera_size_ = 5;
   bool mask_set_ = false;
   double time_ = 0;
   bool playing_ = true;

@@ -162,7 +162,12 @@ TEST_F(View, TheFreeCameraZoomsAndTheFollowCameraFindsTheRider) {
 }
 
 TEST_F(View, EscapeClosesAndPutsTheSceneBack) {
+  view->set_free_view({40, 3}, 2);
+  world.step_frame(kFrame);
+  ASSERT_NEAR(camera->transform().position().x, 40, 1e-4);  // the view drives the scene's camera
   press(Key::Escape);
+  EXPECT_EQ(camera->transform().position(), bc::Vec3(0, 0, 0));
+  EXPECT_FLOAT_EQ(camera->orthographic_size, 5);
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(ReplayView::instance);
   EXPECT_EQ(camera->culling_mask, 0xFFFFFFFFu);
