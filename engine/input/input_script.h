@@ -7,11 +7,13 @@
 //   {"t": 1.5, "type": "pointer_up", "ui": "#Canvas/Play"}     (aimed at a UI element's centre)
 //   {"frame": 20, "type": "key_down", "key": "space"}
 //   {"frame": 30, "type": "scroll", "dy": -1}
+//   {"frame": 40, "type": "pad_down", "button": "a"}                (any gamepad; names in pad_buttons.h)
 // Lines: one event a line, "#" starts a comment:
 //   frame=12 pointer_down x=960 y=540
 //   t=1.5 pointer_up ui=#Canvas/Play
 //   frame=20 key_down key=space
-// Types: pointer_down, pointer_up, pointer_move, key_down, key_up, scroll, quit. Frames count
+//   frame=40 pad_down button=dpad_left
+// Types: pointer_down, pointer_up, pointer_move, key_down, key_up, pad_down, pad_up, scroll, quit. Frames count
 // from 1 (the first frame run); t is unscaled seconds since start. pointer_up without a place
 // lifts the pointer where it is.
 #include <cstdint>
@@ -31,6 +33,7 @@ struct ScriptedEvent {
   std::optional<Vec2> position;  // screen pixels
   std::string ui;                // "#Path/To/Element" when aimed at a UI element
   Key key = Key::None;
+  PadButton pad = PadButton::None;
   float scroll = 0;
 };
 
