@@ -137,6 +137,7 @@ void add_run_report_section() {
                      {"scorexevo", run->scorexevo},     {"timeFly", run->timeFly},
                      {"intFlip", run->intFlip},         {"intBra", run->intBra},
                      {"intVeh", run->intVeh},           {"coinVD", run->coinVD}};
+    r["mount_position"] = run->PointPosition;
     if (run->end_panel_open()) {
       nlohmann::json lines = nlohmann::json::array();
       for (const auto& t : run->txtallEndGame) lines.push_back(t ? t->text : std::string());
