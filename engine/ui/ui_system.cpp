@@ -75,6 +75,9 @@ void UISystem::attach(RenderSystem& rs) {
 
 // --- Layout --------------------------------------------------------------------------------
 
+void UISystem::set_solo_canvas(Canvas* c) { solo_ = c; }
+Canvas* UISystem::solo_canvas() const { return solo_.get(); }
+
 void UISystem::layout() {
   nodes_.clear();
   placements_.clear();
@@ -82,6 +85,10 @@ void UISystem::layout() {
   if (!w) return;
   // Root canvases: no canvas above them. Nested ones are laid out as part of their root.
   std::vector<Canvas*> roots;
+  if (Canvas* solo = solo_.get(); solo && solo->enabled() && solo->game_object().active_in_hierarchy()) {
+    lay_out_canvas(*solo, screen_size());
+    return;
+  }
   for (Canvas* c : Canvas::live(*w)) {
     bool nested = false;
     for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())

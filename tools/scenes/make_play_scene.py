@@ -129,8 +129,10 @@ def end_panel():
     rows.append(text("Line6", [0.5, 0.5], [0, -190], [800, 70], "Score :0", 56, WHITE))
     rows.append(text("Line7", [0.5, 0.5], [0, -255], [800, 60], "BEST SCORE : 0", 38, GOLD))
     lines += ["#Canvas/EndPanel/Line6", "#Canvas/EndPanel/Line7"]
-    rows.append(button("Replay", [0.5, 0.5], [-190, -370], [340, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
-    rows.append(button("Home", [0.5, 0.5], [190, -370], [340, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
+    rows.append(button("Replay", [0.5, 0.5], [-300, -370], [280, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
+    # Watch the run just played again (the replay view opens over the panel, which stays as it is).
+    rows.append(button("WatchReplay", [0.5, 0.5], [0, -370], [280, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 34))
+    rows.append(button("Home", [0.5, 0.5], [300, -370], [280, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
     title = text("Title", [0.5, 0.5], [0, 400], [800, 90], "CRASHED!", 72, ACCENT)
     # The rewarded video's button; its amount text is slot 9. The video itself comes with the
     # advertising services, which call the run controller's addcoinVideo when it was watched.
@@ -290,7 +292,7 @@ def scene():
         {"name": "RiderAnchor"},
         # The settling glide's marker: unseen, the rider's own arrow shows where the rider is.
         {"name": "ddmm", "transform": {"position": [-6, 8, 0]}},
-        {"name": "Run", "components": [run_controller, {"type": "Click_main"},
+        {"name": "Run", "components": [run_controller, {"type": "Click_main"}, {"type": "ReplayControls"},
                                        {"type": "menu_escape", "pauses": True, "fallback": "#Canvas/PausePanel",
                                         "panels": ["#Canvas/ShopCar", "#Canvas/ShopChar", "#Canvas/ItemShop", "#Canvas/PausePanel"],
                                         "blockers": ["#Canvas/EndPanel"]}]},
