@@ -23,6 +23,7 @@
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "run/register.h"
+#include "services/register.h"
 
 namespace bc::app {
 
@@ -42,6 +43,7 @@ void register_all_types() {
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_services_types();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 
 namespace bc::log {
@@ -8,6 +9,7 @@ namespace {
 struct LogState {
   std::ofstream file;
   std::vector<std::string> errors;
+  std::deque<std::string> recent;
   bool echo = true;
 };
 LogState& state() {
@@ -19,6 +21,9 @@ LogState& state() {
 void write_line(std::string_view line, bool is_error) {
   LogState& s = state();
   if (is_error) s.errors.emplace_back(line);
+  constexpr std::size_t kRecentLines = 400;
+  s.recent.emplace_back(line);
+  if (s.recent.size() > kRecentLines) s.recent.pop_front();
   if (is_error || s.echo) {
     std::fprintf(stderr, "%s%.*s\n", is_error ? "ERROR: " : "", static_cast<int>(line.size()), line.data());
   }
@@ -38,6 +43,8 @@ void open_file(const std::string& path) {
 void close_file() { state().file.close(); }
 const std::vector<std::string>& errors() { return state().errors; }
 void clear_errors() { state().errors.clear(); }
+std::vector<std::string> recent() { return {state().recent.begin(), state().recent.end()}; }
+void clear_recent() { state().recent.clear(); }
 void set_echo(bool echo) { state().echo = echo; }
 
 }  // namespace bc::log
