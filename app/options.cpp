@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "content/map_counts.h"
+
 namespace bc::app {
 namespace {
 
@@ -148,8 +150,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       auto eq = v->find('=');
       int slot = -1, item = -1;
       if (eq == std::string::npos || !parse_number(v->substr(0, eq), slot) ||
-          !parse_number(v->substr(eq + 1), item) || slot < 0 || item < 0 || item > 8) {
-        error = "--place expects SLOT=ITEM with ITEM from 0 to 8, not \"" + *v + "\"";
+          !parse_number(v->substr(eq + 1), item) || slot < 0 || item < 0 || item >= kItemCount) {
+        error = "--place expects SLOT=ITEM with ITEM from 0 to " + std::to_string(kItemCount - 1) + ", not \"" + *v + "\"";
         return std::nullopt;
       }
       o.place.emplace_back(slot, item);

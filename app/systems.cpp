@@ -20,6 +20,7 @@
 #include "actors/register.h"
 #include "camera/register.h"
 #include "hazards/register.h"
+#include "pools/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "run/register.h"
@@ -37,6 +38,7 @@ void register_all_types() {
   register_audio_types();
   register_ui_types();
   add_color_member(&Graphic::color);  // clips and tweens fade UI graphics too
+  register_pools_types();
   register_run_types();
   register_progression_types();
   register_presentation_types();

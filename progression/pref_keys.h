@@ -7,6 +7,9 @@
 #include <string_view>
 #include <variant>
 
+#include "content/map_counts.h"
+#include "content/vehicle_counts.h"
+
 struct PrefKeys {
   // Plain keys.
   static constexpr std::string_view CoinGame = "CoinGame";
@@ -39,11 +42,8 @@ struct PrefKeys {
   static constexpr std::string_view Save_Map_True = "Save_Map_True";      // + map
 };
 
-// Catalogue sizes, which are the index ranges of indexed keys.
-inline constexpr int kVehicleCount = 22;
-inline constexpr int kRiderCount = 10;
-inline constexpr int kItemCount = 9;
-inline constexpr int kMapCount = 17;
+// The content counts (kVehicleCount, kRiderCount, kItemCount, kMapCount) are the index ranges
+// of indexed keys.
 
 enum class PrefType { Int, Float, String };
 

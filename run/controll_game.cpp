@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "actors/StickMan.h"
-#include "actors/stored_choice.h"
+#include "progression/stored_choice.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -84,7 +84,7 @@ void controll_game::start() {
 
   int map = stored_map;
   if (controll_home::checkrdmap) {
-    map = bc::random::range(0, 17);
+    map = bc::random::range(0, kMapCount);
     mapxx = map;
   }
   world().instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(map)}, bc::Vec3{}, bc::Quat::identity());

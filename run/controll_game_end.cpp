@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "actors/stored_choice.h"
+#include "progression/stored_choice.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -14,7 +14,7 @@
 #include "presentation/controll_sound.h"
 #include "progression/Scrpit_Coin.h"
 #include "progression/pref_keys.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 #include "run/controll_game.h"
 
 namespace {

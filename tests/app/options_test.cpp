@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/options.h"
+#include "content/map_counts.h"
 
 namespace bc::app {
 namespace {
@@ -41,7 +42,7 @@ TEST(Options, EveryFlagParses) {
 TEST(Options, BadCommandLinesSayWhatWasWrong) {
   struct Case {
     std::vector<std::string> args;
-    const char* says;
+    std::string says;
   } cases[] = {
       {{"--bogus"}, "unknown option \"--bogus\""},
       {{"--frames"}, "--frames needs a value"},
@@ -50,7 +51,7 @@ TEST(Options, BadCommandLinesSayWhatWasWrong) {
       {{"--screenshot", "a.png"}, "--screenshot expects FRAME:FILE.png"},
       {{"--launch", "1.5"}, "--launch expects a gauge level from 0 to 1"},
       {{"--mount", "-1"}, "--mount expects a whole number"},
-      {{"--place", "0=9"}, "ITEM from 0 to 8"},
+      {{"--place", "0=" + std::to_string(kItemCount)}, "ITEM from 0 to " + std::to_string(kItemCount - 1)},
       {{"--until-end=0"}, "positive number of seconds"},
   };
   for (const auto& c : cases) {

@@ -23,7 +23,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "presentation/controll_sound.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 #include "run/controll_game.h"
 #include "support/game_test_env.h"
 

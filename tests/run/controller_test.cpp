@@ -18,7 +18,7 @@
 #include "engine/ui/text.h"
 #include "presentation/CoinJump.h"
 #include "progression/Scrpit_Coin.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 #include "run/controll_game.h"
 #include "run/txtendgame.h"
 #include "run/run_add_Force.h"

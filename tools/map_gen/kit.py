@@ -2,10 +2,24 @@
 map builder that lays out the parts every map shares (launch deck, start markers, item slots
 and their holders, camera box, placement spot, boundary walls)."""
 import math
+import os
+import re
 
 GROUND_TAG = "boxbg"
 GROUND_LAYER = "boxTuong"
-VEHICLES = 22
+
+
+def _vehicle_count():
+    """Vehicles 0 (the rider alone) to the last, from the header tools/poses/gen.py writes."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "vehicle_counts.h")
+    with open(path, encoding="utf-8") as f:
+        found = re.search(r"kVehicleCount = (\d+);", f.read())
+    if not found:
+        raise SystemExit("%s: no kVehicleCount; run tools/poses/gen.py first" % path)
+    return int(found.group(1))
+
+
+VEHICLES = _vehicle_count()
 ITEMS = 8  # hazard items 1..8; child 0 of a holder is the empty slot
 
 

@@ -18,8 +18,8 @@ import poses  # noqa: E402
 import riders  # noqa: E402
 import vehicles  # noqa: E402
 
-# Highest mount position of each vehicle number (vehicle c has positions 0..HIGHEST[c]).
-HIGHEST = [6, 4, 4, 4, 3, 3, 4, 3, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3]
+# The game's code reads the content counts from this header, written from the descriptions.
+COUNTS_HEADER = os.path.normpath(os.path.join(HERE, "..", "..", "content", "vehicle_counts.h"))
 
 
 def dump(obj):
@@ -109,6 +109,40 @@ def write(path, text, check, stale):
         f.write(text)
 
 
+def counts_header(vehicle_list, rider_count):
+    """Vehicle numbers run 0 (the rider alone) to the last vehicle with no gap; the mount table
+    holds the highest mount position of each."""
+    ids = [v["id"] for v in vehicle_list]
+    if ids != list(range(1, len(ids) + 1)):
+        raise SystemExit("vehicle ids must run 1 to %d in order, got %s" % (len(ids), ids))
+    highest = [len(poses.ALONE) - 1] + [len(v["mounts"]) - 1 for v in vehicle_list]
+    names = ["rider alone"] + [v["name"] for v in vehicle_list]
+    return "\n".join([
+        "#pragma once",
+        "// Written by tools/poses/gen.py from its vehicle and rider descriptions; edit those, then run it.",
+        "#include <array>",
+        "#include <string_view>",
+        "",
+        "inline constexpr int kVehicleCount = %d;  // vehicle 0 is the rider alone" % len(highest),
+        "inline constexpr int kRiderCount = %d;" % rider_count,
+        "/// Highest mount position of each vehicle number: vehicle c has positions 0..kHighestMount[c].",
+        "inline constexpr std::array<int, kVehicleCount> kHighestMount = {%s};" % ", ".join(map(str, highest)),
+        "inline constexpr std::array<std::string_view, kVehicleCount> kVehicleNames = {",
+    ] + ['    "%s",' % n for n in names] + ["};", ""])
+
+
+def write_counts(text, check, stale):
+    old = open(COUNTS_HEADER).read() if os.path.exists(COUNTS_HEADER) else None
+    if old == text:
+        return
+    if check:
+        stale.append(os.path.relpath(COUNTS_HEADER, os.path.dirname(RES)))
+        return
+    os.makedirs(os.path.dirname(COUNTS_HEADER), exist_ok=True)
+    with open(COUNTS_HEADER, "w") as f:
+        f.write(text)
+
+
 def main():
     check = "--check" in sys.argv
     stale = []
@@ -126,10 +160,10 @@ def main():
         states.append({"name": name, "clip": "anims/rider/" + name, "loop": True})
         records.append({"IDCar": 0, "SLPoint": cat[2], "int_Point": cat[0], "int_PointCar": cat[1]})
 
-    for v in vehicles.build():
+    vehicle_list = vehicles.build()
+    write_counts(counts_header(vehicle_list, len(riders.LOOKS)), check, stale)
+    for v in vehicle_list:
         vid = v["id"]
-        if len(v["mounts"]) != HIGHEST[vid] + 1:
-            raise SystemExit("vehicle %d has %d mount positions, needs %d" % (vid, len(v["mounts"]), HIGHEST[vid] + 1))
         write("templates/vehicles/vehicle%d.json" % vid, dump(v["template"]), check, stale)
         for pos, (spec, kind) in enumerate(v["mounts"]):
             pose = figure.solve(spec)
