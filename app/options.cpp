@@ -45,6 +45,8 @@ std::string usage() {
   --until-end[=SECONDS]     stop once the run has ended and paid out, or after SECONDS of
                             game time (default 120); exit 3 when it did not end
   --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
+  --config-url URL          fetch the remote configuration from URL (also BONECRASH_CONFIG_URL,
+                            or "config_url" in services.json in the data folder)
 )";
 }
 
@@ -145,6 +147,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         secs = f;
       }
       o.until_end = secs;
+    } else if (a == "--config-url") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      o.config_url = *v;
     } else if (a == "--place") {
       if (!(v = need_value(i, a))) return std::nullopt;
       auto eq = v->find('=');
