@@ -1,6 +1,8 @@
 #include "app/systems.h"
 
+#include "app/app.h"
 #include "app/run_driver.h"
+#include "app/run_framing.h"
 #include "app/tap_router.h"
 #include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
@@ -15,6 +17,7 @@
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/core/report.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "actors/register.h"
@@ -63,6 +66,15 @@ class AppKeys : public EngineSystem {
   RenderSystem& render_;
 };
 
+/// Says on screen, every frame, that what the player earns is not being saved.
+class ProgressNotice : public EngineSystem {
+ public:
+  void frame_update(float) override {
+    std::string notice = progress_notice();
+    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{1.0f, 0.85f, 0.2f, 1.0f}, 18);
+  }
+};
+
 }  // namespace
 
 bool add_systems(World& world, const Options& o) {
@@ -86,8 +98,10 @@ bool add_systems(World& world, const Options& o) {
   auto* ui = world.add_system(std::make_unique<UISystem>());
   ui->attach(*rs);
   ui->connect(*input);
+  report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs));
+  world.add_system(std::make_unique<ProgressNotice>());
 
   add_anim_systems(world);
   AudioOptions audio;
@@ -95,6 +109,7 @@ bool add_systems(World& world, const Options& o) {
   add_audio_system(world, audio);
 
   add_run_report_section();
+  world.add_system(std::make_unique<RunFraming>(world));
   if (o.launch || o.mount > 0 || o.until_end || !o.place.empty())
     world.add_system(std::make_unique<RunDriver>(world, RunPlan{o.launch, o.mount, o.until_end, o.place}));
   return true;

@@ -22,6 +22,7 @@
 #include "run/txtendgame.h"
 #include "run/camera_link.h"
 #include "run/scrpit_position.h"
+#include "run/rider_measure.h"
 #include "run/seat_joints.h"
 
 namespace {
@@ -55,8 +56,9 @@ void controll_game::awake() {
 void controll_game::on_destroy() {
   if (pending_coins_ > 0) {
     bc::log::info("run: the scene closed before the payout landed; paying ", pending_coins_, " coins now");
-    pay(pending_coins_);
+    const int owed = pending_coins_;
     pending_coins_ = 0;
+    pay(owed, 0);
   }
   if (instance.get() == this) instance.reset();
 }
@@ -132,6 +134,7 @@ void controll_game::addchar() {
   if (!rider) return;
   rider->transform().set_parent(&anchor->transform());
   rider->transform().set_local_position({});
+  rider_height_ = rider_measure::standing_height(*rider);  // before the animator poses it
   objchar = rider;
   charStick = rider;
   AnimCHar = rider->get_component_in_children<bc::Animator>(true);
