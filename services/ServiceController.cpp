@@ -124,7 +124,11 @@ void ServiceController::on_destroy() {
 
 void ServiceController::on_dependencies(DependencyStatus status) {
   if (status != DependencyStatus::Available) {
-    bc::log::error("Could not resolve all dependencies of the remote configuration service: ", static_cast<int>(status));
+    const std::string line =
+        bc::log::concat("Could not resolve all dependencies of the remote configuration service: ", static_cast<int>(status));
+    // A build with no endpoint set is a choice, not a fault: keep the report's error list for faults.
+    if (status == DependencyStatus::UnavailableMissing) bc::log::info(line);
+    else bc::log::error(line);
     return;
   }
   if (auto* a = bc::sdk::services().analytics.get()) a->log_app_open();

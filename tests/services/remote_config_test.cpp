@@ -155,13 +155,25 @@ TEST_F(RemoteConfig, ThrottleEndReadsSecondsAndDates) {
   EXPECT_EQ(bc::sdk::HttpRemoteConfig::throttle_end("soon", t0), "2026-12-24 00:01:00");
 }
 
-TEST_F(RemoteConfig, NoEndpointReportsOnceAndAppliesNothing) {
-  ServiceController* hub = start_hub("");
-  for (int i = 0; i < 30; ++i) world->step_frame(1.0 / 60);
-  EXPECT_NE(hub->dependencyStatus(), 0);
-  EXPECT_EQ(service_test::count_logged_prefix("Could not resolve all dependencies"), 1);
-  EXPECT_FALSE(logged("Fetching data..."));
-  EXPECT_FALSE(hub->ischeckS3);
+TEST_F(RemoteConfig, UnusableEndpointReportsOnceAndAppliesNothing) {
+  struct Case {
+    std::string endpoint;
+    int status;
+    bool error_line;  // no endpoint at all is a build's choice: an ordinary line
+  } cases[] = {{"", 3, false}, {"ftp://127.0.0.1/config", 2, true}, {"http://127.0.0.1:9/config", 7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endpoint);
+    ServiceController* hub = start_hub(c.endpoint);
+    service_test::pump(*world, [] { return service_test::logged_prefix("Could not resolve all dependencies"); }, 10);
+    for (int i = 0; i < 30; ++i) world->step_frame(1.0 / 60);
+    EXPECT_EQ(hub->dependencyStatus(), c.status);
+    EXPECT_EQ(service_test::count_logged_prefix("Could not resolve all dependencies"), 1);
+    EXPECT_EQ(bc::log::errors().size(), c.error_line ? 1u : 0u) << game_test::error_lines();
+    EXPECT_FALSE(logged("Fetching data..."));
+    EXPECT_FALSE(hub->ischeckS3);
+    world.reset();
+    service_test::clear_instances();
+  }
 }
 
 TEST_F(RemoteConfig, StalledServerNeitherHoldsFramesNorQuit) {
