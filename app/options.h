@@ -40,6 +40,8 @@ struct Options {
   std::optional<double> until_end;  // game seconds
   std::vector<std::pair<int, int>> place;  // slot, item
   std::string now;  // "YYYY-MM-DDTHH:MM:SS": the local clock starts there
+  // Folders laid out like resources/, searched before the shipped resources, first one first.
+  std::vector<std::string> content_dirs;
 };
 
 /// "YYYY-MM-DDTHH:MM:SS" as a local date and time; nullopt for anything else or a date that

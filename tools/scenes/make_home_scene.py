@@ -196,7 +196,9 @@ def quit_prompt():
 def scene():
     daily, daily_fields = daily_panel()
     canvas = {"name": "Canvas", "components": [
-        {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0}],
+        {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0},
+        # The home menu for keys and the gamepad: PLAY has the focus first.
+        {"type": "FocusScope", "first": "#Canvas/Play"}],
         "children": [
             text("Title", [0.5, 1], [0, -190], [1400, 200], "BONECRASH", 150, WHITE, shadow=SHADOW),
             text("Tagline", [0.5, 1], [0, -310], [1400, 80], "launch it, let go, count the bones", 44, "#FFFFFFCC", bold=False, shadow=SHADOW),
