@@ -11,7 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
 #include "presentation/controll_sound.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 #include "run/controll_game.h"
 
 void StickEnemyRigibody::setid() { idchidChar = actor_rules::part_id(name()); }

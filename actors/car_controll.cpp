@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "actors/actor_rules.h"
-#include "actors/stored_choice.h"
+#include "progression/stored_choice.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 #include "run/controll_game.h"
 
 namespace {

@@ -1,8 +1,10 @@
 #include "app/systems.h"
 
+#include "app/app.h"
 #include <cstdio>
 
 #include "app/run_driver.h"
+#include "app/run_framing.h"
 #include "app/tap_router.h"
 #include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
@@ -17,14 +19,17 @@
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/core/report.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "actors/register.h"
 #include "camera/register.h"
 #include "hazards/register.h"
+#include "pools/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "run/register.h"
+#include "services/register.h"
 
 namespace bc::app {
 
@@ -38,12 +43,14 @@ void register_all_types() {
   register_audio_types();
   register_ui_types();
   add_color_member(&Graphic::color);  // clips and tweens fade UI graphics too
+  register_pools_types();
   register_run_types();
   register_progression_types();
   register_presentation_types();
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_services_types();
 }
 
 namespace {
@@ -61,6 +68,14 @@ class AppKeys : public EngineSystem {
   RenderSystem& render_;
 };
 
+/// Says on screen, every frame, that what the player earns is not being saved.
+class ProgressNotice : public EngineSystem {
+ public:
+  void frame_update(float) override {
+    std::string notice = progress_notice();
+    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{0.6f, 0.05f, 0.05f, 1.0f}, 18);
+  }
+};
 /// The last frame's split and the means so far: how much of a frame is Bullet's own.
 void add_frame_split_line(const World& world, DebugDraw& d) {
   const FrameProfile& p = world.profile();
@@ -99,8 +114,10 @@ bool add_systems(World& world, const Options& o) {
   auto* ui = world.add_system(std::make_unique<UISystem>());
   ui->attach(*rs);
   ui->connect(*input);
+  report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs));
+  world.add_system(std::make_unique<ProgressNotice>());
 
   add_anim_systems(world);
   AudioOptions audio;
@@ -108,6 +125,7 @@ bool add_systems(World& world, const Options& o) {
   add_audio_system(world, audio);
 
   add_run_report_section();
+  world.add_system(std::make_unique<RunFraming>(world));
   if (o.launch || o.mount > 0 || o.until_end || !o.place.empty())
     world.add_system(std::make_unique<RunDriver>(world, RunPlan{o.launch, o.mount, o.until_end, o.place}));
   return true;

@@ -4,7 +4,7 @@
 #include "engine/core/time.h"
 #include "hazards/danPlay.h"
 #include "hazards/hazard_rules.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 namespace {
 // Frame times summed in floats fall a hair short of whole seconds (50 frames of 0.02 s add up

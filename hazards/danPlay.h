@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/math.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 namespace bc {
 class Rigidbody;

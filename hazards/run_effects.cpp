@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 #include "run/controll_game.h"
 
 namespace run_effects {

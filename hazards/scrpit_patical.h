@@ -1,6 +1,6 @@
 #pragma once
 // On a pooled effect: when its particle system has stopped, the effect goes back to its pool.
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 class scrpit_patical : public CanPoolObject {
  public:

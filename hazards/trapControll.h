@@ -5,7 +5,7 @@
 
 #include "engine/core/math.h"
 #include "hazards/hazard_rules.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 class trapControll : public CanPoolObject {
  public:

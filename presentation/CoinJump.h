@@ -2,7 +2,7 @@
 // A pooled coin's jump: an arc from where it was placed to its landing point, a short flash
 // there, then back to its pool. Runs in real time so it plays behind the end panel.
 #include "engine/core/component.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 class CoinJump : public CanPoolObject {
  public:

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <variant>
 
+#include "content/map_counts.h"
+#include "content/vehicle_counts.h"
+
 struct PrefKeys {
   // Plain keys.
   static constexpr std::string_view CoinGame = "CoinGame";
@@ -26,6 +29,9 @@ struct PrefKeys {
   static constexpr std::string_view EnableIconOnEndgame = "EnableIconOnEndgame";
   static constexpr std::string_view EnableBannerOnEndGame = "EnableBannerOnEndGame";
   static constexpr std::string_view Rate = "Rate";
+  // Coins a run has earned but not yet paid into the balance: written when the end panel
+  // opens, cleared with the payout, paid at the next start when a kill came between.
+  static constexpr std::string_view CoinPending = "CoinPending";
 
   // Stems of indexed keys.
   static constexpr std::string_view Save_bestScore = "Save_bestScore";  // + map
@@ -39,11 +45,8 @@ struct PrefKeys {
   static constexpr std::string_view Save_Map_True = "Save_Map_True";      // + map
 };
 
-// Catalogue sizes, which are the index ranges of indexed keys.
-inline constexpr int kVehicleCount = 22;
-inline constexpr int kRiderCount = 10;
-inline constexpr int kItemCount = 9;
-inline constexpr int kMapCount = 17;
+// The content counts (kVehicleCount, kRiderCount, kItemCount, kMapCount) are the index ranges
+// of indexed keys.
 
 enum class PrefType { Int, Float, String };
 

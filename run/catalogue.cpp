@@ -31,7 +31,7 @@ std::vector<std::string> check_catalogue(const std::vector<saveJsonPoint>& recor
     const saveJsonPoint& r = records[i];
     std::string where = bc::log::concat("listDapAn[", i, "] (IDCar ", r.IDCar, ")");
     if (r.IDCar < 0 || r.IDCar >= kVehicleCount) {
-      faults.push_back(where + ": IDCar must be 0 to 21");
+      faults.push_back(where + bc::log::concat(": IDCar must be 0 to ", kVehicleCount - 1));
       continue;
     }
     int position = count[static_cast<size_t>(r.IDCar)]++;

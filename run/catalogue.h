@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/storage/json_record.h"
-#include "progression/pref_keys.h"  // kVehicleCount
+#include "content/vehicle_counts.h"
 
 /// One catalogue record.
 struct saveJsonPoint {
@@ -46,9 +46,6 @@ struct bc::RecordFields<lstClass> {
   static constexpr auto fields = std::make_tuple(bc::field("listDapAn", &lstClass::listDapAn));
 };
 
-/// Highest mount position of each vehicle number: vehicle c has positions 0..kHighestMount[c].
-inline constexpr std::array<int, kVehicleCount> kHighestMount = {6, 4, 4, 4, 3, 3, 4, 3, 4, 4, 3,
-                                                                 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
 /// Highest body-part id ("spine3").
 inline constexpr int kHighestPartId = 14;
 

@@ -7,7 +7,6 @@
 #include "engine/render/virtual_camera.h"
 #include "engine/ui/text.h"
 #include "run/Loading.h"
-#include "run/PoolsControll.h"
 #include "run/controll_game.h"
 #include "run/run_add_Force.h"
 #include "run/txtendgame.h"
@@ -15,8 +14,6 @@
 void register_run_types() {
   bc::layers::define(8, "boxTuong");
   bc::types().add<Loading>("Loading");
-  bc::types().add<PoolsControll>("PoolsControll").field("poolPrefs", &PoolsControll::poolPrefs);
-  bc::types().add<Pool>("Pool");
   bc::types()
       .add<controll_game>("controll_game")
       .field("objAll", &controll_game::objAll)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (when missing), configures and builds.
-# Usage: scripts/setup.sh [build-dir]   (default: build)
+# Usage: [BONECRASH_WERROR=ON] [CC=clang CXX=clang++] scripts/setup.sh [build-dir]   (default: build)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(dirname "$here")"
@@ -21,7 +21,10 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+# BONECRASH_WERROR=ON makes every warning an error (CI); CC and CXX pick the compiler.
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
+if [[ -n "${BONECRASH_WERROR:-}" ]]; then cmake_args+=(-DBONECRASH_WERROR="$BONECRASH_WERROR"); fi
+if [[ ! -f "$build/build.ninja" || -n "${BONECRASH_WERROR:-}" ]]; then
+  cmake -S "$top" -B "$build" "${cmake_args[@]}"
 fi
 cmake --build "$build" -j "$(nproc)"

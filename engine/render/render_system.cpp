@@ -507,6 +507,7 @@ SDL_Texture* texture_by_id(RenderSystem& rs, int id) {
 }
 SDL_Texture* texture(RenderSystem& rs, std::string_view path) { return texture_by_id(rs, texture_id(rs, path)); }
 void submit(RenderSystem& rs, const DrawList& list) { render_impl(rs).submit(list); }
+TextureSource* texture_source(RenderSystem& rs) { return &render_impl(rs); }
 }  // namespace render_internal
 
 }  // namespace bc

@@ -5,6 +5,7 @@
 #include "engine/core/types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/renderer_view.h"
 #include "engine/ui/ui_rect.h"
 
 namespace bc {
@@ -125,6 +126,10 @@ void register_ui_types() {
       .field("blocks_raycasts", &CanvasGroup::blocks_raycasts)
       .field("ignore_parent_groups", &CanvasGroup::ignore_parent_groups);
   types().add<UIBlocker>("UIBlocker");
+  types().add<RendererView>("RendererView")
+      .field("color", &RendererView::color)
+      .field("source", &RendererView::source)
+      .field("margin", &RendererView::margin);
 }
 
 }  // namespace bc

@@ -6,7 +6,7 @@
 #include "actors/StickManXuong.h"
 #include "actors_fixture.h"
 #include "engine/render/sprite_renderer.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 namespace {
 

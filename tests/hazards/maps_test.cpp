@@ -1,11 +1,13 @@
 // Every map template builds in a World with physics without an error line and carries what the
-// run needs from it: the camera box, the placement spot, 22 start markers and item slots with
+// run needs from it: the camera box, the placement spot, a start marker per vehicle and item slots with
 // their holders.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/systems.h"
+#include "content/map_counts.h"
+#include "content/vehicle_counts.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr int kMaps = 17;
+constexpr int kMaps = kMapCount;
 
 class Maps : public ::testing::TestWithParam<int> {
  protected:
@@ -64,8 +66,8 @@ TEST_P(Maps, BuildsWithEverythingTheRunNeeds) {
 
   auto* holder = scrpit_position::instance.get();
   ASSERT_NE(holder, nullptr);
-  ASSERT_EQ(holder->positionold.size(), 22u);
-  for (size_t v = 0; v < 22; ++v) {
+  ASSERT_EQ(holder->positionold.size(), static_cast<size_t>(kVehicleCount));
+  for (size_t v = 0; v < holder->positionold.size(); ++v) {
     bc::GameObject* marker = holder->positionold[v].get();
     ASSERT_NE(marker, nullptr) << "vehicle " << v;
     // The run uses the markers' local positions as world positions.
@@ -83,7 +85,7 @@ TEST_P(Maps, BuildsWithEverythingTheRunNeeds) {
     ASSERT_NE(slot, nullptr);
     ASSERT_NE(items, nullptr);
     EXPECT_FALSE(slot->active_self()) << "slots show only in the placement view";
-    ASSERT_EQ(items->transform().child_count(), 9) << "holder " << i;
+    ASSERT_EQ(items->transform().child_count(), kItemCount) << "holder " << i;
     // Seen in the placement view, which centres on point_setup (about 44 by 25 either side).
     bc::Vec3 at = slot->transform().position();
     EXPECT_LT(std::abs(at.x - spot.x), 42.0f) << "slot " << i;

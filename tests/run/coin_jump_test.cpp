@@ -8,7 +8,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "presentation/CoinJump.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 namespace {
 

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   for (int v = a.first; v <= a.last; ++v) {
     int last = a.first_only ? 0 : kHighestMount[static_cast<size_t>(v)];
     for (int p = 0; p <= last; ++p, ++turn) {
-      int r = a.rider >= 0 ? a.rider : turn % 10;
+      int r = a.rider >= 0 ? a.rider : turn % kRiderCount;
       auto px = draw_tile(v, p, r, a);
       if (px.size() != static_cast<size_t>(a.tile_w) * a.tile_h * 4) {
         std::cerr << "contact sheet: vehicle " << v << " position " << p << " could not be drawn\n";

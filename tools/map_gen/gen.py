@@ -9,11 +9,36 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 import items  # noqa: E402
+import kit  # noqa: E402
 import maps  # noqa: E402
+from content_scale import scale_object  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources"))
+
+
+COUNTS_HEADER = os.path.normpath(os.path.join(ROOT, "..", "content", "map_counts.h"))
+
+
+def counts_header():
+    """The map and hazard item counts and the map titles, for the game's code."""
+    made = [make() for make in maps.MAPS]
+    if len(items.ITEM_NAMES) != kit.ITEMS + 1:
+        raise SystemExit("items.ITEM_NAMES names %d items, kit.ITEMS says %d" % (len(items.ITEM_NAMES) - 1, kit.ITEMS))
+    if [m.index for m in made] != list(range(len(made))):
+        raise SystemExit("map indices must run 0 to %d in order" % (len(made) - 1))
+    return "\n".join([
+        "#pragma once",
+        "// Written by tools/map_gen/gen.py from its map and item descriptions; edit those, then run it.",
+        "#include <array>",
+        "#include <string_view>",
+        "",
+        "inline constexpr int kMapCount = %d;" % len(made),
+        "inline constexpr int kItemCount = %d;  // item 0 is none" % (kit.ITEMS + 1),
+        "inline constexpr std::array<std::string_view, kMapCount> kMapNames = {",
+    ] + ['    "%s",' % m.title for m in made] + ["};", ""])
 
 
 def outputs():
@@ -21,8 +46,9 @@ def outputs():
     for make in maps.MAPS:
         m = make()
         out["Level/Simple Stairs%d" % m.index] = m.build()
-    out.update(items.items())
-    out.update(items.effects())
+    # items, bullets and effects are described at the base size and written at the content's size
+    for path, data in list(items.items().items()) + list(items.effects().items()):
+        out[path] = scale_object(data)
     return out
 
 
@@ -44,6 +70,14 @@ def main(argv):
             os.makedirs(os.path.dirname(file), exist_ok=True)
             with open(file, "w", encoding="utf-8") as f:
                 f.write(body)
+    header = counts_header()
+    old = open(COUNTS_HEADER, encoding="utf-8").read() if os.path.exists(COUNTS_HEADER) else None
+    if old != header:
+        stale.append(os.path.relpath(COUNTS_HEADER, os.path.dirname(ROOT)))
+        if not check:
+            os.makedirs(os.path.dirname(COUNTS_HEADER), exist_ok=True)
+            with open(COUNTS_HEADER, "w", encoding="utf-8") as f:
+                f.write(header)
     if check and stale:
         print("out of date: " + ", ".join(stale))
         return 1

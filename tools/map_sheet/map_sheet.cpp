@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "app/options.h"
 #include "app/systems.h"
+#include "content/map_counts.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
@@ -27,10 +29,6 @@
 #include "run/scrpit_position.h"
 
 namespace {
-
-const char* kNames[17] = {"Simple Stairs", "High Construct", "Slice Down", "Obstacles", "Mountain Area", "Cliff",
-                          "The Wall", "High Tree", "Cave", "Rolling", "Balloon", "Saws Wall", "Death X",
-                          "Bridge Down", "Propellers", "Hole Slice", "Map 16"};
 
 struct Args {
   std::string out = "map_sheet.png";
@@ -52,13 +50,21 @@ bool parse(int argc, char** argv, Args& a) {
     } else if (s == "--maps") {
       std::stringstream in(next());
       std::string n;
-      while (std::getline(in, n, ',')) a.maps.push_back(std::stoi(n));
+      while (std::getline(in, n, ',')) {
+        char* end = nullptr;
+        long map = std::strtol(n.c_str(), &end, 10);
+        if (n.empty() || *end != '\0' || map < 0 || map >= kMapCount) {
+          std::fprintf(stderr, "--maps: \"%s\" is not a map number from 0 to %d\n", n.c_str(), kMapCount - 1);
+          return false;
+        }
+        a.maps.push_back(static_cast<int>(map));
+      }
     } else {
       return false;
     }
   }
   if (a.maps.empty())
-    for (int n = 0; n < 17; ++n) a.maps.push_back(n);
+    for (int n = 0; n < kMapCount; ++n) a.maps.push_back(n);
   return true;
 }
 
@@ -98,7 +104,7 @@ std::vector<uint8_t> draw_map(int n, const Args& a) {
   auto* cam = cam_obj->add_component<bc::Camera>();
   cam->orthographic_size = 25;
   if (bc::GameObject* spot = world.find("point_setup")) cam_obj->transform().set_position(spot->transform().position());
-  add_label(world, std::to_string(n) + "  " + kNames[n]);
+  add_label(world, std::to_string(n) + "  " + std::string(kMapNames[static_cast<size_t>(n)]));
 
   world.step_frame(1.0 / 60);  // starts: holders show their chosen child 0.1 s later
   if (scrpit_position* holder = scrpit_position::instance.get()) {

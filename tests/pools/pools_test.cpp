@@ -4,8 +4,8 @@
 #include "engine/core/resources.h"
 #include "engine/core/types.h"
 #include "engine/core/world.h"
-#include "run/PoolsControll.h"
-#include "run/register.h"
+#include "pools/PoolsControll.h"
+#include "pools/register.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class Pools : public ::testing::Test {
  protected:
   void SetUp() override {
     static bool once = [] {
-      register_run_types();
+      register_pools_types();
       bc::types().add<PooledProbe>("PooledProbe").field("poolType", &PooledProbe::poolType);
       return true;
     }();

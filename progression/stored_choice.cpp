@@ -1,4 +1,4 @@
-#include "actors/stored_choice.h"
+#include "progression/stored_choice.h"
 
 #include "engine/storage/pref_store.h"
 #include "progression/pref_keys.h"

@@ -1,4 +1,4 @@
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 #include <algorithm>
 
