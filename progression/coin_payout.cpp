@@ -9,7 +9,7 @@
 #include "presentation/controll_sound.h"
 #include "progression/Scrpit_Coin.h"
 #include "progression/pref_keys.h"
-#include "run/PoolsControll.h"
+#include "pools/PoolsControll.h"
 
 namespace {
 
