@@ -76,7 +76,9 @@ json run_line(const Worker& w, int status, bool timed_out, double wall, double l
   json report = in ? json::parse(in, nullptr, false) : json();
   if (timed_out) {
     line["ok"] = false;
-    line["error"] = "stopped after the time limit of " + std::to_string(static_cast<int>(limit)) + " s";
+    char why[64];
+    std::snprintf(why, sizeof why, "stopped after the time limit of %g s", limit);
+    line["error"] = why;
     return line;
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
