@@ -40,6 +40,7 @@ struct Options {
   std::string input_script;
   std::vector<ScreenshotOption> screenshots;
   std::string report;  // file, "-" for stdout, empty for none
+  std::string config_url;  // remote configuration endpoint; overrides the settings
   int width = 1280;
   int height = 720;
   bool debug_overlay = false;
@@ -49,6 +50,12 @@ struct Options {
   std::optional<double> until_end;  // game seconds
   std::vector<std::pair<int, int>> place;  // slot, item
   std::optional<BatchOptions> batch;
+  // Replays.
+  std::string record;        // write the run's replay here when the end panel opens
+  std::string replay;        // open the replay view on this file
+  std::string export_video;  // with replay: render it to this MP4 and exit
+  int video_width = 1280, video_height = 720;
+  float video_speed = 1;
   std::string now;  // "YYYY-MM-DDTHH:MM:SS": the local clock starts there
   // Folders laid out like resources/, searched before the shipped resources, first one first.
   std::vector<std::string> content_dirs;

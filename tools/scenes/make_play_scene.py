@@ -10,7 +10,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_file import write_or_check  # noqa: E402
+from scene_file import content_count, write_or_check  # noqa: E402
+
+VEHICLES = content_count("vehicle_counts", "kVehicleCount")  # vehicle 0 is the rider alone
+RIDERS = content_count("vehicle_counts", "kRiderCount")
 
 WHITE = "#FFFFFF"
 GOLD = "#FFC83D"
@@ -36,13 +39,36 @@ def text(name, anchor, pos, size, value, font=48, color=WHITE, align="middle_cen
     return {"name": name, "active": active, "components": [rect(anchor, pos, size), t]}
 
 
-def button(name, anchor, pos, size, label, calls, color=ACCENT, font=44, active=True, children=()):
+def button(name, anchor, pos, size, label, calls, color=ACCENT, font=44, active=True, children=(), keys=None, hint_side="above"):
     label_text = text("Label", [0.5, 0.5], [-60 if children else 0, 0], size, label, font)
-    return {"name": name, "active": active,
-            "components": [rect(anchor, pos, size),
-                           {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": color},
-                           {"type": "Button", "on_click": calls}],
-            "children": [label_text] + list(children)}
+    components = [rect(anchor, pos, size),
+                  {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": color},
+                  {"type": "Button", "on_click": calls}]
+    kids = [label_text] + list(children)
+    if keys:
+        components.append(shortcut(*keys))
+        kids.append(key_hint(*keys[:2], side=hint_side))
+    return {"name": name, "active": active, "components": components, "children": kids}
+
+
+def shortcut(key, pad, hold=False):
+    return {"type": "KeyShortcut", "key": key, "pad": pad, "hold": hold}
+
+
+# What the hint beside a control reads for each key and gamepad button.
+KEY_LABELS = {"space": "SPACE", "left": "\u2190", "right": "\u2192", "h": "H", "j": "J"}
+PAD_LABELS = {"a": "A", "b": "B", "y": "Y", "dpad left": "\u25C0", "dpad right": "\u25B6"}
+
+
+def key_hint(key, pad, side="above"):
+    """Beside its control (above it, or left of it): the key while the keyboard was used last,
+    the button while a gamepad was."""
+    if side == "left":
+        t = text("KeyHint", [0, 0.5], [-90, 0], [160, 60], "", 40, GOLD, shadow=SHADOW)
+    else:
+        t = text("KeyHint", [0.5, 1], [0, 34], [300, 60], "", 40, GOLD, shadow=SHADOW)
+    t["components"].append({"type": "InputHint", "key": KEY_LABELS[key], "pad": PAD_LABELS[pad]})
+    return t
 
 
 def call(target, type_, method, arg=0):
@@ -70,8 +96,9 @@ def launch_controls():
         {"type": "Button", "on_click": []},
         {"type": "PointerCalls", "on_down": [call(CLICK, "Click_main", "clickedThis")],
          # A press dragged off the button and released there does not launch.
-         "on_exit": [call(CLICK, "Click_main", "outThis")]}],
-        "children": [text("Label", [0.5, 0.5], [0, 0], [300, 120], "HOLD", 56)]}
+         "on_exit": [call(CLICK, "Click_main", "outThis")]},
+        shortcut("space", "a", True)],
+        "children": [text("Label", [0.5, 0.5], [0, 0], [300, 120], "HOLD", 56), key_hint("space", "a", "left")]}
     hint = text("Hint", [1, 0], [-240, 590], [440, 60], "hold, let go to launch", 30, "#FFFFFFCC", bold=False, shadow=SHADOW)
     return {"name": "LaunchControls", "active": False,
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
@@ -83,9 +110,11 @@ def mount_controls():
     return {"name": "MountControls",
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
             "children": [
-                button("Previous", [0, 0], [130, 80], [150, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64),
+                button("Previous", [0, 0], [130, 80], [150, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64,
+                       keys=("left", "dpad left")),
                 text("Caption", [0, 0], [305, 80], [220, 120], "POSE", 40),
-                button("Next", [0, 0], [480, 80], [150, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64)]}
+                button("Next", [0, 0], [480, 80], [150, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64,
+                       keys=("right", "dpad right"))]}
 
 
 def end_panel():
@@ -100,8 +129,10 @@ def end_panel():
     rows.append(text("Line6", [0.5, 0.5], [0, -190], [800, 70], "Score :0", 56, WHITE))
     rows.append(text("Line7", [0.5, 0.5], [0, -255], [800, 60], "BEST SCORE : 0", 38, GOLD))
     lines += ["#Canvas/EndPanel/Line6", "#Canvas/EndPanel/Line7"]
-    rows.append(button("Replay", [0.5, 0.5], [-190, -370], [340, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
-    rows.append(button("Home", [0.5, 0.5], [190, -370], [340, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
+    rows.append(button("Replay", [0.5, 0.5], [-300, -370], [280, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
+    # Watch the run just played again (the replay view opens over the panel, which stays as it is).
+    rows.append(button("WatchReplay", [0.5, 0.5], [0, -370], [280, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 34))
+    rows.append(button("Home", [0.5, 0.5], [300, -370], [280, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
     title = text("Title", [0.5, 0.5], [0, 400], [800, 90], "CRASHED!", 72, ACCENT)
     # The rewarded video's button; its amount text is slot 9. The video itself comes with the
     # advertising services, which call the run controller's addcoinVideo when it was watched.
@@ -110,6 +141,8 @@ def end_panel():
     panel = {"name": "EndPanel", "active": False,
              # Tall enough to hold the video button; the canvas matches height, so it always fits.
              "components": [rect([0.5, 0.5], [0, -20], [960, 1040]),
+                            # Keys and the gamepad: REPLAY first, Escape or B goes home.
+                            {"type": "FocusScope", "first": "#Canvas/EndPanel/Replay", "back": "#Canvas/EndPanel/Home"},
                             # Opaque: the frozen countdown's last digit sits right behind it.
                             {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433"}],
              "children": [title] + rows}
@@ -189,14 +222,17 @@ def scene():
         {"name": "PlacementControls", "active": False,                                           # slot 2
          "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
          "children": [text("Hint", [0.5, 1], [0, -170], [1200, 70], "tap a slot to place a hazard", 40, shadow=SHADOW),
-                      button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66")]},
+                      button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66",
+                             keys=("h", "y"), hint_side="left")]},
         {"name": "MenuBar", "components": [rect([1, 1], [-190, -170], [320, 110])],            # slot 3
-         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40)]
+         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
+                                keys=("h", "y"), hint_side="left")]
          + garage["shop_buttons"]},
         garage["item"],                                                                          # slot 4
         mount_controls(),                                                                        # slot 5
         video_panel(),                                                                           # slots 6, 7
-        button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False),  # slot 8
+        button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
+               keys=("j", "b")),  # slot 8
         {"name": "Countdown", "active": False,
          "components": [rect([0.5, 0.5], [0, 200], [300, 300]),
                         {"type": "Text", "text": "3", "font_size": 220, "color": WHITE, "alignment": "middle_center", "bold": True,
@@ -220,8 +256,8 @@ def scene():
                       "objAll": [f"#Canvas/{n}" for n in slot_names],
                       "cameraGame": "#CM vcam1",
                       "effall": [f"@templates/effects/effect{i}" for i in range(6)],
-                      "obj_nhanvat": [f"@templates/riders/rider{i}" for i in range(10)],
-                      "obj_car": [f"@templates/vehicles/vehicle{i}" for i in range(1, 22)],
+                      "obj_nhanvat": [f"@templates/riders/rider{i}" for i in range(RIDERS)],
+                      "obj_car": [f"@templates/vehicles/vehicle{i}" for i in range(1, VEHICLES)],
                       "objCharNewposition": "#RiderAnchor",
                       "ddmm": "#ddmm",
                       "txtBestScore": "#Canvas/BestScore",
@@ -256,7 +292,7 @@ def scene():
         {"name": "RiderAnchor"},
         # The settling glide's marker: unseen, the rider's own arrow shows where the rider is.
         {"name": "ddmm", "transform": {"position": [-6, 8, 0]}},
-        {"name": "Run", "components": [run_controller, {"type": "Click_main"},
+        {"name": "Run", "components": [run_controller, {"type": "Click_main"}, {"type": "ReplayControls"},
                                        {"type": "menu_escape", "pauses": True, "fallback": "#Canvas/PausePanel",
                                         "panels": ["#Canvas/ShopCar", "#Canvas/ShopChar", "#Canvas/ItemShop", "#Canvas/PausePanel"],
                                         "blockers": ["#Canvas/EndPanel"]}]},
