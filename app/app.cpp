@@ -1,13 +1,18 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
 #include "app/resource_roots.h"
 #include "app/systems.h"
+#include "engine/core/resources.h"
+#include "progression/Scrpit_Coin.h"
+#include "progression/pref_keys.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/report.h"
@@ -21,14 +26,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A closed terminal (SIGHUP) ends the game as a window close does, so the run pays out.
+volatile std::sig_atomic_t hangup = 0;
+void catch_hangup() {
+  struct sigaction sa {};
+  sa.sa_handler = [](int) { hangup = 1; };
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGHUP, &sa, nullptr);
+}
+bool hangup_received() { return hangup != 0; }
+
 double seconds_between(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-/// "--pref KEY=VALUE": an int when VALUE is an integer, a float when it has a decimal point.
+/// "--pref KEY=VALUE": a key of the game's table takes its own type (the command line has
+/// checked the value); any other key is an int when VALUE is an integer, a float when it has
+/// a decimal point, else a string.
 void apply_pref(const PrefOption& p) {
   PrefStore& store = PrefStore::instance();
   const std::string& v = p.value;
+  if (const PrefKeyInfo* info = findPrefKey(p.key)) {
+    switch (info->type) {
+      case PrefType::Int: store.set_int(p.key, static_cast<int>(std::strtol(v.c_str(), nullptr, 10))); return;
+      case PrefType::Float: store.set_float(p.key, std::strtof(v.c_str(), nullptr)); return;
+      case PrefType::String: store.set_string(p.key, v); return;
+    }
+  }
   char* end = nullptr;
   if (!v.empty() && v.find_first_not_of("+-0123456789") == std::string::npos) {
     long n = std::strtol(v.c_str(), &end, 10);
@@ -54,14 +78,22 @@ bool open_storage(const Options& o) {
     log::error("app: cannot create the data folder ", data_folder::path().string(), "; playing without saving");
     return false;
   }
-  log::open_file((*dir / "bonecrash.log").string());
-  if (!PrefStore::instance().open(*dir / "prefs.sqlite")) {
+  // A second copy on the same folder reads it but never writes: two writers would each keep
+  // their own balance and the last one to save would win.
+  const bool first_copy = data_folder::lock(*dir);
+  if (first_copy) log::open_file((*dir / "bonecrash.log").string());
+  PrefStore& store = PrefStore::instance();
+  if (!first_copy) {
+    log::error("read-only: another copy of the game uses ", dir->string());
+    store.open_read_only(*dir / "prefs.sqlite", "another copy of the game uses " + dir->string());
+  } else if (!store.open(*dir / "prefs.sqlite") && !store.read_only_reason().empty()) {
     log::error("app: the preference store in ", dir->string(), " could not be opened; playing without saving");
-    return false;
   }
+  // Read-only, the copy that can write pays what is owed.
+  if (store.read_only_reason().empty()) Scrpit_Coin::settle_owed_payout();
   for (const auto& p : o.prefs) apply_pref(p);
-  if (!o.prefs.empty()) PrefStore::instance().flush();
-  return true;
+  if (!o.prefs.empty()) store.flush();
+  return store.read_only_reason().empty();
 }
 
 nlohmann::json make_report(const World& world, const FrameStats& stats, double wall) {
@@ -74,6 +106,12 @@ nlohmann::json make_report(const World& world, const FrameStats& stats, double w
   r["errors"] = log::errors();
   r["prefs"] = PrefStore::instance().dump();
   r["coins"] = PrefStore::instance().get_int("CoinGame", 0);
+  r["progress_notice"] = progress_notice();
+  const FrameProfile& p = world.profile();
+  const FrameSplit m = p.mean();
+  r["profile"] = {{"frames", p.frames},           {"physics_steps", p.physics_steps}, {"frame_ms_mean", m.frame_ms},
+                  {"bullet_ms_mean", m.bullet_ms}, {"physics_ms_mean", m.physics_ms},  {"update_ms_mean", m.update_ms},
+                  {"draw_ms_mean", m.draw_ms}};
   const nlohmann::json sections = report::sections();  // kept alive: items() only views it
   for (auto& [k, v] : sections.items()) r[k] = v;
   return r;
@@ -106,8 +144,18 @@ double FrameStats::max() const {
   return samples_.empty() ? 0 : *std::max_element(samples_.begin(), samples_.end());
 }
 
+std::string progress_notice() {
+  const std::string& reason = PrefStore::instance().read_only_reason();
+  return reason.empty() ? std::string() : "progress cannot be saved: " + reason;
+}
+
 int run(const Options& o) {
   const auto process_start = Clock::now();
+  if (!o.now.empty()) {
+    DateTime::set_clock(parse_now(o.now));
+    log::info("app: the clock starts at ", o.now);
+  }
+  catch_hangup();
   open_storage(o);
   resources::set_roots(resource_roots(o.content_dirs, executable_dir()));
   for (const auto& root : resources::roots()) log::info("app: resources from ", root.string());
@@ -127,6 +175,10 @@ int run(const Options& o) {
     if (first.empty() || !world.load_scene_now(first)) {
       log::error("app: cannot load the first scene \"", first, "\"");
       exit_code = 1;
+    } else if (resources::broken_count() > 0) {
+      // Playing on with part of the content missing would hide the fault.
+      log::error("app: stopping: ", resources::broken_count(), " broken resource file(s) at start (see the load: lines)");
+      exit_code = 1;
     }
 
     auto last = Clock::now();
@@ -145,7 +197,7 @@ int run(const Options& o) {
         exit_code = *q;
         break;
       }
-      if (FrameHooks::quit_requested_by_window(world)) break;
+      if (FrameHooks::quit_requested_by_window(world) || hangup_received()) break;
       if (o.frames && world.frame_count() >= *o.frames) break;
     }
     PrefStore::instance().flush();

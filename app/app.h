@@ -2,6 +2,7 @@
 // The game process: sets up storage, systems and the first scene, runs the frame loop and
 // writes the report.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
@@ -22,6 +23,9 @@ class FrameStats {
  private:
   std::vector<double> samples_;
 };
+
+/// "progress cannot be saved: REASON" while the store cannot be written; empty otherwise.
+[[nodiscard]] std::string progress_notice();
 
 /// Runs the game with these options; returns the process exit code.
 int run(const Options& options);

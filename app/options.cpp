@@ -1,10 +1,12 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
 #include "content/map_counts.h"
+#include "progression/pref_keys.h"
 
 namespace bc::app {
 namespace {
@@ -24,7 +26,41 @@ bool parse_float(const std::string& s, float& out) {
   return in && in.peek() == std::char_traits<char>::eof();
 }
 
+// A key of the game's table must get a value of its type; other keys are free-form.
+std::string check_pref_value(const PrefOption& p) {
+  const PrefKeyInfo* info = findPrefKey(p.key);
+  if (!info) return {};
+  const std::string head = "--pref " + p.key + " expects ";
+  switch (info->type) {
+    case PrefType::Int: {
+      int n = 0;
+      if (!parse_number(p.value, n))
+        return head + "a whole number from -2147483648 to 2147483647, not \"" + p.value + "\"";
+      return {};
+    }
+    case PrefType::Float: {
+      float f = 0;
+      if (!parse_float(p.value, f) || !std::isfinite(f)) return head + "a number, not \"" + p.value + "\"";
+      return {};
+    }
+    case PrefType::String: return {};
+  }
+  return {};
+}
+
 }  // namespace
+
+std::optional<DateTime> parse_now(const std::string& s) {
+  // YYYY-MM-DDTHH:MM:SS, every field its fixed width.
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
+  auto field = [&](size_t at, size_t len, int& out) { return parse_number(s.substr(at, len), out); };
+  DateTime t;
+  if (!field(0, 4, t.year) || !field(5, 2, t.month) || !field(8, 2, t.day) || !field(11, 2, t.hour) ||
+      !field(14, 2, t.minute) || !field(17, 2, t.second))
+    return std::nullopt;
+  if (!t.valid()) return std::nullopt;
+  return t;
+}
 
 std::string usage() {
   return R"(usage: bonecrash [options]
@@ -35,8 +71,10 @@ std::string usage() {
   --data-dir DIR            keep the player's data in DIR instead of ~/.local/share/bonecrash
   --scene NAME              start in scene NAME instead of the loading scene
   --pref KEY=VALUE          store a preference before the first scene loads
-                            (an int for an integer, a float with a decimal point, else a string)
+                            (a key the game uses takes its own type; any other key is an int
+                            for an integer, a float with a decimal point, else a string)
   --input-script FILE       feed timed pointer and key events from FILE as a player's
+                            (a regular file of at most 16 MiB)
   --screenshot FRAME:FILE   save a PNG of frame FRAME (repeatable)
   --report FILE|-           write a JSON report at exit (- for standard output)
   --size WxH                window or headless canvas size (default 1280x720)
@@ -46,6 +84,8 @@ std::string usage() {
   --until-end[=SECONDS]     stop once the run has ended and paid out, or after SECONDS of
                             game time (default 120); exit 3 when it did not end
   --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
+  --now YYYY-MM-DDTHH:MM:SS the local date and time the game's clock starts at (the daily
+                            reward's days), running on from there
   --content DIR             a folder laid out like resources/ whose files replace the shipped
                             ones at the same path (repeatable; the first given wins)
 )";
@@ -88,6 +128,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.seed = n;
     } else if (a == "--data-dir") {
       if (!(v = need_value(i, a))) return std::nullopt;
+      if (v->empty()) {
+        // Empty would mean the standard folder: the player's real progress.
+        error = "--data-dir needs a folder, not \"\"";
+        return std::nullopt;
+      }
       o.data_dir = *v;
     } else if (a == "--scene") {
       if (!(v = need_value(i, a))) return std::nullopt;
@@ -99,7 +144,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--pref expects KEY=VALUE, not \"" + *v + "\"";
         return std::nullopt;
       }
-      o.prefs.push_back({v->substr(0, eq), v->substr(eq + 1)});
+      PrefOption p{v->substr(0, eq), v->substr(eq + 1)};
+      if (std::string bad = check_pref_value(p); !bad.empty()) {
+        error = bad;
+        return std::nullopt;
+      }
+      o.prefs.push_back(std::move(p));
     } else if (a == "--input-script") {
       if (!(v = need_value(i, a))) return std::nullopt;
       o.input_script = *v;
@@ -123,6 +173,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--size expects WIDTHxHEIGHT of at least 64x64, not \"" + *v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--now") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!parse_now(*v)) {
+        error = "--now expects a local date and time YYYY-MM-DDTHH:MM:SS, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.now = *v;
     } else if (a == "--launch") {
       float level = 0;
       if (!(v = need_value(i, a))) return std::nullopt;

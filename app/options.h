@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/storage/date_time.h"
+
 namespace bc::app {
 
 struct PrefOption {
@@ -37,9 +39,14 @@ struct Options {
   int mount = 0;
   std::optional<double> until_end;  // game seconds
   std::vector<std::pair<int, int>> place;  // slot, item
+  std::string now;  // "YYYY-MM-DDTHH:MM:SS": the local clock starts there
   // Folders laid out like resources/, searched before the shipped resources, first one first.
   std::vector<std::string> content_dirs;
 };
+
+/// "YYYY-MM-DDTHH:MM:SS" as a local date and time; nullopt for anything else or a date that
+/// does not exist.
+[[nodiscard]] std::optional<DateTime> parse_now(const std::string& s);
 
 /// Parses argv; on a bad command line returns nullopt and sets error to what was wrong.
 [[nodiscard]] std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);

@@ -1,5 +1,6 @@
 #include "app/run_driver.h"
 
+#include "app/run_framing.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
 #include "engine/core/world.h"
@@ -138,6 +139,16 @@ void add_run_report_section() {
                      {"intFlip", run->intFlip},         {"intBra", run->intBra},
                      {"intVeh", run->intVeh},           {"coinVD", run->coinVD}};
     r["mount_position"] = run->PointPosition;
+    r["vehicle"] = run->intCar;
+    r["rider"] = run->intChar;
+    r["score_line"] = run->txtScoreingame ? run->txtScoreingame->text : std::string();
+    // For tuning the content's scale and the camera from the shell.
+    r["rider_height"] = run->rider_height();
+    r["view_size"] = run->launch_view_size();
+    const FramingCounts& f = RunFraming::counts();
+    r["live_frames"] = f.live_frames;
+    r["root_on_screen_frames"] = f.root_on_screen_frames;
+    r["root_in_centre_frames"] = f.root_in_centre_frames;
     if (run->end_panel_open()) {
       nlohmann::json lines = nlohmann::json::array();
       for (const auto& t : run->txtallEndGame) lines.push_back(t ? t->text : std::string());

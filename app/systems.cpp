@@ -1,6 +1,10 @@
 #include "app/systems.h"
 
+#include "app/app.h"
+#include <cstdio>
+
 #include "app/run_driver.h"
+#include "app/run_framing.h"
 #include "app/tap_router.h"
 #include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
@@ -15,6 +19,7 @@
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/core/report.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "actors/register.h"
@@ -24,6 +29,7 @@
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "run/register.h"
+#include "services/register.h"
 
 namespace bc::app {
 
@@ -44,6 +50,7 @@ void register_all_types() {
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_services_types();
 }
 
 namespace {
@@ -60,6 +67,26 @@ class AppKeys : public EngineSystem {
  private:
   RenderSystem& render_;
 };
+
+/// Says on screen, every frame, that what the player earns is not being saved.
+class ProgressNotice : public EngineSystem {
+ public:
+  void frame_update(float) override {
+    std::string notice = progress_notice();
+    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{0.6f, 0.05f, 0.05f, 1.0f}, 18);
+  }
+};
+/// The last frame's split and the means so far: how much of a frame is Bullet's own.
+void add_frame_split_line(const World& world, DebugDraw& d) {
+  const FrameProfile& p = world.profile();
+  const FrameSplit m = p.mean();
+  char line[192];
+  std::snprintf(line, sizeof line,
+                "frame %.2f ms  bullet %.2f  step %.2f  update %.2f  draw %.2f  | mean frame %.2f  bullet %.2f",
+                p.last.frame_ms, p.last.bullet_ms, p.last.physics_ms, p.last.update_ms, p.last.draw_ms, m.frame_ms,
+                m.bullet_ms);
+  d.text(10, -50, line, Color::white());  // above the physics line
+}
 
 }  // namespace
 
@@ -80,12 +107,17 @@ bool add_systems(World& world, const Options& o) {
   if (o.headless) rs->draw_enabled = false;
   rs->set_sorting_layers({"bg", "Default", "video", "fg"});
   auto* physics = world.add_system(std::make_unique<PhysicsWorld>());
-  rs->set_debug_source([physics](DebugDraw& d) { physics->draw_debug(d); });
+  rs->set_debug_source([physics, &world](DebugDraw& d) {
+    physics->draw_debug(d);
+    add_frame_split_line(world, d);
+  });
   auto* ui = world.add_system(std::make_unique<UISystem>());
   ui->attach(*rs);
   ui->connect(*input);
+  report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs));
+  world.add_system(std::make_unique<ProgressNotice>());
 
   add_anim_systems(world);
   AudioOptions audio;
@@ -93,6 +125,7 @@ bool add_systems(World& world, const Options& o) {
   add_audio_system(world, audio);
 
   add_run_report_section();
+  world.add_system(std::make_unique<RunFraming>(world));
   if (o.launch || o.mount > 0 || o.until_end || !o.place.empty())
     world.add_system(std::make_unique<RunDriver>(world, RunPlan{o.launch, o.mount, o.until_end, o.place}));
   return true;

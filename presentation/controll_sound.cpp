@@ -1,6 +1,9 @@
 #include "presentation/controll_sound.h"
 
+#include <limits>
+
 #include "engine/audio/audio_source.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
@@ -36,35 +39,91 @@ void controll_sound::refresh_icons() {
   // it is built; nothing to refresh while no home screen holds them.
 }
 
+namespace {
+
+const nlohmann::json& array_at(const nlohmann::json& j, const char* key, bc::LoadContext& ctx) {
+  static const nlohmann::json none = nlohmann::json::array();
+  if (!j.contains(key)) return none;
+  const nlohmann::json& a = j[key];
+  if (!a.is_array()) {
+    bc::LoadContext::Scope s(ctx, key);
+    ctx.fail("an array");
+  }
+  return a;
+}
+
+int int_at(const nlohmann::json& j, const char* key, int fallback, int lo, int hi, bc::LoadContext& ctx) {
+  if (!j.contains(key)) return fallback;
+  bc::LoadContext::Scope s(ctx, key);
+  int v = fallback;
+  bc::FieldCodec<int>::load(v, j[key], ctx);
+  if (v < lo || v > hi) ctx.fail(bc::log::concat("a whole number from ", lo, " to ", hi));
+  return v;
+}
+
+std::string clip_at(const nlohmann::json& j, const char* key, bc::LoadContext& ctx) {
+  if (!j.contains(key)) return {};
+  bc::LoadContext::Scope s(ctx, key);
+  std::string v;
+  bc::FieldCodec<std::string>::load(v, j[key], ctx);
+  return v;
+}
+
+}  // namespace
+
 void controll_sound::load_manifest() {
   auto text = bc::resources::load_text(manifest);
   if (!text) return;
-  auto j = bc::parse_json(*text, manifest);
-  if (!j || !j->contains("effects") || !(*j)["effects"].is_array()) {
-    bc::log::error("controll_sound: ", manifest, ": expected {\"effects\": [...], \"music\": [...], \"engine_loops\": [...]}");
+  auto file = bc::resources::find(manifest);
+  auto j = bc::parse_json(*text, file ? file->string() : manifest);
+  if (!j) return;
+  std::vector<SoundEffectValue> effects;
+  std::vector<bc::AudioClipRef> music_clips;
+  try {
+    bc::LoadContext ctx(file ? file->string() : manifest);
+    if (!j->is_object() || !j->contains("effects"))
+      ctx.fail("{\"effects\": [...], \"music\": [...], \"engine_loops\": [...]}");
+    const auto& list = array_at(*j, "effects", ctx);
+    for (size_t i = 0; i < list.size(); ++i) {
+      bc::LoadContext::Scope si(ctx, bc::log::concat("effects[", i, "]"));
+      const auto& e = list[i];
+      if (!e.is_object()) ctx.fail("an effect {\"id\": n, \"clips\": [...]}");
+      SoundEffectValue v;
+      v.effectName = static_cast<EffectName>(int_at(e, "id", 0, 0, kEffectCount - 1, ctx));
+      const auto& clips = array_at(e, "clips", ctx);
+      for (size_t c = 0; c < clips.size(); ++c) {
+        bc::LoadContext::Scope sc(ctx, bc::log::concat("clips[", c, "]"));
+        std::string name;
+        bc::FieldCodec<std::string>::load(name, clips[c], ctx);
+        v.lstClip.emplace_back("sounds/" + name);
+      }
+      effects.push_back(std::move(v));
+    }
+    std::string music;
+    const auto& tunes = array_at(*j, "music", ctx);
+    for (size_t i = 0; i < tunes.size(); ++i) {
+      bc::LoadContext::Scope si(ctx, bc::log::concat("music[", i, "]"));
+      if (!tunes[i].is_object()) ctx.fail("a tune {\"index\": n, \"clip\": name}");
+      if (int_at(tunes[i], "index", -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ctx) == 0) music = clip_at(tunes[i], "clip", ctx);
+    }
+    music_clips.emplace_back(music.empty() ? std::string() : "sounds/" + music);
+    const auto& loops = array_at(*j, "engine_loops", ctx);
+    for (size_t i = 0; i < loops.size(); ++i) {
+      bc::LoadContext::Scope si(ctx, bc::log::concat("engine_loops[", i, "]"));
+      if (!loops[i].is_object()) ctx.fail("an engine loop {\"vehicle\": n, \"clip\": name}");
+      // Indexed by vehicle: a vehicle number outside the catalogue would size the list absurdly.
+      int vehicle = int_at(loops[i], "vehicle", -1, -1, kVehicleCount - 1, ctx);
+      if (vehicle <= 0) continue;
+      if (static_cast<int>(music_clips.size()) <= vehicle) music_clips.resize(static_cast<size_t>(vehicle) + 1);
+      std::string clip = clip_at(loops[i], "clip", ctx);
+      if (!clip.empty()) music_clips[static_cast<size_t>(vehicle)] = "sounds/" + clip;
+    }
+  } catch (const bc::LoadError& e) {
+    bc::resources::report_broken(e.what());
     return;
   }
-  if (lstSound.empty()) {
-    for (const auto& e : (*j)["effects"]) {
-      SoundEffectValue v;
-      v.effectName = static_cast<EffectName>(e.value("id", 0));
-      for (const auto& c : e.value("clips", nlohmann::json::array()))
-        if (c.is_string()) v.lstClip.emplace_back("sounds/" + c.get<std::string>());
-      lstSound.push_back(std::move(v));
-    }
-  }
-  if (musicClips.empty()) {
-    std::string music;
-    for (const auto& m : j->value("music", nlohmann::json::array()))
-      if (m.value("index", -1) == 0) music = m.value("clip", "");
-    musicClips.emplace_back(music.empty() ? std::string() : "sounds/" + music);
-    for (const auto& l : j->value("engine_loops", nlohmann::json::array())) {
-      int vehicle = l.value("vehicle", -1);
-      if (vehicle <= 0) continue;
-      if (static_cast<int>(musicClips.size()) <= vehicle) musicClips.resize(static_cast<size_t>(vehicle) + 1);
-      if (l.contains("clip") && l["clip"].is_string()) musicClips[static_cast<size_t>(vehicle)] = "sounds/" + l["clip"].get<std::string>();
-    }
-  }
+  if (lstSound.empty()) lstSound = std::move(effects);
+  if (musicClips.empty()) musicClips = std::move(music_clips);
 }
 
 const bc::AudioClipRef* controll_sound::pick(EffectName effect, int index) const {

@@ -29,8 +29,8 @@ void Scrpit_Coin::addcoin(int amount) {
   CoinNew = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) - old);
   RunNumAnim(old, old + CoinNew);
   coin += CoinNew;
-  saveCoin();
-  bc::log::info("wallet: ", amount >= 0 ? "+" : "", amount, " coins, balance ", coin);
+  bc::PrefStore& store = bc::PrefStore::instance();
+  store_balance(amount, coin, store.get_int(PrefKeys::CoinPending, 0));
 }
 
 void Scrpit_Coin::saveCoin() {
@@ -39,10 +39,50 @@ void Scrpit_Coin::saveCoin() {
   store.flush();
 }
 
+bool Scrpit_Coin::store_balance(int amount, int balance, int still_owed, std::string_view note) {
+  bc::PrefStore& store = bc::PrefStore::instance();
+  store.set_int(PrefKeys::CoinGame, balance);
+  if (still_owed > 0) store.set_int(PrefKeys::CoinPending, still_owed);
+  else store.remove(PrefKeys::CoinPending);
+  const bool stored = store.flush();
+  const char* sign = amount >= 0 ? "+" : "";
+  if (stored) {
+    bc::log::info("wallet: ", sign, amount, " coins, balance ", balance, " stored", note);
+  } else {
+    bc::log::error("wallet: ", sign, amount, " coins, balance ", balance, note, ", not saved yet: ", store.last_failure(),
+                   " (kept in memory, written with the next save that works)");
+  }
+  return stored;
+}
+
+void Scrpit_Coin::store_owed(int coins) {
+  bc::PrefStore& store = bc::PrefStore::instance();
+  if (coins > 0) store.set_int(PrefKeys::CoinPending, coins);
+  else store.remove(PrefKeys::CoinPending);
+  if (!store.flush())
+    bc::log::error("wallet: the ", coins, " coins owed by this run are not saved yet: ", store.last_failure());
+}
+
+int Scrpit_Coin::settle_owed_payout() {
+  bc::PrefStore& store = bc::PrefStore::instance();
+  const int owed = store.get_int(PrefKeys::CoinPending, 0);
+  if (!store.has(PrefKeys::CoinPending)) return 0;
+  if (owed <= 0) {
+    store.remove(PrefKeys::CoinPending);
+    store.flush();
+    return 0;
+  }
+  const long long sum = static_cast<long long>(store.get_int(PrefKeys::CoinGame, 0)) + owed;
+  const int balance = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
+  bc::log::info("wallet: paying the ", owed, " coins owed by a run that was stopped before its payout");
+  store_balance(owed, balance, 0, " (owed by an earlier run)");
+  return owed;
+}
+
 void Scrpit_Coin::RunNumAnim(int fromNum, int toNum) {
   stop_all_routines();
-  if (!game_object().active_in_hierarchy()) {
-    show(toNum);  // nothing can count on an inactive wallet
+  if (!game_object().active_in_hierarchy() || game_object().destroying()) {
+    show(toNum);  // nothing can count on an inactive wallet, or one whose scene is going
     return;
   }
   if (std::abs(toNum - fromNum) > 20) start_routine(RunningNum2(fromNum, toNum));

@@ -8,7 +8,7 @@ namespace {
 using P = PrefKeys;
 constexpr NoPrefDefault kNone{};
 
-constexpr std::array<PrefKeyInfo, 26> kTable{{
+constexpr std::array<PrefKeyInfo, 27> kTable{{
     {P::CoinGame, PrefType::Int, 0, 0, "Coin balance; written by the wallet after every change, flushed."},
     {P::Save_CarPlay, PrefType::Int, 0, 0, "Vehicle in use; also the index of the engine loop sound."},
     {P::Save_ChaPlay, PrefType::Int, 0, 0, "Rider in use."},
@@ -40,6 +40,8 @@ constexpr std::array<PrefKeyInfo, 26> kTable{{
     {P::EnableIconOnEndgame, PrefType::Int, 0, 0, "The configuration's end-of-game icon value; not read."},
     {P::EnableBannerOnEndGame, PrefType::Int, 0, 0, "The configuration's end-of-game banner value; not read."},
     {P::Rate, PrefType::Int, 0, 0, "1 would stop the rating action from opening the store page; never written."},
+    {P::CoinPending, PrefType::Int, 0, 0,
+     "Coins a run earned and has not paid yet; paid into CoinGame at the next start after a kill."},
 }};
 
 }  // namespace

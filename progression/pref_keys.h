@@ -29,6 +29,9 @@ struct PrefKeys {
   static constexpr std::string_view EnableIconOnEndgame = "EnableIconOnEndgame";
   static constexpr std::string_view EnableBannerOnEndGame = "EnableBannerOnEndGame";
   static constexpr std::string_view Rate = "Rate";
+  // Coins a run has earned but not yet paid into the balance: written when the end panel
+  // opens, cleared with the payout, paid at the next start when a kill came between.
+  static constexpr std::string_view CoinPending = "CoinPending";
 
   // Stems of indexed keys.
   static constexpr std::string_view Save_bestScore = "Save_bestScore";  // + map

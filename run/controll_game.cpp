@@ -22,6 +22,7 @@
 #include "run/txtendgame.h"
 #include "run/camera_link.h"
 #include "run/scrpit_position.h"
+#include "run/rider_measure.h"
 #include "run/seat_joints.h"
 
 namespace {
@@ -55,8 +56,9 @@ void controll_game::awake() {
 void controll_game::on_destroy() {
   if (pending_coins_ > 0) {
     bc::log::info("run: the scene closed before the payout landed; paying ", pending_coins_, " coins now");
-    pay(pending_coins_);
+    const int owed = pending_coins_;
     pending_coins_ = 0;
+    pay(owed, 0);
   }
   if (instance.get() == this) instance.reset();
 }
@@ -65,9 +67,15 @@ void controll_game::start() {
   bc::PrefStore& prefs = bc::PrefStore::instance();
   intChar = prefs.get_int(PrefKeys::Save_ChaPlay, 0);
   intCar = prefs.get_int(PrefKeys::Save_CarPlay, 0);
-  if (intCar < 0 || intCar >= kVehicleCount || intChar < 0 || intChar >= static_cast<int>(obj_nhanvat.size())) {
-    bc::log::error("controll_game: stored vehicle ", intCar, " or rider ", intChar, " is out of range; using 0");
-    intCar = std::clamp(intCar, 0, kVehicleCount - 1);
+  // Only the stored value that names nothing falls back; a valid choice beside it stays.
+  if (intCar < 0 || intCar >= kVehicleCount) {
+    bc::log::error("controll_game: stored vehicle ", intCar, " is out of range (0 to ", kVehicleCount - 1,
+                   "); using vehicle 0");
+    intCar = 0;
+  }
+  if (intChar < 0 || intChar >= static_cast<int>(obj_nhanvat.size())) {
+    bc::log::error("controll_game: stored rider ", intChar, " is out of range (0 to ",
+                   static_cast<int>(obj_nhanvat.size()) - 1, "); using rider 0");
     intChar = 0;
   }
   if (Loading* holder = Loading::instance.get()) textthongtinControl = holder->GetResultByIDCarint_sl(intCar);
@@ -132,6 +140,7 @@ void controll_game::addchar() {
   if (!rider) return;
   rider->transform().set_parent(&anchor->transform());
   rider->transform().set_local_position({});
+  rider_height_ = rider_measure::standing_height(*rider);  // before the animator poses it
   objchar = rider;
   charStick = rider;
   AnimCHar = rider->get_component_in_children<bc::Animator>(true);

@@ -134,6 +134,16 @@ class controll_game : public bc::Component {
   /// True once the end panel has opened and its coin payout has been added.
   [[nodiscard]] bool run_paid_out() const { return paid_out_; }
   [[nodiscard]] bool end_panel_open() const { return end_panel_open_; }
+  /// Reporters score only until the end panel opens: from then on the counters, the in-run
+  /// score line and the panel agree.
+  [[nodiscard]] bool scoring_open() const { return !end_panel_open_; }
+  /// The rider's standing height (head to soles in the rest pose, world units), measured when
+  /// the rider is made.
+  [[nodiscard]] float rider_height() const { return rider_height_; }
+  /// The run camera's orthographic size when the rider was launched (0 before launch).
+  [[nodiscard]] float launch_view_size() const { return launch_view_size_; }
+  /// The object the run camera follows once the rider has settled.
+  [[nodiscard]] bc::GameObject* rider_root() const { return rider_first_child(); }
 
  private:
   void settle_step();
@@ -147,8 +157,8 @@ class controll_game : public bc::Component {
   void push_points(int total_x, int total_y, float scale);
   void play_pose_state();
   [[nodiscard]] bc::GameObject* rider_first_child() const;
-  /// Pays `coins` through the wallet, or straight into the store when the wallet is gone.
-  static void pay(int coins);
+  /// Pays coins through the wallet, or straight into the store when the wallet is gone; `still_owed` is what the run owes after this payment.
+  static void pay(int coins, int still_owed);
   /// Starts the countdown for a run that cannot come to rest: the rider has left the map, or the
   /// run has been live for kLongestRunSeconds (stuck on a turning rotor, sliding for ever).
   void watch_for_endless_run();
@@ -162,6 +172,8 @@ class controll_game : public bc::Component {
   bc::Vec2 map_min_{}, map_max_{};
   bool paid_out_ = false;
   bool end_panel_open_ = false;
+  float rider_height_ = 0;
+  float launch_view_size_ = 0;
   // Coins promised by a running payout, not yet in the wallet: paid at once if the scene goes
   // (home or replay tapped, or the game closed) before the coin flight lands.
   int pending_coins_ = 0;

@@ -29,6 +29,14 @@ void set_text_of(bc::GameObject* o, const std::string& text) {
 }  // namespace
 
 void controll_game::showEndgame() {
+  // A run ends once: the countdown's last step and the forced end may both get here.
+  if (end_panel_open_) return;
+  end_panel_open_ = true;
+  // Real-time routines would go on behind the panel: the air clock scoring, and a slow motion
+  // setting the time scale back to 1.
+  CoroutinetimeFly.stop();
+  xx = false;
+  coroutineX.stop();
   checkCarDie = true;
   runsoundCar(1);
   const int coins = scoreInGame / 10;
@@ -50,12 +58,13 @@ void controll_game::showEndgame() {
   }
   set_line(txtallEndGame, 7, "BEST SCORE : " + std::to_string(best));
 
+  pending_coins_ += coins;
+  // On disk before the line that says the run ended: a kill from here on cannot lose the coins.
+  Scrpit_Coin::store_owed(pending_coins_);
   bc::log::info("run: ended with score ", scoreInGame, " (damage ", scoreDame, ", air ", scoreBay, ", flips ", scoreQuay,
                 ", bones ", scoreVoXUong, ", wrecks ", scorexevo, "), best ", best, ", paying ", coins, " coins");
   bc::Time::set_time_scale(0);
   if (objEndGame) objEndGame->set_active(true);
-  end_panel_open_ = true;
-  pending_coins_ += coins;
   start_routine(addeffectCoin(1.0f, coins));
 }
 
@@ -84,7 +93,7 @@ bc::Routine controll_game::addeffectCoin(float seconds, int coinff) {
 
 void controll_game::addeffct1111CoinShop(float, int coinx) {
   pending_coins_ -= coinx;
-  pay(coinx);
+  pay(coinx, pending_coins_);
   if (objBlack) objBlack->set_active(false);
   paid_out_ = true;
 }
@@ -98,10 +107,13 @@ void controll_game::addcoinVideo() {
   set_slot(6, true);
   if (objAll.size() > 7) set_text_of(objAll[7].get(), "+" + std::to_string(coinVD));
   pending_coins_ += coinVD;
+  Scrpit_Coin::store_owed(pending_coins_);
   start_routine(addeffectCoinVideo(1.0f, coinVD));
 }
 
-void controll_game::pay(int coins) {
+// The balance and what the run still owes after this payment go to disk in one commit.
+void controll_game::pay(int coins, int still_owed) {
+  bc::PrefStore::instance().set_int(PrefKeys::CoinPending, std::max(still_owed, 0));
   if (Scrpit_Coin* wallet = Scrpit_Coin::instance.get()) {
     wallet->addcoin(coins);
     return;
@@ -109,9 +121,7 @@ void controll_game::pay(int coins) {
   bc::PrefStore& store = bc::PrefStore::instance();
   const long long sum = static_cast<long long>(store.get_int(PrefKeys::CoinGame, 0)) + coins;
   const int balance = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
-  store.set_int(PrefKeys::CoinGame, balance);
-  store.flush();
-  bc::log::info("wallet: +", coins, " coins, balance ", balance, " (stored without the wallet)");
+  Scrpit_Coin::store_balance(coins, balance, std::max(still_owed, 0), " (without the wallet)");
 }
 
 bc::Routine controll_game::addeffectCoinVideo(float seconds, int coinff) {
@@ -121,7 +131,7 @@ bc::Routine controll_game::addeffectCoinVideo(float seconds, int coinff) {
   spawn_coins(panel ? panel->transform().position() : bc::Vec3{}, 3.0f);
   co_await bc::realtime(1.0f);
   pending_coins_ -= coinff;
-  pay(coinff);
+  pay(coinff, pending_coins_);
   set_slot(6, false);
   rdcoinvide();
 }

@@ -37,8 +37,9 @@ const json& member(const json& j, const char* key, LoadContext& ctx) {
 }
 
 float number(const json& j, LoadContext& ctx) {
-  if (!j.is_number()) ctx.fail("a number");
-  return j.get<float>();
+  auto v = json_float(j);
+  if (!v) ctx.fail("a number within the range of a float");
+  return *v;
 }
 
 KeyInterpolation interpolation(const json& j, LoadContext& ctx) {

@@ -33,8 +33,9 @@ GameObject* LoadContext::object_at(const nlohmann::json& j) {
 
 namespace {
 float num(const nlohmann::json& j, LoadContext& ctx) {
-  if (!j.is_number()) ctx.fail("a number");
-  return j.get<float>();
+  auto v = json_float(j);
+  if (!v) ctx.fail("a number within the range of a float");
+  return *v;
 }
 }  // namespace
 
@@ -53,7 +54,7 @@ void FieldCodec<Vec3>::load(Vec3& out, const nlohmann::json& j, LoadContext& ctx
 }
 
 void FieldCodec<Quat>::load(Quat& out, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_number()) out = Quat::from_z_deg(j.get<float>());
+  if (j.is_number()) out = Quat::from_z_deg(num(j, ctx));
   else if (j.is_array() && j.size() == 3) out = Quat::euler(num(j[0], ctx), num(j[1], ctx), num(j[2], ctx));
   else ctx.fail("degrees about z, or Euler degrees [x, y, z]");
 }

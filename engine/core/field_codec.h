@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/checked_number.h"
 #include "engine/core/live.h"
 #include "engine/core/math.h"
 #include "engine/core/template_ref.h"
@@ -62,12 +63,13 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static std::string type_name() { return "int"; }
   static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) { out = j.get<T>(); return; }
-    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-      out = static_cast<T>(j.get<double>());
-      return;
+    if (!j.is_number()) ctx.fail("an integer");
+    auto v = json_integer_as<T>(j);
+    if (!v) {
+      ctx.fail("a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+               std::to_string(std::numeric_limits<T>::max()));
     }
-    ctx.fail("an integer");
+    out = *v;
   }
 };
 
@@ -75,8 +77,9 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static std::string type_name() { return "enum"; }
   static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.fail("an integer (enum value)");
-    out = static_cast<T>(j.get<int>());
+    auto v = j.is_number_integer() ? json_integer_as<std::underlying_type_t<T>>(j) : std::nullopt;
+    if (!v) ctx.fail("an integer (enum value)");
+    out = static_cast<T>(*v);
   }
 };
 
@@ -85,7 +88,13 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static std::string type_name() { return "float"; }
   static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("a number");
-    out = j.get<T>();
+    if constexpr (std::is_same_v<T, float>) {
+      auto v = json_float(j);
+      if (!v) ctx.fail("a number within the range of a float");
+      out = *v;
+    } else {
+      out = j.get<T>();
+    }
   }
 };
 
@@ -94,7 +103,7 @@ struct FieldCodec<bool> {
   static std::string type_name() { return "bool"; }
   static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int>() != 0;
+    else if (j.is_number_integer()) out = j.get<std::int64_t>() != 0;
     else ctx.fail("true or false");
   }
 };

@@ -18,6 +18,11 @@ void close_file();
 [[nodiscard]] const std::vector<std::string>& errors();
 void clear_errors();
 
+/// The latest lines of both kinds (at most a few hundred), oldest first, without the "ERROR: "
+/// prefix. For tests and the report.
+[[nodiscard]] std::vector<std::string> recent();
+void clear_recent();
+
 /// When false, plain lines are not echoed to stderr (error lines always are). For tests.
 void set_echo(bool echo);
 

@@ -26,11 +26,25 @@ const std::vector<std::filesystem::path>& roots() { return root_list(); }
 std::optional<nlohmann::json> parse_json(std::string_view text, std::string_view name) {
   try {
     return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    log::error("load: ", name, ": not valid JSON: ", e.what());
+  } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers beyond a double
+    report_broken(log::concat(name, ": not valid JSON: ", e.what()));
     return std::nullopt;
   }
 }
+
+namespace {
+int& broken_files() {
+  static int n = 0;
+  return n;
+}
+}  // namespace
+
+void report_broken(std::string_view message) {
+  ++broken_files();
+  log::error("load: ", message);
+}
+
+int broken_count() { return broken_files(); }
 
 std::string_view strip_ref(std::string_view ref) {
   if (!ref.empty() && ref.front() == '@') ref.remove_prefix(1);

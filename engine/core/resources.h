@@ -26,6 +26,11 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// Parses JSON text; on failure logs "load: NAME: not valid JSON: ..." with the byte position.
 [[nodiscard]] std::optional<nlohmann::json> parse_json(std::string_view text, std::string_view name);
 
+/// Logs "load: MESSAGE" for a resource file that breaks its format, and counts it: a start
+/// that met a broken file stops rather than play on half-built content.
+void report_broken(std::string_view message);
+[[nodiscard]] int broken_count();
+
 /// Strips a leading '@' from a resource reference.
 [[nodiscard]] std::string_view strip_ref(std::string_view ref);
 

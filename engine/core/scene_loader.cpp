@@ -14,11 +14,56 @@ using nlohmann::json;
 
 class ObjectBuilder {
  public:
-  ObjectBuilder(World& w, std::string file) : world(w), ctx(std::move(file)) {}
+  ObjectBuilder(World& w, std::string file, const ObjectBuilder* outer_builder = nullptr)
+      : world(w), ctx(std::move(file)), outer(outer_builder), depth(outer_builder ? outer_builder->depth : 0) {}
   World& world;
   LoadContext ctx;
   std::vector<GameObject*> roots;  // in scenes, "#a/b": a names one of these
+  const ObjectBuilder* outer;      // the file whose template reference led here
+  int depth;                       // objects nested so far, across template files
 };
+
+namespace {
+
+// Deep enough for any real rig; shallow enough that the recursion never nears the stack's end.
+constexpr int kMaxObjectDepth = 64;
+
+// The file behind a resource path, for messages; the path itself when none is found.
+std::string file_name_of(const std::string& resource) {
+  auto f = resources::find(resource);
+  return f ? f->string() : resource + ".json";
+}
+
+// "a.json -> b.json -> a.json" when `path` is already being built further out, else empty.
+std::string template_cycle(const ObjectBuilder& b, const std::string& path) {
+  std::vector<const ObjectBuilder*> chain;
+  for (const ObjectBuilder* o = &b; o; o = o->outer) chain.push_back(o);
+  auto hit = std::find_if(chain.begin(), chain.end(), [&](const ObjectBuilder* o) { return o->ctx.file() == path; });
+  if (hit == chain.end()) return {};
+  std::string out;
+  for (auto it = hit + 1; it != chain.begin();) {
+    --it;
+    out += file_name_of((*it)->ctx.file()) + " -> ";
+  }
+  return out + file_name_of(path);
+}
+
+// The files from the outermost down to `b`, for a message about how deep the nesting went.
+std::string file_chain(const ObjectBuilder& b) {
+  std::vector<std::string> names;
+  for (const ObjectBuilder* o = &b; o; o = o->outer) names.push_back(o->ctx.file());
+  std::string out;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) out += (out.empty() ? "" : " -> ") + *it;
+  return out;
+}
+
+struct DepthStep {
+  int& depth;
+  explicit DepthStep(int& d) : depth(d) { ++depth; }
+  ~DepthStep() { --depth; }
+};
+
+}  // namespace
 
 namespace {
 
@@ -50,7 +95,11 @@ void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
   if (t.contains("scale")) {
     LoadContext::Scope p(ctx, "scale");
     const json& sc = t["scale"];
-    if (sc.is_number()) tr.set_local_scale({sc.get<float>(), sc.get<float>(), sc.get<float>()});
+    if (sc.is_number()) {
+      float f = 1;
+      FieldCodec<float>::load(f, sc, ctx);
+      tr.set_local_scale({f, f, f});
+    }
     else {
       Vec3 v;
       FieldCodec<Vec3>::load(v, sc, ctx);
@@ -72,7 +121,11 @@ void apply_fields(Component& c, const TypeInfo& type, const json& j, LoadContext
     }
     const FieldInfo* f = type.find_field(it.key());
     if (!f) ctx.fail("a field of " + type.name);
-    f->load(c, it.value(), ctx);
+    try {
+      f->load(c, it.value(), ctx);
+    } catch (const json::exception& e) {  // a field reader that met a type it did not check for
+      ctx.fail("a " + f->type_name + " (" + e.what() + ")");
+    }
   }
 }
 
@@ -92,8 +145,11 @@ void build_component(GameObject& o, const json& j, LoadContext& ctx) {
 
 void set_layer(GameObject& o, const json& j, LoadContext& ctx) {
   LoadContext::Scope s(ctx, "layer");
-  if (j.is_number_integer()) o.layer = j.get<int>();
-  else if (j.is_string()) {
+  if (j.is_number()) {
+    auto l = json_integer_as<int>(j);
+    if (!l || *l < 0 || *l > 31) ctx.fail("a layer index from 0 to 31");
+    o.layer = *l;
+  } else if (j.is_string()) {
     int l = layers::index_of(j.get<std::string>());
     if (l < 0) ctx.fail("a known layer name, not \"" + j.get<std::string>() + "\"");
     o.layer = l;
@@ -104,6 +160,9 @@ void set_layer(GameObject& o, const json& j, LoadContext& ctx) {
 
 void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& b, std::vector<GameObject*>& made) {
   LoadContext& ctx = b.ctx;
+  DepthStep step(b.depth);
+  if (b.depth > kMaxObjectDepth)
+    ctx.fail("objects nested at most " + std::to_string(kMaxObjectDepth) + " deep (through " + file_chain(b) + ")");
   if (!j.is_object()) ctx.fail("an object {\"name\": ..., \"components\": [...], \"children\": [...]}");
   check_keys(j, {"name", "tag", "layer", "active", "transform", "components", "children", "template", "set", "comment"}, ctx);
 
@@ -112,9 +171,11 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     LoadContext::Scope s(ctx, "template");
     TemplateRef ref;
     FieldCodec<TemplateRef>::load(ref, j["template"], ctx);
+    if (std::string cycle = template_cycle(b, ref.path); !cycle.empty())
+      ctx.fail("a template that does not include itself, not the cycle " + cycle);
     const json* data = template_data(ref.path);
     if (!data) ctx.fail("an existing, well-formed template \"@" + ref.path + "\"");
-    ObjectBuilder inner(*this, ref.path);
+    ObjectBuilder inner(*this, ref.path, &b);
     std::vector<GameObject*> inner_made;
     build_object_into(*data, parent, inner, inner_made);
     o = inner_made.front();
@@ -180,7 +241,11 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
       const json& e = sets[i];
       if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.contains("fields"))
         ctx.fail("{\"path\": ..., \"type\": ..., \"fields\": {...}}");
-      std::string path = e.value("path", std::string());
+      std::string path;
+      if (e.contains("path")) {
+        LoadContext::Scope sp(ctx, "path");
+        FieldCodec<std::string>::load(path, e["path"], ctx);
+      }
       Transform* t = path.empty() ? &o->transform() : o->transform().find(path);
       if (!t) ctx.fail("a child at \"" + path + "\"");
       const TypeInfo* type = types().find(e["type"].get<std::string>());
@@ -223,7 +288,7 @@ std::vector<GameObject*> World::build_objects(const json& scene, const std::stri
     b.ctx.run_deferred();
   } catch (const LoadError& e) {
     --building_;
-    log::error("load: ", e.what());
+    resources::report_broken(e.what());
     for (GameObject* o : made) destroy(o);
     free_destroyed();
     return {};
@@ -278,7 +343,7 @@ GameObject* World::build_template(const TemplateRef& t, Transform* parent, const
     b.ctx.run_deferred();
   } catch (const LoadError& e) {
     --building_;
-    log::error("instantiate: ", e.what());
+    resources::report_broken(log::concat("instantiate: ", e.what()));
     for (GameObject* o : made) destroy(o);
     free_destroyed();
     return nullptr;

@@ -1,15 +1,20 @@
 #include "engine/input/input_script.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/checked_number.h"
 #include "engine/core/log.h"
 
 namespace bc {
 namespace {
 
 using nlohmann::json;
+
+// A script is typed by hand or recorded; beyond this it is something else (/dev/zero, a disk image).
+constexpr std::uintmax_t kMaxInputScriptBytes = 16u << 20;
 
 struct Fail {
   std::string message;
@@ -26,10 +31,12 @@ std::optional<InputEvent::Type> type_from_name(std::string_view n) {
   if (n == "pad_up") return T::PadUp;
   if (n == "scroll") return T::Scroll;
   if (n == "quit") return T::Quit;
+  if (n == "tap") return T::PointerDown;  // marked as a tap by the caller
   return std::nullopt;
 }
 
-constexpr const char* kTypes = "pointer_down, pointer_up, pointer_move, key_down, key_up, pad_down, pad_up, scroll or quit";
+constexpr const char* kTypes =
+    "pointer_down, pointer_up, pointer_move, key_down, key_up, pad_down, pad_up, scroll, quit or tap";
 
 // Checks that the fields an event of its type needs are there.
 void finish(ScriptedEvent& e, const std::string& where) {
@@ -37,7 +44,11 @@ void finish(ScriptedEvent& e, const std::string& where) {
   if (!e.frame && !e.t) throw Fail{where + ": expected \"frame\" or \"t\""};
   if (e.frame && e.t) throw Fail{where + ": expected only one of \"frame\" and \"t\""};
   if (e.t && *e.t < 0) throw Fail{where + ": expected t >= 0"};
-  bool placed = e.position || !e.ui.empty();
+  bool placed = e.position || !e.ui.empty() || !e.label.empty();
+  if (!e.label.empty() && (e.position || !e.ui.empty()))
+    throw Fail{where + ": expected only one of \"label\", \"ui\" and \"x\"/\"y\""};
+  if (!e.label.empty() && !e.tap) throw Fail{where + ": expected \"label\" only on a tap"};
+  if (e.index < 0) throw Fail{where + ": expected index >= 0"};
   if ((e.type == T::PointerDown || e.type == T::PointerMove) && !placed)
     throw Fail{where + ": expected \"x\" and \"y\" or \"ui\" for a pointer event"};
   if (!e.ui.empty() && e.ui[0] != '#') throw Fail{where + ": expected \"ui\" as \"#Path/To/Element\""};
@@ -51,9 +62,9 @@ ScriptedEvent from_json(const json& j, const std::string& where) {
   if (!j.is_object()) throw Fail{where + ": expected an event object"};
   ScriptedEvent e;
   if (j.contains("frame")) {
-    if (!j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
-      throw Fail{where + ".frame: expected a frame number >= 0"};
-    e.frame = j["frame"].get<uint64_t>();
+    auto frame = j["frame"].is_number_integer() ? json_integer_as<uint64_t>(j["frame"]) : std::nullopt;
+    if (!frame) throw Fail{where + ".frame: expected a frame number >= 0"};
+    e.frame = *frame;
   }
   if (j.contains("t")) {
     if (!j["t"].is_number()) throw Fail{where + ".t: expected seconds"};
@@ -63,10 +74,22 @@ ScriptedEvent from_json(const json& j, const std::string& where) {
   auto type = type_from_name(j["type"].get<std::string>());
   if (!type) throw Fail{where + ".type: expected one of " + std::string(kTypes) + ", not \"" + j["type"].get<std::string>() + "\""};
   e.type = *type;
+  e.tap = j["type"].get<std::string>() == "tap";
+  if (j.contains("label")) {
+    if (!j["label"].is_string() || j["label"].get<std::string>().empty())
+      throw Fail{where + ".label: expected the text of a visible label"};
+    e.label = j["label"].get<std::string>();
+  }
+  if (j.contains("index")) {
+    if (!j["index"].is_number_integer()) throw Fail{where + ".index: expected a whole number >= 0"};
+    e.index = j["index"].get<int>();
+  }
   if (j.contains("x") || j.contains("y")) {
     if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
       throw Fail{where + ": expected numbers \"x\" and \"y\" together"};
-    e.position = Vec2{j["x"].get<float>(), j["y"].get<float>()};
+    auto x = json_float(j["x"]), y = json_float(j["y"]);
+    if (!x || !y) throw Fail{where + ": expected \"x\" and \"y\" within the range of a float"};
+    e.position = Vec2{*x, *y};
   }
   if (j.contains("ui")) {
     if (!j["ui"].is_string()) throw Fail{where + ".ui: expected \"#Path/To/Element\""};
@@ -84,8 +107,9 @@ ScriptedEvent from_json(const json& j, const std::string& where) {
       throw Fail{where + ".button: expected a known gamepad button name, not \"" + j["button"].get<std::string>() + "\""};
   }
   if (j.contains("dy")) {
-    if (!j["dy"].is_number()) throw Fail{where + ".dy: expected wheel notches"};
-    e.scroll = j["dy"].get<float>();
+    auto dy = json_float(j["dy"]);
+    if (!dy) throw Fail{where + ".dy: expected wheel notches"};
+    e.scroll = *dy;
   } else if (e.type == InputEvent::Type::Scroll) {
     e.scroll = 1;
   }
@@ -102,10 +126,26 @@ double number(std::string_view value, const std::string& where, std::string_view
   return v;
 }
 
+float small_number(std::string_view value, const std::string& where, std::string_view key) {
+  auto f = double_as_float(number(value, where, key));
+  if (!f) throw Fail{where + ": expected a number within the range of a float for " + std::string(key)};
+  return *f;
+}
+
 ScriptedEvent from_line(std::string_view line, const std::string& where) {
+  ScriptedEvent e;
+  // label= takes the rest of the line, spaces included.
+  for (size_t at = line.find("label="); at != std::string_view::npos; at = line.find("label=", at + 1)) {
+    if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '\t') continue;
+    std::string_view rest = line.substr(at + 6);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
+    if (rest.empty()) throw Fail{where + ": expected the text of a visible label after label="};
+    e.label = std::string(rest);
+    line = line.substr(0, at);
+    break;
+  }
   std::istringstream in{std::string(line)};
   std::string tok;
-  ScriptedEvent e;
   bool typed = false;
   std::optional<float> x, y;
   while (in >> tok) {
@@ -115,20 +155,21 @@ ScriptedEvent from_line(std::string_view line, const std::string& where) {
       auto type = type_from_name(tok);
       if (!type) throw Fail{where + ": expected an event type (" + kTypes + "), not \"" + tok + "\""};
       e.type = *type;
+      e.tap = tok == "tap";
       typed = true;
       continue;
     }
     std::string k = tok.substr(0, eq), v = tok.substr(eq + 1);
     if (k == "frame") {
-      double f = number(v, where, k);
-      if (f < 0 || f != static_cast<double>(static_cast<uint64_t>(f))) throw Fail{where + ": expected a frame number >= 0"};
-      e.frame = static_cast<uint64_t>(f);
+      auto f = whole_number_as<uint64_t>(number(v, where, k));
+      if (!f) throw Fail{where + ": expected a whole frame number from 0 to 2^64-1, not \"" + v + "\""};
+      e.frame = *f;
     } else if (k == "t") {
       e.t = number(v, where, k);
     } else if (k == "x") {
-      x = static_cast<float>(number(v, where, k));
+      x = small_number(v, where, k);
     } else if (k == "y") {
-      y = static_cast<float>(number(v, where, k));
+      y = small_number(v, where, k);
     } else if (k == "ui") {
       e.ui = v;
     } else if (k == "key") {
@@ -138,9 +179,13 @@ ScriptedEvent from_line(std::string_view line, const std::string& where) {
       e.pad = pad_button_from_name(v);
       if (e.pad == PadButton::None) throw Fail{where + ": expected a known gamepad button name, not \"" + v + "\""};
     } else if (k == "dy") {
-      e.scroll = static_cast<float>(number(v, where, k));
+      e.scroll = small_number(v, where, k);
+    } else if (k == "index") {
+      double n = number(v, where, k);
+      if (n < 0 || n != static_cast<double>(static_cast<int>(n))) throw Fail{where + ": expected index >= 0"};
+      e.index = static_cast<int>(n);
     } else {
-      throw Fail{where + ": expected one of frame, t, x, y, ui, key, button, dy, not \"" + k + "\""};
+      throw Fail{where + ": expected one of frame, t, x, y, ui, label, index, key, button, dy, not \"" + k + "\""};
     }
   }
   if (!typed) throw Fail{where + ": expected an event type (" + kTypes + ")"};
@@ -195,15 +240,31 @@ std::optional<InputScript> parse_input_script(std::string_view text, std::string
 }
 
 std::optional<InputScript> load_input_script(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && status.type() != std::filesystem::file_type::regular) {
+    log::error("input script: cannot read \"", path, "\": not a regular file");
+    return std::nullopt;
+  }
+  if (!ec && std::filesystem::file_size(path, ec) > kMaxInputScriptBytes && !ec) {
+    log::error("input script: cannot read \"", path, "\": larger than ", kMaxInputScriptBytes >> 20, " MiB");
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     log::error("input script: cannot read \"", path, "\"");
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read with a cap too: the file may grow between the check and the read.
+  std::string text(kMaxInputScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxInputScriptBytes) {
+    log::error("input script: cannot read \"", path, "\": larger than ", kMaxInputScriptBytes >> 20, " MiB");
+    return std::nullopt;
+  }
   std::string error;
-  auto script = parse_input_script(text.str(), path, &error);
+  auto script = parse_input_script(text, path, &error);
   if (!script) log::error("input script: ", error);
   return script;
 }

@@ -171,6 +171,13 @@ void InputSystem::post(const InputEvent& e) {
 void InputSystem::post_due_script_events() {
   World* w = World::current_or_null();
   if (!w) return;
+  if (tap_release_) {
+    InputEvent up;
+    up.type = InputEvent::Type::PointerUp;
+    up.position = *tap_release_;
+    tap_release_.reset();
+    post(up);
+  }
   while (next_ < script_.events.size()) {
     const ScriptedEvent& s = script_.events[next_];
     bool due = s.frame ? *s.frame <= w->frame_count() : *s.t <= w->unscaled_time() + 1e-6;  // the clock sums float frame times
@@ -189,6 +196,22 @@ void InputSystem::post_due_script_events() {
         continue;
       }
       e.position = *at;
+    }
+    if (!s.label.empty()) {
+      std::optional<Vec2> at = label_locator_ ? label_locator_(s.label, s.index) : std::nullopt;
+      if (!at) {
+        log::error("input script: no visible text reads \"", s.label, "\"",
+                   s.index > 0 ? " (match " + std::to_string(s.index) + ")" : std::string(), " at frame ",
+                   w->frame_count());
+        continue;
+      }
+      e.position = *at;
+    }
+    if (s.tap) {
+      tap_release_ = e.position;
+      last_posted_ = e.position;
+      post(e);
+      break;  // the release comes next frame; later events wait for it
     }
     if (e.type == InputEvent::Type::PointerDown || e.type == InputEvent::Type::PointerUp ||
         e.type == InputEvent::Type::PointerMove)

@@ -38,6 +38,9 @@ class InputSystem : public EngineSystem {
   /// Finds the screen-pixel centre of the UI element at a "#Path"; set by the UI room.
   using UiLocator = std::function<std::optional<Vec2>(std::string_view path)>;
   void set_ui_locator(UiLocator locator) { ui_locator_ = std::move(locator); }
+  /// Finds the screen-pixel centre of the index-th visible text reading exactly `label`.
+  using LabelLocator = std::function<std::optional<Vec2>(std::string_view label, int index)>;
+  void set_label_locator(LabelLocator locator) { label_locator_ = std::move(locator); }
 
   /// Screen size in pixels, used for finger positions of events that name no window.
   void set_screen_size(Vec2 pixels) { screen_size_ = pixels; }
@@ -55,6 +58,8 @@ class InputSystem : public EngineSystem {
   InputScript script_;
   size_t next_ = 0;
   UiLocator ui_locator_;
+  LabelLocator label_locator_;
+  std::optional<Vec2> tap_release_;  // a scripted tap lifts here on the next frame
   Vec2 screen_size_{1920, 1080};
   std::optional<Vec2> last_posted_;  // where the script last put the pointer
   int64_t finger_ = -1;  // the finger that drives the pointer

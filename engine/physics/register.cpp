@@ -44,7 +44,9 @@ struct FieldCodec<Freeze> {
   static std::string type_name() { return "freeze"; }
   static void load(Freeze& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_number_integer()) {
-      out.bits = j.get<uint32_t>() & Freeze::kAll;
+      auto bits = json_integer_as<uint32_t>(j);
+      if (!bits) ctx.fail("a freeze bit mask from 0 to " + std::to_string(Freeze::kAll));
+      out.bits = *bits & Freeze::kAll;
       return;
     }
     if (j.is_string()) {

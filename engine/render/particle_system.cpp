@@ -35,10 +35,10 @@ float FloatRange::draw() const { return random::range(min, max); }
 // --- Data ------------------------------------------------------------------------------------
 
 void FieldCodec<FloatRange>::load(FloatRange& out, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_number()) out = FloatRange(j.get<float>());
-  else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
-    out = FloatRange(j[0].get<float>(), j[1].get<float>());
-  else ctx.fail("a number or [min, max]");
+  auto a = json_float(j.is_array() && j.size() == 2 ? j[0] : j);
+  auto b = json_float(j.is_array() && j.size() == 2 ? j[1] : j);
+  if (!a || !b || (j.is_array() && j.size() != 2)) ctx.fail("a number or [min, max] within the range of a float");
+  out = j.is_number() ? FloatRange(*a) : FloatRange(*a, *b);
 }
 
 void FieldCodec<ColorRange>::load(ColorRange& out, const nlohmann::json& j, LoadContext& ctx) {
@@ -66,11 +66,18 @@ void FieldCodec<ParticleBurst>::load(ParticleBurst& out, const nlohmann::json& j
     else if (it.key() == "cycles") FieldCodec<int>::load(out.cycles, v, ctx);
     else if (it.key() == "interval") FieldCodec<float>::load(out.interval, v, ctx);
     else if (it.key() == "count") {
-      if (v.is_number_integer()) out.min_count = out.max_count = v.get<int>();
-      else if (v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer()) {
-        out.min_count = v[0].get<int>();
-        out.max_count = v[1].get<int>();
-      } else ctx.fail("an integer or [min, max]");
+      // A burst's count sizes the particle buffer: beyond this it is a broken file, not an effect.
+      constexpr int kMaxBurst = 100000;
+      auto in_range = [](const nlohmann::json& n) -> std::optional<int> {
+        auto c = n.is_number_integer() ? json_integer_as<int>(n) : std::nullopt;
+        return c && *c >= 0 && *c <= kMaxBurst ? c : std::nullopt;
+      };
+      auto lo = in_range(v.is_array() && v.size() == 2 ? v[0] : v);
+      auto hi = in_range(v.is_array() && v.size() == 2 ? v[1] : v);
+      if (!lo || !hi || (v.is_array() && v.size() != 2))
+        ctx.fail("a count from 0 to " + std::to_string(kMaxBurst) + " or [min, max]");
+      out.min_count = *lo;
+      out.max_count = *hi;
     } else ctx.fail("a burst key: time, count, cycles or interval");
   }
 }

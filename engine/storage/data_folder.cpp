@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -148,6 +149,22 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
   }
   ::close(fd);
   return text;
+}
+
+bool lock(const std::filesystem::path& dir) {
+  static int held = -1;
+  if (held >= 0) return true;
+  const std::filesystem::path file = dir / "bonecrash.lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only folder
+  if (fd < 0) return true;
+  // flock, not fcntl locks: it belongs to this open file, so no other close in the process drops it.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  held = fd;
+  return true;
 }
 
 }  // namespace bc::data_folder

@@ -27,6 +27,11 @@ bool ensure_dir(const std::filesystem::path& dir);
 /// path(), created when missing; nullopt with an error line when it cannot be.
 [[nodiscard]] std::optional<std::filesystem::path> ensure();
 
+/// Takes the advisory lock of `dir` (the file "bonecrash.lock" in it) for the rest of the
+/// process, so a second copy of the game can tell that the folder is in use. False when
+/// another process holds it; true also when no lock file can be made (nothing to share).
+bool lock(const std::filesystem::path& dir);
+
 /// Replaces the file with `bytes`, all or nothing: writes a temporary file in the same
 /// folder, syncs it to disk, renames it into place. Creates the folder when missing.
 /// On failure the old file is untouched, no temporary is left, and an error line says why.

@@ -45,7 +45,27 @@ std::optional<int> digits(std::string_view text, std::size_t pos, std::size_t wi
 
 }  // namespace
 
-DateTime DateTime::now() { return from_time_t(std::time(nullptr)); }
+namespace {
+struct SetClock {
+  std::optional<DateTime> start;
+  std::chrono::steady_clock::time_point since;
+};
+SetClock& set_clock_state() {
+  static SetClock c;
+  return c;
+}
+}  // namespace
+
+DateTime DateTime::now() {
+  const SetClock& c = set_clock_state();
+  if (!c.start) return from_time_t(std::time(nullptr));
+  auto run = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - c.since).count();
+  return from_wall_seconds(c.start->wall_seconds() + run);
+}
+
+void DateTime::set_clock(std::optional<DateTime> start) {
+  set_clock_state() = {start, std::chrono::steady_clock::now()};
+}
 
 DateTime DateTime::from_time_t(std::time_t t) {
   std::tm tm{};

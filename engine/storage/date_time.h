@@ -23,8 +23,11 @@ struct DateTime {
 
   /// The earliest value: 0001-01-01 00:00:00.
   [[nodiscard]] static constexpr DateTime earliest() { return {}; }
-  /// The machine's local date and time now.
+  /// The local date and time now: the machine's, or the set clock's (set_clock).
   [[nodiscard]] static DateTime now();
+  /// From now on, now() starts at `start` and runs on with the wall clock; nullopt goes back
+  /// to the machine's clock. For testers and tests (the command line's --now).
+  static void set_clock(std::optional<DateTime> start);
   /// The local calendar date and time of an instant.
   [[nodiscard]] static DateTime from_time_t(std::time_t t);
   /// The instant this local date and time names (the local zone's rules, daylight saving

@@ -34,7 +34,8 @@ struct Stmt {
 
 // What trying a file gave: a usable database, a file that is not a store, or a failure
 // that says nothing about the file (no permission, locked, disk error).
-enum class Outcome { Ok, NotAStore, Failed };
+// Newer: ours, but of a later schema version, which this build must never change.
+enum class Outcome { Ok, NotAStore, Failed, Newer };
 
 struct Verdict {
   Outcome outcome = Outcome::Ok;
@@ -89,8 +90,12 @@ struct PrefStore::Db {
   // close_v2 lets the statements, finalized after this body, go last.
   ~Db() { sqlite3_close_v2(h); }
 
-  /// Opens `file` and reads its rows into `values`.
-  static Verdict open(const std::filesystem::path& file, std::unique_ptr<Db>& out, Values& values);
+  /// Opens `file` and reads its rows into `values`; rows of no known kind are named in
+  /// `bad_keys` and, when `writable`, moved to the side table.
+  /// `frozen`: read the file as it lies, with no journal or lock (a read-only folder, where
+  /// SQLite cannot make the files a write-ahead log needs).
+  static Verdict open(const std::filesystem::path& file, bool writable, std::unique_ptr<Db>& out, Values& values,
+                      std::vector<std::string>& bad_keys, bool frozen = false);
 
   [[nodiscard]] std::string message() const { return h ? sqlite3_errmsg(h) : "out of memory"; }
   int exec(const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
@@ -180,7 +185,8 @@ struct PrefStore::Db {
   Verdict check_integrity();
   Verdict check_schema(bool& fresh);
   Verdict create_schema();
-  Verdict load_rows(Values& values);
+  Verdict load_rows(Values& values, std::vector<sqlite3_value*>& bad);
+  Verdict set_aside(const std::vector<sqlite3_value*>& bad);
 };
 
 Verdict PrefStore::Db::check_integrity() {
@@ -207,6 +213,10 @@ Verdict PrefStore::Db::check_schema(bool& fresh) {
   if (*app_id != kApplicationId) return {Outcome::NotAStore, "a database of another program"};
   auto version = query_int("PRAGMA user_version", rc);
   if (!version) return fail(rc, "reading its version");
+  if (*version > kSchemaVersion) {
+    return {Outcome::Newer, log::concat("it has schema version ", *version, "; this version of the game knows ",
+                                        kSchemaVersion)};
+  }
   if (*version != kSchemaVersion) {
     return {Outcome::NotAStore, log::concat("schema version ", *version, ", expected ", kSchemaVersion)};
   }
@@ -227,7 +237,7 @@ Verdict PrefStore::Db::create_schema() {
   return v;
 }
 
-Verdict PrefStore::Db::load_rows(Values& values) {
+Verdict PrefStore::Db::load_rows(Values& values, std::vector<sqlite3_value*>& bad) {
   Stmt st;
   int rc = sqlite3_prepare_v2(h, "SELECT key, kind, value FROM prefs", -1, &st.s, nullptr);
   if (rc != SQLITE_OK) {
@@ -257,15 +267,54 @@ Verdict PrefStore::Db::load_rows(Values& values) {
     } else {
       ok = false;
     }
-    if (!ok) return {Outcome::NotAStore, "key \"" + key + "\" holds a value that is no 32-bit integer, float or string"};
+    if (!ok) bad.push_back(sqlite3_value_dup(sqlite3_column_value(st.s, 0)));
   }
   if (rc != SQLITE_DONE) return fail(rc, "reading its table");
   return {};
 }
 
-Verdict PrefStore::Db::open(const std::filesystem::path& file, std::unique_ptr<Db>& out, Values& values) {
+// Moves the rows of `bad` (their keys) to the side table, where a person can still look at them.
+Verdict PrefStore::Db::set_aside(const std::vector<sqlite3_value*>& bad) {
+  int rc = exec(
+      "BEGIN;"
+      "CREATE TABLE IF NOT EXISTS prefs_aside (key, kind, value, set_aside_at TEXT);");
+  Stmt copy, drop;
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v2(h, "INSERT INTO prefs_aside SELECT key, kind, value, datetime('now') FROM prefs WHERE key IS ?",
+                            -1, &copy.s, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(h, "DELETE FROM prefs WHERE key IS ?", -1, &drop.s, nullptr);
+  for (sqlite3_value* key : bad) {
+    for (Stmt* st : {&copy, &drop}) {
+      if (rc != SQLITE_OK) break;
+      sqlite3_bind_value(st->s, 1, key);
+      rc = sqlite3_step(st->s) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(h);
+      sqlite3_reset(st->s);
+    }
+  }
+  if (rc == SQLITE_OK) rc = exec("COMMIT");
+  if (rc == SQLITE_OK) return {};
+  Verdict v = fail(rc, "setting rows aside");
+  exec("ROLLBACK");
+  return v;
+}
+
+namespace {
+std::string frozen_uri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (char c : file.string()) {
+    if (c == '?' || c == '#' || c == '%') uri += log::concat('%', "0123456789ABCDEF"[(c >> 4) & 15], "0123456789ABCDEF"[c & 15]);
+    else uri += c;
+  }
+  return uri + "?immutable=1";
+}
+}  // namespace
+
+Verdict PrefStore::Db::open(const std::filesystem::path& file, bool writable, std::unique_ptr<Db>& out,
+                            Values& values, std::vector<std::string>& bad_keys, bool frozen) {
   auto db = std::make_unique<Db>();
-  int rc = sqlite3_open_v2(file.c_str(), &db->h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                             : SQLITE_OPEN_READONLY | (frozen ? SQLITE_OPEN_URI : 0);
+  int rc = sqlite3_open_v2(frozen ? frozen_uri(file).c_str() : file.c_str(), &db->h, flags, nullptr);
   if (rc != SQLITE_OK) return db->fail(rc, "opening it");
   sqlite3_extended_result_codes(db->h, 1);
   sqlite3_busy_timeout(db->h, 1000);
@@ -274,8 +323,32 @@ Verdict PrefStore::Db::open(const std::filesystem::path& file, std::unique_ptr<D
   // checkpoint when the connection closes.
   sqlite3_db_config(db->h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   bool fresh = false;
-  if (Verdict v = db->check_schema(fresh); !v.ok()) return v;
+  Verdict schema = db->check_schema(fresh);
+  if (!schema.ok() && !(schema.outcome == Outcome::Newer && !writable)) return schema;
   if (Verdict v = db->check_integrity(); !v.ok()) return v;
+
+  struct Dups {
+    std::vector<sqlite3_value*> keys;
+    ~Dups() {
+      for (sqlite3_value* k : keys) sqlite3_value_free(k);
+    }
+  } bad;
+  auto name_bad_keys = [&] {
+    for (sqlite3_value* k : bad.keys) {
+      const unsigned char* t = sqlite3_value_text(k);
+      bad_keys.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+  };
+  if (!writable) {
+    // Read and keep nothing open: a newer store's table may not be ours to read either.
+    if (!fresh) {
+      Verdict v = db->load_rows(values, bad.keys);
+      if (!v.ok() && schema.ok()) return v;
+      if (!v.ok()) values.clear();
+    }
+    name_bad_keys();
+    return schema.ok() ? Verdict{} : Verdict{Outcome::Newer, schema.reason};
+  }
   sqlite3_db_config(db->h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   rc = db->exec("PRAGMA journal_mode = WAL");
@@ -286,7 +359,11 @@ Verdict PrefStore::Db::open(const std::filesystem::path& file, std::unique_ptr<D
   if (fresh) {
     if (Verdict v = db->create_schema(); !v.ok()) return v;
   }
-  if (Verdict v = db->load_rows(values); !v.ok()) return v;
+  if (Verdict v = db->load_rows(values, bad.keys); !v.ok()) return v;
+  if (!bad.keys.empty()) {
+    if (Verdict v = db->set_aside(bad.keys); !v.ok()) return v;
+  }
+  name_bad_keys();
 
   if (!db->prepare(db->upsert, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?)") ||
       !db->prepare(db->erase, "DELETE FROM prefs WHERE key = ?") ||
@@ -341,33 +418,109 @@ PrefStore& PrefStore::instance() {
 
 bool PrefStore::is_open() const { return db_ != nullptr; }
 
+namespace {
+void log_bad_keys(const std::filesystem::path& file, const std::vector<std::string>& keys, bool moved) {
+  for (const std::string& k : keys) {
+    log::error("prefs: key \"", k, "\" in ", file.string(), " holds a value that is no 32-bit integer, float or string; ",
+               moved ? "moved it to the table prefs_aside" : "left it out", ", kept every other key");
+  }
+}
+}  // namespace
+
 bool PrefStore::open(const std::filesystem::path& db_file) {
   close();
+  read_only_file_.clear();
+  read_only_reason_.clear();
+  retry_writable_ = false;
   std::filesystem::path dir = db_file.parent_path();
-  if (!dir.empty() && !data_folder::ensure_dir(dir)) return false;
+  if (!dir.empty() && !data_folder::ensure_dir(dir)) {
+    read_only_reason_ = "the data folder " + dir.string() + " cannot be made";
+    return false;
+  }
 
   Db::Values loaded;
-  Verdict v = Db::open(db_file, db_, loaded);
+  std::vector<std::string> bad;
+  Verdict v = Db::open(db_file, true, db_, loaded, bad);
   if (v.outcome == Outcome::NotAStore) {
     std::string failed_part;
     auto aside = move_aside(db_file, failed_part);
     if (!aside) {
       log::error("prefs: ", db_file.string(), " is not a preference database (", v.reason, ") and ", failed_part,
                  " cannot be moved aside (", std::strerror(errno), "); keeping preferences in memory only");
+      read_only_reason_ = "the store " + db_file.string() + " is damaged and cannot be moved aside";
       return false;
     }
     log::error("prefs: ", db_file.string(), " is not a preference database (", v.reason, "); moved it aside to ",
                aside->string(), " and started a fresh store");
     loaded.clear();
-    v = Db::open(db_file, db_, loaded);
+    bad.clear();
+    v = Db::open(db_file, true, db_, loaded, bad);
+  }
+  if (v.outcome == Outcome::Newer) {
+    log::error("prefs: ", db_file.string(), " was written by a newer version of the game (", v.reason,
+               "); leaving it untouched and playing read-only");
+    return read_only(db_file, "the store was written by a newer version of the game", false);
   }
   if (!v.ok()) {
+    db_.reset();
+    // Often it can still be read (a read-only folder, a full disk): show what it holds.
+    if (read_only(db_file, "the store cannot be written (" + v.reason + ")", true)) {
+      log::error("prefs: cannot write the store ", db_file.string(), " (", v.reason,
+                 "); playing read-only with what it holds");
+      return true;
+    }
     log::error("prefs: cannot open the store ", db_file.string(), " (", v.reason,
                "); keeping preferences in memory only");
     return false;
   }
+  log_bad_keys(db_file, bad, true);
   values_ = std::move(loaded);
   file_ = db_file;
+  return true;
+}
+
+bool PrefStore::open_read_only(const std::filesystem::path& db_file, std::string reason) {
+  close();
+  retry_writable_ = false;
+  if (read_only(db_file, reason, false)) return true;
+  std::error_code ec;
+  if (std::filesystem::exists(db_file, ec))
+    log::error("prefs: cannot read the store ", db_file.string(), "; keeping preferences in memory only");
+  return false;
+}
+
+bool PrefStore::read_only(const std::filesystem::path& db_file, std::string reason, bool retry) {
+  Db::Values loaded;
+  std::vector<std::string> bad;
+  std::unique_ptr<Db> db;
+  read_only_file_ = db_file;
+  read_only_reason_ = std::move(reason);
+  retry_writable_ = retry;
+  Verdict v = Db::open(db_file, false, db, loaded, bad);
+  if (v.outcome == Outcome::Failed) {
+    loaded.clear();
+    bad.clear();
+    v = Db::open(db_file, false, db, loaded, bad, true);
+  }
+  if (!v.ok() && v.outcome != Outcome::Newer) return false;
+  log_bad_keys(db_file, bad, false);
+  values_ = std::move(loaded);
+  return true;
+}
+
+bool PrefStore::reopen_for_writing() {
+  Db::Values on_disk;
+  std::vector<std::string> bad;
+  std::unique_ptr<Db> db;
+  if (!Db::open(read_only_file_, true, db, on_disk, bad).ok()) return false;
+  // What is in memory is newer than the file: write all of it.
+  db_ = std::move(db);
+  db_->resync = true;
+  file_ = read_only_file_;
+  read_only_file_.clear();
+  read_only_reason_.clear();
+  retry_writable_ = false;
+  log::info("prefs: the store ", file_.string(), " can be written again");
   return true;
 }
 
@@ -427,17 +580,29 @@ void PrefStore::remove_all() {
   if (db_ && !db_->resync) db_->remove_all();
 }
 
-void PrefStore::flush() {
-  if (!db_) return;
+bool PrefStore::flush() {
+  if (!db_ && retry_writable_ && !reopen_for_writing()) {
+    last_failure_ = read_only_reason_;
+    return false;
+  }
+  if (!db_) {
+    last_failure_ = read_only_reason_;
+    return read_only_reason_.empty();  // a store in memory by design has nothing to lose
+  }
   if (db_->resync) db_->rewrite(values_);
-  db_->commit();  // the next write opens the next transaction
+  // The next write opens the next transaction.
+  if (db_->commit() && !db_->resync) {
+    last_failure_.clear();
+    return true;
+  }
+  last_failure_ = "the store cannot be written (" + db_->message() + ")";
+  return false;
 }
 
 nlohmann::json PrefStore::dump() const {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, value] : values_) {
-    const std::string& k = key;  // clang before 16 cannot capture a structured binding
-    std::visit([&](const auto& x) { out[k] = x; }, value);
+  for (const auto& entry : values_) {
+    std::visit([&](const auto& x) { out[entry.first] = x; }, entry.second);
   }
   return out;
 }

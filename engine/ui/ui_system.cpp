@@ -13,6 +13,7 @@
 #include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/markup.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_painter.h"
 
@@ -38,6 +39,7 @@ Vec2 UISystem::screen_size() const {
 
 void UISystem::connect(InputSystem& input) {
   input.set_ui_locator([this](std::string_view path) { return locate(path); });
+  input.set_label_locator([this](std::string_view label, int index) { return locate_label(label, index); });
   input.set_screen_size(screen_size());
 }
 
@@ -172,6 +174,70 @@ std::optional<Vec2> UISystem::locate(std::string_view path) {
   auto p = placement(*o);
   if (!p) return std::nullopt;
   return p->map.apply(p->rect.center());
+}
+
+namespace {
+
+std::string path_of(const GameObject& o) {
+  std::string p = o.name;
+  for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->game_object().name + "/" + p;
+  return p;
+}
+
+// The screen box around a placed rectangle (its corners through the map).
+nlohmann::json screen_box(const ScreenMap& m, const LocalRect& r) {
+  Vec2 corners[4] = {m.apply(r.min), m.apply(r.min + Vec2{r.size.x, 0}), m.apply(r.min + Vec2{0, r.size.y}),
+                     m.apply(r.min + r.size)};
+  Vec2 lo = corners[0], hi = corners[0];
+  for (const Vec2& c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  return nlohmann::json::array({std::lround(lo.x), std::lround(lo.y), std::lround(hi.x - lo.x), std::lround(hi.y - lo.y)});
+}
+
+}  // namespace
+
+std::optional<Vec2> UISystem::locate_label(std::string_view label, int index) {
+  layout();
+  int seen = 0;
+  for (const Node& n : nodes_) {
+    auto* txt = dynamic_cast<Text*>(n.graphic.get());
+    if (!txt || !txt->is_active_and_enabled() || n.alpha * txt->shown_color().a <= 0) continue;
+    if (strip_color_markup(txt->text) != label) continue;
+    if (seen++ == index) return n.map.apply(n.rect.center());
+  }
+  return std::nullopt;
+}
+
+nlohmann::json UISystem::visible_report() {
+  layout();
+  nlohmann::json texts = nlohmann::json::array(), controls = nlohmann::json::array();
+  for (const Node& n : nodes_) {
+    auto* txt = dynamic_cast<Text*>(n.graphic.get());
+    if (!txt || !txt->is_active_and_enabled() || n.alpha * txt->shown_color().a <= 0) continue;
+    std::string plain = strip_color_markup(txt->text);
+    if (plain.empty()) continue;
+    texts.push_back({{"text", plain}, {"path", path_of(txt->game_object())}, {"rect", screen_box(n.map, n.rect)}});
+  }
+  // Controls in draw order: the first node of each button's object or subtree.
+  std::vector<const Button*> done;
+  for (const Node& n : nodes_) {
+    Graphic* g = n.graphic.get();
+    if (!g || !g->is_active_and_enabled()) continue;
+    Button* b = handler_for(g);
+    if (!b || std::find(done.begin(), done.end(), b) != done.end()) continue;
+    done.push_back(b);
+    std::string label;
+    for (Text* t : b->game_object().get_components_in_children<Text>())
+      if (t->is_active_and_enabled() && !(label = strip_color_markup(t->text)).empty()) break;
+    auto p = placement(b->game_object());
+    controls.push_back({{"label", label},
+                        {"path", path_of(b->game_object())},
+                        {"rect", p ? screen_box(p->map, p->rect) : nlohmann::json::array()},
+                        {"interactable", b->effectively_interactable()}});
+  }
+  return {{"texts", texts}, {"controls", controls}};
 }
 
 // --- Pointer -------------------------------------------------------------------------------

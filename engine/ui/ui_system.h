@@ -10,6 +10,7 @@
 // Screen positions are pixels from the top left, y down, as the pointer's.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,12 @@ class UISystem : public EngineSystem {
   void layout();
   /// Screen centre of the shown UI object at a path ("Canvas/Panel/Play"), laid out now.
   [[nodiscard]] std::optional<Vec2> locate(std::string_view path);
+  /// Screen centre of the index-th (draw order) shown text that reads exactly `label`
+  /// (colour markup aside), laid out now; none when fewer texts read it.
+  [[nodiscard]] std::optional<Vec2> locate_label(std::string_view label, int index = 0);
+  /// What a player sees, laid out now: {"texts": [{text, path, rect}], "controls": [{label,
+  /// path, rect, interactable}]}, in draw order; rect is [x, y, width, height] in pixels.
+  [[nodiscard]] nlohmann::json visible_report();
   /// Screen map and rectangle of a UI object after the last layout; none when not shown.
   struct Placement {
     ScreenMap map;

@@ -35,6 +35,10 @@ TEST(Options, EveryFlagParses) {
   EXPECT_DOUBLE_EQ(*o->until_end, 30.0);
   EXPECT_EQ(o->place, (std::vector<std::pair<int, int>>{{1, 5}}));
   EXPECT_EQ(o->width, 800);
+  auto clock = parse({"--now", "2026-12-24T09:30:05"});
+  ASSERT_TRUE(clock);
+  EXPECT_EQ(clock->now, "2026-12-24T09:30:05");
+  EXPECT_EQ(*parse_now(clock->now), (DateTime{2026, 12, 24, 9, 30, 5}));
   auto plain = parse({"--until-end"});
   EXPECT_DOUBLE_EQ(*plain->until_end, 120.0) << "default of 120 s";
 }
@@ -53,6 +57,13 @@ TEST(Options, BadCommandLinesSayWhatWasWrong) {
       {{"--mount", "-1"}, "--mount expects a whole number"},
       {{"--place", "0=" + std::to_string(kItemCount)}, "ITEM from 0 to " + std::to_string(kItemCount - 1)},
       {{"--until-end=0"}, "positive number of seconds"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--pref", "CoinGame=99999999999"}, "--pref CoinGame expects a whole number from -2147483648"},
+      {{"--pref", "Save_CarPlay=abc"}, "--pref Save_CarPlay expects a whole number"},
+      {{"--pref", "Save_bestScore3=1.5"}, "--pref Save_bestScore3 expects a whole number"},
+      {{"--pref", "TimeShowAdDefault=soon"}, "--pref TimeShowAdDefault expects a number"},
+      {{"--now", "2026-02-30T10:00:00"}, "--now expects a local date and time"},
+      {{"--now", "2026-12-24 10:00:00"}, "--now expects a local date and time"},
       {{"--content", "/no/such/folder"}, "--content expects a folder laid out like resources/, not \"/no/such/folder\""},
   };
   for (const auto& c : cases) {

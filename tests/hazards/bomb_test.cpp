@@ -180,8 +180,9 @@ TEST_F(Blast, BombWithNoBodyInReachStaysAndGoesOffAgain) {
 TEST_F(Blast, BombInTheHomeSceneNeverBlows) {
   ASSERT_TRUE(world.load_scene_now("home")) << error_lines();
   ASSERT_EQ(world.scene_name(), "home");
-  make_sound();
+  ASSERT_NE(make_sound(), nullptr);
   frames(1);
+  ASSERT_TRUE(sound) << "the sound controller outlives the scene load";
   auto* bomb = world.find("bomb")->get_component<Bomb>();
   auto* home_shake = world.find("Shake")->get_component<mycamshake::CameraShake>();
   bc::GameObject* wheel = world.find("wheel");

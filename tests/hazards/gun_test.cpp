@@ -186,9 +186,10 @@ TEST_F(Gun, BulletReactsToTheTagItTouches) {
     EXPECT_EQ(effect_count(1) - bursts, c.burst) << label;
     EXPECT_EQ(effect_count(5) - impacts, c.impact) << label;
     if (c.burst > 0 && effect_count(1) > 0) {
-      // Where the bullet was when the overlap with the box (from x = 2.5) was reported.
+      // Where the bullet was when the overlap with the box (from x = 2.5) was reported: a step
+      // or two before its centre gets there, as its radius reaches the box first.
       const bc::Vec3 at = effects(1).back()->transform().position();
-      EXPECT_GT(at.x, 2.2f) << label << ": at the bullet";
+      EXPECT_GT(at.x, 1.9f) << label << ": at the bullet";
       EXPECT_LT(at.x, 2.9f) << label << ": at the bullet";
       EXPECT_NEAR(at.y, 0, 1e-4) << label;
     }

@@ -48,7 +48,13 @@ class HazardsTest : public ::testing::Test {
   }
 
   /// The silent sound controller; its effects source counts the one-shots still sounding.
+  /// The controller outlives scene loads and a second one removes itself, so the live one is
+  /// kept when there is one.
   controll_sound* make_sound() {
+    if (controll_sound::instance) {
+      sound = controll_sound::instance;
+      return sound.get();
+    }
     bc::AudioOptions silent;
     silent.mode = bc::AudioMode::Silent;
     if (!world.system<bc::AudioSystem>()) bc::add_audio_system(world, silent);
@@ -62,7 +68,7 @@ class HazardsTest : public ::testing::Test {
         {"name": "Engine", "components": [{"type": "AudioSource", "loop": true, "play_on_awake": false}]}]}]})");
     auto roots = world.build_objects(scene, "hazards-sound");
     sound = roots.empty() ? nullptr : roots[0]->get_component<controll_sound>();
-    return sound;
+    return sound.get();
   }
   [[nodiscard]] int one_shots() const { return sound && sound->effectSourse ? sound->effectSourse->one_shots_playing() : 0; }
 
@@ -120,5 +126,5 @@ class HazardsTest : public ::testing::Test {
   bc::World world;
   bc::PhysicsWorld* physics = nullptr;
   controll_game* run = nullptr;
-  controll_sound* sound = nullptr;
+  bc::Ref<controll_sound> sound;
 };

@@ -94,10 +94,12 @@ TEST_F(Catalogue, HolderReadsOnceAndFirstOneWinsAcrossScenes) {
   EXPECT_EQ(Loading::instance.get(), first);
   EXPECT_EQ(first->textthongtin.size(), 97u);
   EXPECT_TRUE(first->game_object().persistent());
-  auto* copy = world.create_object("holder2")->add_component<Loading>();
+  // Held as a Ref from the start: the raw pointer dangles once the copy is gone.
+  bc::Ref<Loading> copy(world.create_object("holder2")->add_component<Loading>());
+  ASSERT_TRUE(copy);
   world.step_frame(1.0 / 60);
   EXPECT_EQ(Loading::instance.get(), first);
-  EXPECT_FALSE(bc::Ref<Loading>(copy)) << "a later copy destroys itself";
+  EXPECT_FALSE(copy) << "a later copy destroys itself";
 }
 
 }  // namespace

@@ -9,10 +9,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 import items  # noqa: E402
 import kit  # noqa: E402
 import maps  # noqa: E402
+from content_scale import scale_object  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources"))
 
@@ -44,8 +46,9 @@ def outputs():
     for make in maps.MAPS:
         m = make()
         out["Level/Simple Stairs%d" % m.index] = m.build()
-    out.update(items.items())
-    out.update(items.effects())
+    # items, bullets and effects are described at the base size and written at the content's size
+    for path, data in list(items.items().items()) + list(items.effects().items()):
+        out[path] = scale_object(data)
     return out
 
 

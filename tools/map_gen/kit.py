@@ -4,6 +4,10 @@ and their holders, camera box, placement spot, boundary walls)."""
 import math
 import os
 import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from content_scale import SCALE  # noqa: E402
 
 GROUND_TAG = "boxbg"
 GROUND_LAYER = "boxTuong"
@@ -450,7 +454,7 @@ class Map:
     def _markers(self):
         kids = []
         for v in range(VEHICLES):
-            kids.append(obj("car%d" % v, 0.0, self.deck_y + marker_lift(v)))
+            kids.append(obj("car%d" % v, MARKER_X, self.deck_y + marker_lift(v)))
         comp = {"type": "scrpit_position",
                 "positionold": ["#position/car%d" % v for v in range(VEHICLES)],
                 "objClickItem": ["#slots/slot%d" % i for i in range(len(self.slots))],
@@ -460,11 +464,15 @@ class Map:
     def _slots(self):
         group = obj("slots")
         for i, (x, y, rot) in enumerate(self.slots):
-            ring = round_sprite(2.6, 2.6, 0.5, alpha("#FFFFFF", 0.35), "fg", 20, "#FFFFFF", 0.14)
-            plus = [obj("bar0", comps=[box_sprite(1.3, 0.3, "#FFFFFF", "fg", 21)]),
-                    obj("bar1", comps=[box_sprite(0.3, 1.3, "#FFFFFF", "fg", 21)])]
-            add(group, obj("slot%d" % i, x, y + 1.4, rot, z=2, active=False,
-                           comps=[ring, box_col(2.6, 2.6, trigger=True), {"type": "click_MainItem", "intclick": i}],
+            # the ring frames an item, so it has the items' size
+            k = SCALE
+            ring = round_sprite(2.6 * k, 2.6 * k, 0.5 * k, alpha("#FFFFFF", 0.35), "fg", 20, "#FFFFFF", 0.14 * k)
+            plus = [obj("bar0", comps=[box_sprite(1.3 * k, 0.3 * k, "#FFFFFF", "fg", 21)]),
+                    obj("bar1", comps=[box_sprite(0.3 * k, 1.3 * k, "#FFFFFF", "fg", 21)])]
+            lift = 1.4 * k
+            add(group, obj("slot%d" % i, x + lift * -math.sin(math.radians(rot)), y + lift * math.cos(math.radians(rot)),
+                           rot, z=2, active=False,
+                           comps=[ring, box_col(2.6 * k, 2.6 * k, trigger=True), {"type": "click_MainItem", "intclick": i}],
                            kids=plus))
         return group
 
@@ -507,6 +515,10 @@ def marker_lift(vehicle):
 
 # Filled from the vehicle templates (their lowest point below the origin, plus a little air).
 MARKER_LIFT = {}
+
+# Where the vehicles start on the deck: far enough back that the longest vehicle at the content's
+# size (about 14 m) stands on the deck, whose edge is at x = 6 on most maps.
+MARKER_X = -4.0
 
 
 def saw_obj(name, r, speed, x=0.0, y=0.0, tag="item2"):

@@ -1,5 +1,5 @@
 """The 17 maps, one short description each. Every map starts on a launch deck on the left (the
-vehicles' start markers at x = 0) and puts its crash course to the right; the placement view looks
+vehicles' start markers just behind its edge) and puts its crash course to the right; the placement view looks
 at point_setup, where the item slots are."""
 import math
 

@@ -5,18 +5,21 @@ controller, and the mount-point catalogue "dapan", from the descriptions in this
     python3 tools/poses/gen.py            # writes under resources/
     python3 tools/poses/gen.py --check    # fails when a written file differs from what it would write
 """
+import copy
 import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 RES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
 
 import figure  # noqa: E402
 import poses  # noqa: E402
 import riders  # noqa: E402
 import vehicles  # noqa: E402
+from content_scale import SCALE, scale_clip, scale_object  # noqa: E402
 
 # The game's code reads the content counts from this header, written from the descriptions.
 COUNTS_HEADER = os.path.normpath(os.path.join(HERE, "..", "..", "content", "vehicle_counts.h"))
@@ -24,6 +27,15 @@ COUNTS_HEADER = os.path.normpath(os.path.join(HERE, "..", "..", "content", "vehi
 
 def dump(obj):
     return json.dumps(obj, indent=1, separators=(",", ": ")) + "\n"
+
+
+def dump_scaled(template):
+    """A template written at the content's size (the descriptions here are at the base size)."""
+    return dump(scale_object(copy.deepcopy(template)))
+
+
+def dump_clip(pose):
+    return dump(scale_clip(clip(pose)))
 
 
 def clip(pose):
@@ -156,7 +168,7 @@ def main():
         spec = pose_spec[0] if isinstance(pose_spec, tuple) else pose_spec
         pose = figure.solve(spec)
         name = "nv_0_anim_%d" % pos
-        write("anims/rider/%s.json" % name, dump(clip(pose)), check, stale)
+        write("anims/rider/%s.json" % name, dump_clip(pose), check, stale)
         states.append({"name": name, "clip": "anims/rider/" + name, "loop": True})
         records.append({"IDCar": 0, "SLPoint": cat[2], "int_Point": cat[0], "int_PointCar": cat[1]})
 
@@ -164,30 +176,30 @@ def main():
     write_counts(counts_header(vehicle_list, len(riders.LOOKS)), check, stale)
     for v in vehicle_list:
         vid = v["id"]
-        write("templates/vehicles/vehicle%d.json" % vid, dump(v["template"]), check, stale)
+        write("templates/vehicles/vehicle%d.json" % vid, dump_scaled(v["template"]), check, stale)
         for pos, (spec, kind) in enumerate(v["mounts"]):
             pose = figure.solve(spec)
             name = "nv_%d_anim_%d" % (vid, pos)
-            write("anims/rider/%s.json" % name, dump(clip(pose)), check, stale)
+            write("anims/rider/%s.json" % name, dump_clip(pose), check, stale)
             states.append({"name": name, "clip": "anims/rider/" + name, "loop": True})
             push, seat, springs = poses.CATALOGUE[kind]
             records.append({"IDCar": vid, "SLPoint": springs, "int_Point": push, "int_PointCar": seat})
             hip = pose["spine1"]
-            seats.append((vid, v["name"], pos, kind, hip[0], hip[1]))
+            seats.append((vid, v["name"], pos, kind, hip[0] * SCALE, hip[1] * SCALE))
             hits = overlaps(v, pose)
             if hits:
                 warnings.append("vehicle %d position %d (%s): %s inside the body" % (vid, pos, kind, " ".join(hits)))
 
     stand = figure.solve(riders.STAND)
-    write("anims/rider/stand.json", dump(clip(stand)), check, stale)
+    write("anims/rider/stand.json", dump_clip(stand), check, stale)
     states.insert(0, {"name": "stand", "clip": "anims/rider/stand", "loop": True})
     write("anims/rider/controller.json", dump({"default_state": "stand", "states": states}), check, stale)
     write("dapan.json", dump({"listDapAn": records}), check, stale)
 
     for name, t in riders.rider_templates():
-        write("templates/riders/%s.json" % name, dump(t), check, stale)
+        write("templates/riders/%s.json" % name, dump_scaled(t), check, stale)
     for name, t in riders.bystander_templates():
-        write("templates/bystanders/%s.json" % name, dump(t), check, stale)
+        write("templates/bystanders/%s.json" % name, dump_scaled(t), check, stale)
 
     lines = ["# Where the rider sits: spine1 (the hip) in mount position p, relative to the vehicle's",
              "# root (its origin is on the ground under the vehicle's middle). Written by tools/poses/gen.py.",

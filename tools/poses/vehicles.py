@@ -24,7 +24,9 @@ def wheel(name, x, r, tyre="#2B2B2B", rim="#C8C8C8", spokes=0, mass=None, motor=
     kids.append(circle(0, 0, r * 0.3, hub, order + 3, line=INK))
     comps = [body(mass or max(2.0, 14 * r * r), angular_drag=0.05), circle_collider(r),
              hinge("#", motor), {"type": "scrpit_bx"}]
-    return obj(name, (x, r if y is None else y), 0, comps, kids, tag="boxxe")
+    # The turning body is named "banh", as the hazards know a wheel; its holder tells back from front.
+    return obj(name, (x, r if y is None else y), 0, None, [obj("banh", comps=comps, children=kids, tag="boxxe")],
+               tag="boxxe")
 
 
 def part(name, pos, art, collider, mass=4.0):
@@ -36,9 +38,9 @@ def part(name, pos, art, collider, mass=4.0):
 def vehicle(vid, name, mass, drag, hull, art, wheels=(), parts=(), mounts=(), phyt=False, sound=False,
             com=((0.1, 0.35), (0.0, 0.5)), dh=False, extra=None):
     comps = [body(mass, drag=drag, angular_drag=0.2)] + hull
-    rigi = [w["name"] for w in wheels] + [p["name"] for p in parts]
+    rigi = [w["name"] + "/banh" for w in wheels] + [p["name"] for p in parts]
     comps.append({"type": "car_controll", "targetaddForce": ["#"], "rigiCar": ["#" + n for n in rigi],
-                  "checkBanhxe": bool(wheels), "banhxe": ["#" + w["name"] for w in wheels], "phyt": phyt,
+                  "checkBanhxe": bool(wheels), "banhxe": ["#" + w["name"] + "/banh" for w in wheels], "phyt": phyt,
                   "soundCar": sound, "boolcheckDH": dh, "abc": [com[0][0], com[0][1], 0],
                   "abcLao": [com[1][0], com[1][1], 0]})
     if extra:
@@ -307,10 +309,11 @@ def build():
     art = [line([(-0.55, 0.35), (0.0, 0.75), (0.55, 0.35)], 0.08, "#6C757D", 5),
            rbox(0.0, 0.75, 0.5, 0.1, "#111111", 9, 0.04), line([(0.0, 0.75), (0.2, 1.3), (0.4, 1.3)], 0.05, "#343A40", 12)]
     ring = wheel("wheelB", 0.0, 1.05, "#212529", "#F8F9FA", 0, motor=(-1200, 900), rim_frac=0.9, mass=40, order=2)
+    tyre = ring["children"][0]["children"]
     for k in (0, 1):
-        ring["children"][k]["components"][0]["color"] = "#00000000"
-    ring["children"][0]["components"][0]["outline_width"] = 0.16
-    ring["children"][1]["components"][0]["outline_width"] = 0.04
+        tyre[k]["components"][0]["color"] = "#00000000"
+    tyre[0]["components"][0]["outline_width"] = 0.16
+    tyre[1]["components"][0]["outline_width"] = 0.04
     V.append(vehicle(11, "Monowheel", 60, 0.35, [box_collider(1.0, 0.1, 0, 0.3)], art, [ring],
                      [part("frame", (0.0, 0.25), [rbox(0, 0, 0.7, 0.12, "#ADB5BD", 6, 0.04, line=INK)], box_collider(0.7, 0.12), 6),
                       part("lamp", (0.55, 1.05), [circle(0, 0, 0.14, "#FFF3B0", 10, line=INK)], circle_collider(0.07), 1)],

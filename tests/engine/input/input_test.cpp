@@ -121,13 +121,36 @@ TEST(InputScriptParse, JsonAndLinesGiveTheSameEvents) {
   }
 }
 
+TEST(InputScriptParse, TapsByLabelInBothForms) {
+  const char* json = R"([{"t": 2.0, "type": "tap", "label": "BUY"},
+                         {"t": 5, "type": "tap", "label": "Hole Slice", "index": 1}])";
+  const char* lines = "t=2 tap label=BUY\nt=5 tap index=1 label=Hole Slice  \n";
+  for (const char* text : {json, lines}) {
+    std::string err;
+    auto s = parse_input_script(text, "script", &err);
+    ASSERT_TRUE(s) << err;
+    ASSERT_EQ(s->events.size(), 2u);
+    EXPECT_TRUE(s->events[0].tap);
+    EXPECT_EQ(s->events[0].type, InputEvent::Type::PointerDown);
+    EXPECT_EQ(s->events[0].label, "BUY");
+    EXPECT_EQ(s->events[0].index, 0);
+    EXPECT_EQ(s->events[1].label, "Hole Slice") << "the rest of the line, trailing blanks aside";
+    EXPECT_EQ(s->events[1].index, 1);
+  }
+}
+
 TEST(InputScriptParse, BrokenEntriesSayWhereAndWhat) {
   struct Case {
     const char* text;
     const char* expected;
   } cases[] = {
       {R"([{"type": "pointer_down", "x": 1, "y": 2}])", "events[0]: expected \"frame\" or \"t\""},
-      {R"([{"frame": 1, "type": "tap", "x": 1, "y": 2}])", "events[0].type: expected one of"},
+      {R"([{"frame": 1, "type": "swipe", "x": 1, "y": 2}])", "events[0].type: expected one of"},
+      {R"([{"frame": 1, "type": "pointer_down", "label": "BUY"}])", "expected \"label\" only on a tap"},
+      {R"([{"frame": 1, "type": "tap", "label": "BUY", "x": 1, "y": 2}])", "expected only one of \"label\""},
+      {R"([{"frame": 1, "type": "tap"}])", "expected \"x\" and \"y\" or \"ui\""},
+      {"t=1 tap label=\n", "line 1: expected the text of a visible label"},
+      {"t=1 tap index=-1 label=BUY\n", "line 1: expected index >= 0"},
       {R"([{"frame": 1, "type": "pointer_down"}])", "expected \"x\" and \"y\" or \"ui\""},
       {R"([{"frame": 1, "type": "key_down", "key": "hyper"}])", "events[0].key: expected a known key name"},
       {R"({"frames": []})", "expected an array of events"},

@@ -254,10 +254,8 @@ TEST_F(Prefs, AFileThatIsNoStoreIsMovedAsideWhole) {
        [](const std::filesystem::path& p) { make_foreign_db(p, "CREATE TABLE scores(name TEXT, points INT);"); }},
       {"our store, wrong table",
        [](const std::filesystem::path& p) { alter_store(p, "DROP TABLE prefs; CREATE TABLE prefs(k TEXT);"); }},
-      {"our store, a value of no kind",
-       [](const std::filesystem::path& p) { alter_store(p, "INSERT INTO prefs VALUES ('Other', 7, 'x');"); }},
-      {"our store, an int out of range",
-       [](const std::filesystem::path& p) { alter_store(p, "INSERT INTO prefs VALUES ('Other', 0, 4294967296);"); }},
+      {"our store, an older schema version",
+       [](const std::filesystem::path& p) { alter_store(p, "PRAGMA user_version = 0;"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -70,6 +70,34 @@ TEST_F(ButtonTest, ScriptedClickCallsTheBoundMethodsInOrder) {
   EXPECT_TRUE(slot->got.empty());
 }
 
+TEST_F(ButtonTest, TapByLabelPressesAndReleasesOnTheVisibleText) {
+  script("frame=2 tap label=PLAY\n"
+         "frame=3 tap label=QUIT\n"       // no text reads it
+         "frame=5 tap index=1 label=PLAY\n");  // only one PLAY is shown
+  frames(7);
+  EXPECT_EQ(receiver->got, (std::vector<std::string>{"hit 7 @3", "reset"})) << "released the frame after the press";
+  ASSERT_EQ(log::errors().size(), 2u);
+  EXPECT_NE(log::errors()[0].find("no visible text reads \"QUIT\""), std::string::npos) << log::errors()[0];
+  EXPECT_NE(log::errors()[1].find("\"PLAY\" (match 1)"), std::string::npos) << log::errors()[1];
+}
+
+TEST_F(ButtonTest, VisibleReportListsTextsAndControls) {
+  canvas->transform().find("Modal")->game_object().set_active(true);
+  auto r = ui->visible_report();
+  ASSERT_EQ(r["texts"].size(), 1u);
+  EXPECT_EQ(r["texts"][0]["text"], "PLAY");
+  EXPECT_EQ(r["texts"][0]["path"], "Canvas/Panel/Play/Label");
+  EXPECT_EQ(r["texts"][0]["rect"], nlohmann::json({810, 480, 300, 120}));
+  ASSERT_EQ(r["controls"].size(), 2u);
+  EXPECT_EQ(r["controls"][0]["label"], "PLAY");
+  EXPECT_EQ(r["controls"][1]["path"], "Canvas/Panel/Close");
+  EXPECT_EQ(r["controls"][1]["label"], "");
+  play->interactable = false;
+  EXPECT_EQ(ui->visible_report()["controls"][0]["interactable"], false);
+  canvas->transform().find("Panel")->game_object().set_active(false);
+  EXPECT_TRUE(ui->visible_report()["texts"].empty());
+}
+
 TEST_F(ButtonTest, PressTintsAndListenersHearDownAndUp) {
   std::vector<std::string> heard;
   play->add_down_listener([&] { heard.push_back("down"); });
