@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/replay_mode.h"
 #include "app/resource_roots.h"
 #include "app/systems.h"
 #include "engine/core/resources.h"
@@ -161,6 +162,13 @@ int run(const Options& o) {
   for (const auto& root : resources::roots()) log::info("app: resources from ", root.string());
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();
+  if (!o.export_video.empty()) {
+    int code = export_video(o);
+    PrefStore::instance().close();
+    log::info("app: exit ", code);
+    log::close_file();
+    return code;
+  }
 
   int exit_code = 0;
   FrameStats stats;
@@ -172,7 +180,14 @@ int run(const Options& o) {
     }
     std::string first = o.scene;
     if (first.empty() && !world.build_order().empty()) first = world.build_order().front();
-    if (first.empty() || !world.load_scene_now(first)) {
+    if (!o.replay.empty()) {
+      std::string error;
+      if (!open_replay(world, o, error)) {
+        log::error("app: ", error);
+        std::fprintf(stderr, "bonecrash: %s\n", error.c_str());
+        exit_code = 1;
+      }
+    } else if (first.empty() || !world.load_scene_now(first)) {
       log::error("app: cannot load the first scene \"", first, "\"");
       exit_code = 1;
     } else if (resources::broken_count() > 0) {

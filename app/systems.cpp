@@ -16,6 +16,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
+#include "engine/replay/replay_recorder.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
@@ -28,6 +29,8 @@
 #include "pools/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
+#include "replay/register.h"
+#include "replay/run_replays.h"
 #include "run/register.h"
 #include "services/register.h"
 
@@ -50,6 +53,7 @@ void register_all_types() {
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_replay_types();
   register_services_types();
 }
 
@@ -123,6 +127,9 @@ bool add_systems(World& world, const Options& o) {
   AudioOptions audio;
   audio.mode = o.headless ? AudioMode::Silent : AudioMode::Auto;
   add_audio_system(world, audio);
+
+  world.add_system(std::make_unique<replay::ReplayRecorder>(world));
+  world.add_system(std::make_unique<RunReplays>(world, o.record));
 
   add_run_report_section();
   world.add_system(std::make_unique<RunFraming>(world));

@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/markup.h"
+#include "engine/ui/renderer_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_painter.h"
 
@@ -74,6 +75,9 @@ void UISystem::attach(RenderSystem& rs) {
 
 // --- Layout --------------------------------------------------------------------------------
 
+void UISystem::set_solo_canvas(Canvas* c) { solo_ = c; }
+Canvas* UISystem::solo_canvas() const { return solo_.get(); }
+
 void UISystem::layout() {
   nodes_.clear();
   placements_.clear();
@@ -81,6 +85,10 @@ void UISystem::layout() {
   if (!w) return;
   // Root canvases: no canvas above them. Nested ones are laid out as part of their root.
   std::vector<Canvas*> roots;
+  if (Canvas* solo = solo_.get(); solo && solo->enabled() && solo->game_object().active_in_hierarchy()) {
+    lay_out_canvas(*solo, screen_size());
+    return;
+  }
   for (Canvas* c : Canvas::live(*w)) {
     bool nested = false;
     for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
@@ -320,6 +328,7 @@ void UISystem::draw_canvases() {
     if (c.a <= 0) continue;
     if (auto* img = dynamic_cast<Image*>(g)) painter_->draw_image(*img, n.map, n.rect, c);
     else if (auto* txt = dynamic_cast<Text*>(g)) painter_->draw_text(*txt, n.map, n.rect, c, n.pixels_per_unit);
+    else if (auto* rv = dynamic_cast<RendererView*>(g)) painter_->draw_renderers(*rv, n.map, n.rect, c);
   }
   draw_focus_ring();
   for (const ui::OverlayLabel& l : ui::overlay_labels()) painter_->draw_label(l);
