@@ -21,6 +21,9 @@
 #include "engine/core/world.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pref_store.h"
+#include "engine/net/url_opener.h"
+#include "engine/sdk/services.h"
+#include "services/service_objects.h"
 
 namespace bc::app {
 namespace {
@@ -97,6 +100,16 @@ bool open_storage(const Options& o) {
   return store.read_only_reason().empty();
 }
 
+void start_services(const Options& o) {
+  const auto dir = data_folder::path();
+  sdk::install_desktop_services(sdk::load_service_settings(dir, o.config_url), dir);
+  if (o.headless)
+    net::set_url_opener([](const std::string& url) {
+      log::info("net: headless, not opening ", url);
+      return true;
+    });
+}
+
 nlohmann::json make_report(const World& world, const FrameStats& stats, double wall) {
   nlohmann::json r;
   r["scene"] = world.scene_name();
@@ -169,6 +182,7 @@ int run(const Options& o) {
     log::close_file();
     return code;
   }
+  start_services(o);
 
   int exit_code = 0;
   FrameStats stats;
@@ -195,6 +209,8 @@ int run(const Options& o) {
       log::error("app: stopping: ", resources::broken_count(), " broken resource file(s) at start (see the load: lines)");
       exit_code = 1;
     }
+    // The loading scene holds the service objects; a start in another scene makes them here.
+    if (exit_code == 0) ZelvatMobileAds::create_service_objects_if_missing(world);
 
     auto last = Clock::now();
     while (exit_code == 0) {
@@ -218,6 +234,7 @@ int run(const Options& o) {
     PrefStore::instance().flush();
     if (!o.report.empty()) write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
   }
+  sdk::shutdown_services();  // cancels downloads in flight instead of waiting for them
   PrefStore::instance().close();
   log::info("app: exit ", exit_code);
   log::close_file();

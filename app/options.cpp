@@ -89,6 +89,8 @@ std::string usage() {
   --export-video OUT.mp4    with --replay: render it headless to an H.264 MP4 at 30 fps and exit
   --video-size WxH          the video's size, both even (default 1280x720)
   --video-speed S           replay speed of the video, 1/16 to 16 (default 1)
+  --config-url URL          fetch the remote configuration from URL (also BONECRASH_CONFIG_URL,
+                            or "config_url" in services.json in the data folder)
   --now YYYY-MM-DDTHH:MM:SS the local date and time the game's clock starts at (the daily
                             reward's days), running on from there
   --content DIR             a folder laid out like resources/ whose files replace the shipped
@@ -210,6 +212,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         secs = f;
       }
       o.until_end = secs;
+    } else if (a == "--config-url") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      o.config_url = *v;
     } else if (a == "--place") {
       if (!(v = need_value(i, a))) return std::nullopt;
       auto eq = v->find('=');

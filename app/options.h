@@ -31,6 +31,7 @@ struct Options {
   std::string input_script;
   std::vector<ScreenshotOption> screenshots;
   std::string report;  // file, "-" for stdout, empty for none
+  std::string config_url;  // remote configuration endpoint; overrides the settings
   int width = 1280;
   int height = 720;
   bool debug_overlay = false;
