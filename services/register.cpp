@@ -8,6 +8,7 @@
 #include "services/FacebookController.h"
 #include "services/HouseAdPanel.h"
 #include "services/ServiceController.h"
+#include "services/TestManager.h"
 #include "services/controll_QCCheo.h"
 
 void register_services_types() {
@@ -68,4 +69,6 @@ void register_services_types() {
       .method("showlink", &controll_QCCheo::showlink);
   bc::types().add<Click_Pelmar>("Click_Pelmar").method("buttonIcon", &Click_Pelmar::buttonIcon);
   bc::types().add<Pelmar>("Pelmar");
+  bc::types().add<ZelvatMobileAds::TestManager>("TestManager");
+  bc::types().add<ZelvatMobileAds::TestClick>("TestClick");
 }
