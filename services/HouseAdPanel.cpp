@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/media/video_player.h"
 #include "engine/sdk/services.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/button.h"
@@ -117,6 +118,11 @@ void HouseAdPanel::build() {
   bc::GameObject* video = panel(w, "Video", &stage->transform(), {0, 0}, {1, 1}, {}, {});
   auto* vimg = fill(video, kWhite);
   vimg->raycast_target = false;
+  auto* player = video->add_component<bc::VideoPlayer>();
+  bc::Ref<bc::GameObject> video_ref(video);
+  player->on_finished = [video_ref](bool) {
+    if (bc::GameObject* v = video_ref.get()) v->set_active(false);  // the drawn crash goes on
+  };
   video->set_active(false);
   clip_video_ = video;
   countdown_ = label(w, "Countdown", &clip->transform(), {0, -420}, {1200, 90}, "", 52, kGold);
@@ -161,6 +167,13 @@ void HouseAdPanel::present(bc::sdk::AdKind kind, std::function<void(bool)> close
     if (auto* cp = Zelvat::CrossPromotion::CrossPromotionController::instance.get()) video_url_ = cp->GetVideoURL();
     clip_->set_active(true);
     close_button_->set_active(true);
+    if (!video_url_.empty()) {
+      // The cross-promotion video when one is configured, over the drawn crash.
+      clip_video_->set_active(true);
+      auto* player = clip_video_->get_component<bc::VideoPlayer>();
+      player->url = video_url_;
+      player->play();
+    }
     animate_clip();
     bc::log::info("house advert: rewarded clip of ", kClipSeconds, " s");
   }
@@ -199,6 +212,7 @@ void HouseAdPanel::finish(bool watched) {
   const bool clip = kind_ == Showing::Clip;
   kind_ = Showing::None;
   if (card_) card_->set_active(false);
+  if (clip_video_) clip_video_->set_active(false);
   if (clip_) clip_->set_active(false);
   if (close_button_) close_button_->set_active(false);
   bc::log::info(clip ? (watched ? "house advert: clip watched to the end" : "house advert: clip closed early")
