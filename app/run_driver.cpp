@@ -148,6 +148,7 @@ void add_run_report_section() {
     r["live_frames"] = f.live_frames;
     r["root_on_screen_frames"] = f.root_on_screen_frames;
     r["root_in_centre_frames"] = f.root_in_centre_frames;
+    r["mount_position"] = run->PointPosition;
     if (run->end_panel_open()) {
       nlohmann::json lines = nlohmann::json::array();
       for (const auto& t : run->txtallEndGame) lines.push_back(t ? t->text : std::string());

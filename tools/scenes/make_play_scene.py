@@ -10,7 +10,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_file import write_or_check  # noqa: E402
+from scene_file import content_count, write_or_check  # noqa: E402
+
+VEHICLES = content_count("vehicle_counts", "kVehicleCount")  # vehicle 0 is the rider alone
+RIDERS = content_count("vehicle_counts", "kRiderCount")
+ITEMS = content_count("map_counts", "kItemCount")  # item 0 is none
 
 WHITE = "#FFFFFF"
 GOLD = "#FFC83D"
@@ -36,13 +40,36 @@ def text(name, anchor, pos, size, value, font=48, color=WHITE, align="middle_cen
     return {"name": name, "active": active, "components": [rect(anchor, pos, size), t]}
 
 
-def button(name, anchor, pos, size, label, calls, color=ACCENT, font=44, active=True, children=()):
+def button(name, anchor, pos, size, label, calls, color=ACCENT, font=44, active=True, children=(), keys=None, hint_side="above"):
     label_text = text("Label", [0.5, 0.5], [-60 if children else 0, 0], size, label, font)
-    return {"name": name, "active": active,
-            "components": [rect(anchor, pos, size),
-                           {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": color},
-                           {"type": "Button", "on_click": calls}],
-            "children": [label_text] + list(children)}
+    components = [rect(anchor, pos, size),
+                  {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": color},
+                  {"type": "Button", "on_click": calls}]
+    kids = [label_text] + list(children)
+    if keys:
+        components.append(shortcut(*keys))
+        kids.append(key_hint(*keys[:2], side=hint_side))
+    return {"name": name, "active": active, "components": components, "children": kids}
+
+
+def shortcut(key, pad, hold=False):
+    return {"type": "KeyShortcut", "key": key, "pad": pad, "hold": hold}
+
+
+# What the hint beside a control reads for each key and gamepad button.
+KEY_LABELS = {"space": "SPACE", "left": "\u2190", "right": "\u2192", "h": "H", "j": "J", "v": "V", "c": "C"}
+PAD_LABELS = {"a": "A", "b": "B", "x": "X", "y": "Y", "dpad left": "\u25C0", "dpad right": "\u25B6", "left shoulder": "LB"}
+
+
+def key_hint(key, pad, side="above"):
+    """Beside its control (above it, or left of it): the key while the keyboard was used last,
+    the button while a gamepad was."""
+    if side == "left":
+        t = text("KeyHint", [0, 0.5], [-90, 0], [160, 60], "", 40, GOLD, shadow=SHADOW)
+    else:
+        t = text("KeyHint", [0.5, 1], [0, 34], [300, 60], "", 40, GOLD, shadow=SHADOW)
+    t["components"].append({"type": "InputHint", "key": KEY_LABELS[key], "pad": PAD_LABELS[pad]})
+    return t
 
 
 def call(target, type_, method, arg=0):
@@ -78,8 +105,9 @@ def launch_controls():
         {"type": "Button", "on_click": []},
         {"type": "PointerCalls", "on_down": [call(CLICK, "Click_main", "clickedThis")],
          # A press dragged off the button and released there does not launch.
-         "on_exit": [call(CLICK, "Click_main", "outThis")]}],
-        "children": [text("Label", [0.5, 0.5], [0, 0], [240, 120], "HOLD", 56)]}
+         "on_exit": [call(CLICK, "Click_main", "outThis")]},
+        shortcut("space", "a", True)],
+        "children": [text("Label", [0.5, 0.5], [0, 0], [240, 120], "HOLD", 56), key_hint("space", "a", "left")]}
     hint = text("Hint", [1, 0], [-220, 600], [400, 60], "hold, let go to launch", 30, "#FFFFFFCC", bold=False, shadow=SHADOW)
     return {"name": "LaunchControls", "active": False,
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
@@ -91,13 +119,15 @@ def mount_controls():
     return {"name": "MountControls",
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
             "children": [
-                button("Previous", [0, 0], [75, 80], [100, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64),
+                button("Previous", [0, 0], [75, 80], [100, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64,
+                       keys=("left", "dpad left")),
                 {"name": "Caption", "components": [
                     rect([0, 0], [225, 80], [180, 120]),
                     {"type": "Text", "text": "POSE 1/1", "font_size": 30, "color": WHITE, "alignment": "middle_center",
                      "bold": True, "raycast_target": False, "shadow": SHADOW},
                     {"type": "pose_caption", "label": "#Canvas/MountControls/Caption"}]},
-                button("Next", [0, 0], [375, 80], [100, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64)]}
+                button("Next", [0, 0], [375, 80], [100, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64,
+                       keys=("right", "dpad right"))]}
 
 
 def end_panel():
@@ -112,8 +142,10 @@ def end_panel():
     rows.append(text("Line6", [0.5, 0.5], [0, -180], [640, 70], "Score :0", 56, WHITE))
     rows.append(text("Line7", [0.5, 0.5], [0, -240], [640, 60], "BEST SCORE : 0", 38, GOLD))
     lines += ["#Canvas/EndPanel/Line6", "#Canvas/EndPanel/Line7"]
-    rows.append(button("Replay", [0.5, 0.5], [-160, -345], [300, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
-    rows.append(button("Home", [0.5, 0.5], [160, -345], [300, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
+    rows.append(button("Replay", [0.5, 0.5], [-225, -345], [210, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN, 40))
+    # Watch the run just played again (the replay view opens over the panel, which stays as it is).
+    rows.append(button("WatchReplay", [0.5, 0.5], [0, -345], [210, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 28))
+    rows.append(button("Home", [0.5, 0.5], [225, -345], [210, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66", 40))
     title = text("Title", [0.5, 0.5], [0, 400], [640, 90], "CRASHED!", 72, ACCENT)
     # The rewarded video's button; its amount text is slot 9. The video itself comes with the
     # advertising services, which call the run controller's addcoinVideo when it was watched.
@@ -130,6 +162,8 @@ def end_panel():
              # Tall enough to hold the video button; the canvas matches height, so it always fits,
              # and narrow enough for a phone held upright (720 wide at that height).
              "components": [rect([0.5, 0.5], [0, -20], [700, 1040]),
+                            # Keys and the gamepad: REPLAY has the focus first.
+                            {"type": "FocusScope", "first": "#Canvas/EndPanel/Replay"},
                             # Opaque: the frozen countdown's last digit sits right behind it.
                             {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433"}],
              "children": [title] + rows}
@@ -147,13 +181,13 @@ def video_panel():
 def garage_panels():
     """The vehicle, rider and item shops, the pause panel, and the shop buttons of the menu bar."""
     from shop_ui import garage_shop
-    car, car_pics = garage_shop("ShopCar", "controll_shopCar", 22, 6, [180, 150], [-490, 400],
+    car, car_pics = garage_shop("ShopCar", "controll_shopCar", VEHICLES, 6, [180, 150], [-490, 400],
                                 {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                 [call("#Canvas/ShopCar", "controll_shopCar", "clickbackCar")], preview_first=1)
-    char, char_pics = garage_shop("ShopChar", "controll_shopChar", 10, 5, [220, 300], [-470, 250],
+    char, char_pics = garage_shop("ShopChar", "controll_shopChar", RIDERS, 5, [220, 300], [-470, 250],
                                   {"look": "buttonclick_look", "choose": "buttonclick_char", "buy": "clickBuy"},
                                   [call("#Canvas/ShopChar", "controll_shopChar", "clickbackChar")])
-    item, item_pics = garage_shop("ItemShop", "controll_shopItem", 9, 5, [220, 260], [-470, 250],
+    item, item_pics = garage_shop("ItemShop", "controll_shopItem", ITEMS, 5, [220, 260], [-470, 250],
                                   {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                   [call("#Canvas/ItemShop", "GameObject", "set_active", 0)], with_tint=False)
     car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"][1:] + car_pics["preview"],
@@ -164,7 +198,8 @@ def garage_panels():
                                "view_item": item_pics["list_index"] + item_pics["preview_index"]})
     pause = {"name": "PausePanel", "active": False,
              "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
-                            {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"}],
+                            {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"},
+                            {"type": "FocusScope", "first": "#Canvas/PausePanel/Resume"}],
              "children": [text("Title", [0.5, 0.5], [0, 200], [800, 120], "PAUSED", 96, WHITE),
                           button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
                                  [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
@@ -174,11 +209,14 @@ def garage_panels():
     pause_button = button("Pause", [0, 1], [70, -60], [100, 100], "II",
                           [call(CLICK, "Click_main", "settingMain", 2), call("#Canvas/PausePanel", "GameObject", "set_active", 1)],
                           "#3A4A66", 48)
+
     def opener(panel, shop_type):
         return [call(CLICK, "Click_main", "clickshopall"), call(f"#Canvas/{panel}", "GameObject", "set_active", 1),
                 call(f"#Canvas/{panel}", shop_type, "loadingnew")]
-    shop_buttons = [button("Vehicles", [0.5, 0.5], [0, -115], [300, 100], "VEHICLES", opener("ShopCar", "controll_shopCar"), "#2F7FD0", 40),
-                    button("Riders", [0.5, 0.5], [0, -230], [300, 100], "RIDERS", opener("ShopChar", "controll_shopChar"), "#2F7FD0", 40)]
+    shop_buttons = [button("Vehicles", [0.5, 0.5], [0, -115], [300, 100], "VEHICLES", opener("ShopCar", "controll_shopCar"), "#2F7FD0", 40,
+                           keys=("v", "x"), hint_side="left"),
+                    button("Riders", [0.5, 0.5], [0, -230], [300, 100], "RIDERS", opener("ShopChar", "controll_shopChar"), "#2F7FD0", 40,
+                           keys=("c", "left shoulder"), hint_side="left")]
     return {"car": car, "char": char, "item": item, "pause": pause, "pause_button": pause_button, "shop_buttons": shop_buttons}
 
 
@@ -213,14 +251,17 @@ def scene():
         {"name": "PlacementControls", "active": False,                                           # slot 2
          "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
          "children": [text("Hint", [0.5, 0], [0, 200], [700, 60], "tap a slot to place a hazard", 36, shadow=SHADOW),
-                      button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66")]},
+                      button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66",
+                             keys=("h", "y"), hint_side="left")]},
         {"name": "MenuBar", "components": [rect([1, 1], [-190, -170], [320, 110])],            # slot 3
-         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40)]
+         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
+                                keys=("h", "y"), hint_side="left")]
          + garage["shop_buttons"]},
         garage["item"],                                                                          # slot 4
         mount_controls(),                                                                        # slot 5
         video_panel(),                                                                           # slots 6, 7
-        button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False),  # slot 8
+        button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
+               keys=("j", "b")),  # slot 8
         {"name": "Countdown", "active": False,
          # At the top, small: the crash stays in view while it counts.
          "components": [rect([0.5, 1], [0, -70], [130, 110]),
@@ -245,8 +286,8 @@ def scene():
                       "objAll": [f"#Canvas/{n}" for n in slot_names],
                       "cameraGame": "#CM vcam1",
                       "effall": [f"@templates/effects/effect{i}" for i in range(6)],
-                      "obj_nhanvat": [f"@templates/riders/rider{i}" for i in range(10)],
-                      "obj_car": [f"@templates/vehicles/vehicle{i}" for i in range(1, 22)],
+                      "obj_nhanvat": [f"@templates/riders/rider{i}" for i in range(RIDERS)],
+                      "obj_car": [f"@templates/vehicles/vehicle{i}" for i in range(1, VEHICLES)],
                       "objCharNewposition": "#RiderAnchor",
                       "ddmm": "#ddmm",
                       "txtBestScore": "#Canvas/BestScore",
@@ -281,7 +322,7 @@ def scene():
         {"name": "RiderAnchor"},
         # The settling glide's marker: unseen, the rider's own arrow shows where the rider is.
         {"name": "ddmm", "transform": {"position": [-6, 8, 0]}},
-        {"name": "Run", "components": [run_controller, {"type": "Click_main"},
+        {"name": "Run", "components": [run_controller, {"type": "Click_main"}, {"type": "ReplayControls"},
                                        {"type": "menu_escape", "pauses": True, "fallback": "#Canvas/PausePanel",
                                         "panels": ["#Canvas/ShopCar", "#Canvas/ShopChar", "#Canvas/ItemShop", "#Canvas/PausePanel"],
                                         "blockers": ["#Canvas/EndPanel"]}]},
