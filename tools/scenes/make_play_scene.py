@@ -234,8 +234,8 @@ def scene():
     garage = garage_panels()
     canvas_children = [
         # The left column sits under the pause button; the top middle is the countdown's.
-        text("BestScore", [0, 1], [190, -160], [340, 50], "BEST SCORE : 0", 30, GOLD, "middle_left", shadow=SHADOW),
-        text("Score", [0, 1], [190, -212], [340, 56], "Score :0", 40, WHITE, "middle_left", shadow=SHADOW),
+        text("BestScore", [0, 1], [190, -160], [340, 50], "BEST SCORE : 0", 28, GOLD, "middle_left", shadow=SHADOW),
+        text("Score", [0, 1], [190, -212], [340, 56], "Score :0", 36, WHITE, "middle_left", shadow=SHADOW),
         {"name": "CoinBox", "components": [rect([1, 1], [-150, -60], [240, 90]),
                                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 45, "color": "#00000080",
                                             "raycast_target": False}],
@@ -263,8 +263,8 @@ def scene():
         button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
                keys=("j", "b")),  # slot 8
         {"name": "Countdown", "active": False,
-         # At the top, small: the crash stays in view while it counts.
-         "components": [rect([0.5, 1], [0, -70], [130, 110]),
+         # At the top (under the advert banner), small: the crash stays in view while it counts.
+         "components": [rect([0.5, 1], [0, -160], [130, 110]),
                         {"type": "Text", "text": "3", "font_size": 96, "color": WHITE, "alignment": "middle_center", "bold": True,
                          "raycast_target": False, "shadow": SHADOW},
                         {"type": "Animator", "controller": "anims/ui/countdown"},
