@@ -246,8 +246,8 @@ def scene():
             "clickMusicobj": ["#Canvas/Settings/Music/On", "#Canvas/Settings/Music/Off"],
             "effall": [f"@templates/effects/effect{i}" for i in range(6)],
             "Stick": "#HomeRider", "carx": "#HomeCar",
-            "banhxe": ["#HomeCar/wheelB", "#HomeCar/wheelF"],
-            "rigiCar": ["#HomeCar", "#HomeCar/wheelB", "#HomeCar/wheelF", "#HomeCar/seatBox", "#HomeCar/lamp"],
+            "banhxe": ["#HomeCar/wheelB/banh", "#HomeCar/wheelF/banh"],
+            "rigiCar": ["#HomeCar", "#HomeCar/wheelB/banh", "#HomeCar/wheelF/banh", "#HomeCar/seatBox", "#HomeCar/lamp"],
             "ObjPrefabsCoin": "@templates/ui/coin", "EndRun": "#CoinTarget",
             "objBlackdaily": "#Canvas/DailyPayout", "txtCoinBlackdaily": "#Canvas/DailyPayout/Amount"}
     daily_comp = {"type": "controllDaily", **daily_fields}
