@@ -12,6 +12,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_file import write_or_check  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from content_scale import SCALE  # noqa: E402
 from make_play_scene import ACCENT, GOLD, GREEN, SHADOW, WHITE, button, call, rect, text  # noqa: E402
 from shop_ui import PANEL, check_mark, full, grid_positions  # noqa: E402
 
@@ -38,9 +40,12 @@ def backdrop():
 
 
 def decorative_crash():
+    # The home screen's small world (a view 10 m tall) shows the crash at the content's base
+    # size: the run's templates are written larger.
+    shrink = round(1 / SCALE, 4)
     car = {"template": f"@templates/vehicles/vehicle{DECOR_VEHICLE}", "name": "HomeCar",
-           "transform": {"position": DECOR_AT}}
-    rider = {"template": "@templates/riders/rider0", "name": "HomeRider", "transform": {"position": DECOR_AT}}
+           "transform": {"position": DECOR_AT, "scale": shrink}}
+    rider = {"template": "@templates/riders/rider0", "name": "HomeRider", "transform": {"position": DECOR_AT, "scale": shrink}}
     return [car, rider]
 
 
