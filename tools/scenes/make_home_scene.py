@@ -233,12 +233,13 @@ def scene():
             button("SettingsButton", [0, 0], [190, 90], [300, 100], "SETTINGS",
                    [shown("#Canvas/Settings", True), call(HOME, "Click_main", "clickmainHome", 3)], "#3A4A66", 40),
             button("Quit", [0, 0], [520, 90], [300, 100], "QUIT", [shown("#Canvas/QuitPrompt", True)], "#3A4A66", 40),
+            # Under every panel: the saved crashes open from here.
+            replays(),
             map_shop(),
             daily,
             payout_panel("DailyPayout"),
             settings_panel(),
             quit_prompt(),
-            replays(),
         ]}
     home = {"type": "controll_home", "txtCoin": "#Canvas/CoinBox/Coins", "shopmap": "#Canvas/MapShop",
             "clickSoundMusic": ["#Canvas/Settings/Sound", "#Canvas/Settings/Music"],
@@ -246,8 +247,8 @@ def scene():
             "clickMusicobj": ["#Canvas/Settings/Music/On", "#Canvas/Settings/Music/Off"],
             "effall": [f"@templates/effects/effect{i}" for i in range(6)],
             "Stick": "#HomeRider", "carx": "#HomeCar",
-            "banhxe": ["#HomeCar/wheelB", "#HomeCar/wheelF"],
-            "rigiCar": ["#HomeCar", "#HomeCar/wheelB", "#HomeCar/wheelF", "#HomeCar/seatBox", "#HomeCar/lamp"],
+            "banhxe": ["#HomeCar/wheelB/banh", "#HomeCar/wheelF/banh"],
+            "rigiCar": ["#HomeCar", "#HomeCar/wheelB/banh", "#HomeCar/wheelF/banh", "#HomeCar/seatBox", "#HomeCar/lamp"],
             "ObjPrefabsCoin": "@templates/ui/coin", "EndRun": "#CoinTarget",
             "objBlackdaily": "#Canvas/DailyPayout", "txtCoinBlackdaily": "#Canvas/DailyPayout/Amount"}
     daily_comp = {"type": "controllDaily", **daily_fields}
