@@ -1,7 +1,6 @@
 #include "engine/media/export_process.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,10 +15,11 @@ extern char** environ;
 namespace bc::media {
 
 ExportProcess::~ExportProcess() {
+  // An export the player asked for is left to finish (its file appears whole or not at all);
+  // only an ended child is reaped here.
   if (pid_ > 0 && !ended_) {
-    kill(pid_, SIGTERM);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(pid_, &status, WNOHANG);
   }
   if (fd_ >= 0) close(fd_);
 }
