@@ -1,6 +1,7 @@
 #include "engine/media/export_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,9 @@ bool ExportProcess::start(const std::vector<std::string>& args, std::string& err
     error = "cannot find this program to run the export: " + ec.message();
     return false;
   }
+  // Ignored here and so in the child (exec keeps ignored signals): if the game stops reading
+  // the progress, the child's writes fail quietly instead of killing it mid-file.
+  signal(SIGPIPE, SIG_IGN);
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) {
     error = std::string("cannot make a pipe for the export: ") + std::strerror(errno);
