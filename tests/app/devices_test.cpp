@@ -49,7 +49,9 @@ TEST_P(DeviceRun, ReachesTheEndPanelWithThatDeviceAlone) {
   fs::create_directories(dir);
   std::ofstream(dir / "input.txt") << script(d);
   std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 --data-dir " + dir.string() +
-                    " --input-script " + (dir / "input.txt").string() + " --until-end=60 --report " +
+                    " --input-script " + (dir / "input.txt").string() +
+                    // The daily reward's week is complete: no panel over the menu.
+                    " --pref selectMap=7 --until-end=60 --report " +
                     (dir / "report.json").string() + " >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
   std::ifstream in(dir / "report.json");

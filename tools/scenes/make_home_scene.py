@@ -7,6 +7,7 @@ to a light motorcycle that drives off and tears loose).
 The UI is laid out on the 1920 x 1080 reference canvas. Run from anywhere; --check only tells whether the file is up to date:
     python3 tools/scenes/make_home_scene.py
 """
+import json
 import os
 import sys
 
@@ -35,6 +36,16 @@ def backdrop():
                          "color": "#6FA857", "sorting_layer": "bg", "order_in_layer": 1},
                         {"type": "BoxCollider", "size": [80, 2.6]}]},
     ]
+
+
+def decor_parts():
+    """The decorative vehicle's wheels and parts, as its template's controller lists them."""
+    from scene_file import ROOT
+    with open(os.path.join(ROOT, "resources", "templates", "vehicles", f"vehicle{DECOR_VEHICLE}.json")) as f:
+        tpl = json.load(f)
+    ctl = next(c for c in tpl["components"] if c["type"] == "car_controll")
+    inside = lambda refs: [f"#HomeCar/{r[1:]}" for r in refs]  # noqa: E731
+    return inside(ctl["banhxe"]), ["#HomeCar"] + inside(ctl["rigiCar"])
 
 
 def decorative_crash():
@@ -224,8 +235,9 @@ def scene():
             "clickMusicobj": ["#Canvas/Settings/Music/On", "#Canvas/Settings/Music/Off"],
             "effall": [f"@templates/effects/effect{i}" for i in range(6)],
             "Stick": "#HomeRider", "carx": "#HomeCar",
-            "banhxe": ["#HomeCar/wheelB", "#HomeCar/wheelF"],
-            "rigiCar": ["#HomeCar", "#HomeCar/wheelB", "#HomeCar/wheelF", "#HomeCar/seatBox", "#HomeCar/lamp"],
+            "banhxe": decor_parts()[0],
+            # The main body first; the template's parts after it, those from index 3 on fixed.
+            "rigiCar": decor_parts()[1],
             "ObjPrefabsCoin": "@templates/ui/coin", "EndRun": "#CoinTarget",
             "objBlackdaily": "#Canvas/DailyPayout", "txtCoinBlackdaily": "#Canvas/DailyPayout/Amount"}
     daily_comp = {"type": "controllDaily", **daily_fields}
