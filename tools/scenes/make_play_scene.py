@@ -175,7 +175,9 @@ def garage_panels():
                                "view_item": item_pics["list_index"] + item_pics["preview_index"]})
     pause = {"name": "PausePanel", "active": False,
              "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
-                            {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"}],
+                            {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"},
+                            # Pops up while time stands still: kind 14 steps each frame.
+                            {"type": "UIAnimation", "kind": 14, "valueScale": 0.8, "timeAlive": 0.3}],
              "children": [text("Title", [0.5, 0.5], [0, 200], [800, 120], "PAUSED", 96, WHITE),
                           button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
                                  [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
@@ -294,6 +296,7 @@ def scene():
                                        {"type": "menu_escape", "pauses": True, "fallback": "#Canvas/PausePanel",
                                         "panels": ["#Canvas/ShopCar", "#Canvas/ShopChar", "#Canvas/ItemShop", "#Canvas/PausePanel"],
                                         "blockers": ["#Canvas/EndPanel"]}]},
+        {"name": "FPS", "components": [{"type": "FPSDisplay"}, {"type": "FPSComponent", "frequency": 0.5}]},
         # The facade, for a play scene started on its own; the loading scene's copy wins otherwise.
         {"name": "BridgeController", "components": [{"type": "BridgeController"}]},
         {"name": "point_Now", "components": [{"type": "move_camePoint"}]},
