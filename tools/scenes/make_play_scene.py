@@ -184,7 +184,8 @@ def garage_panels():
                                  GREEN, 56),
                           button("Home", [0.5, 0.5], [0, -140], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
                                  "#3A4A66", 56)]}
-    pause_button = button("Pause", [0, 1], [70, -60], [100, 100], "II",
+    # Beside the coin balance, clear of the score lines at the top left.
+    pause_button = button("Pause", [1, 1], [-420, -60], [100, 100], "II",
                           [call(CLICK, "Click_main", "settingMain", 2), call("#Canvas/PausePanel", "GameObject", "set_active", 1)],
                           "#3A4A66", 48)
     def opener(panel, shop_type):
@@ -228,7 +229,6 @@ def scene():
          "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
                                 keys=("h", "y"), hint_side="left")]
          + garage["shop_buttons"]},
-        garage["item"],                                                                          # slot 4
         mount_controls(),                                                                        # slot 5
         video_panel(),                                                                           # slots 6, 7
         button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
@@ -244,6 +244,7 @@ def scene():
                         {"type": "Image", "color": "#00000066"}]},
         end,
         garage["pause_button"],
+        garage["item"],                                                                          # slot 4, over the run's controls
         garage["car"],
         garage["char"],
         garage["pause"],
