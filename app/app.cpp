@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/replay_mode.h"
 #include "app/resource_roots.h"
 #include "app/systems.h"
 #include "engine/core/resources.h"
@@ -22,6 +23,9 @@
 #include "engine/core/world.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pref_store.h"
+#include "engine/net/url_opener.h"
+#include "engine/sdk/services.h"
+#include "services/service_objects.h"
 
 namespace bc::app {
 namespace {
@@ -98,6 +102,16 @@ bool open_storage(const Options& o) {
   return store.read_only_reason().empty();
 }
 
+void start_services(const Options& o) {
+  const auto dir = data_folder::path();
+  sdk::install_desktop_services(sdk::load_service_settings(dir, o.config_url), dir);
+  if (o.headless)
+    net::set_url_opener([](const std::string& url) {
+      log::info("net: headless, not opening ", url);
+      return true;
+    });
+}
+
 nlohmann::json make_report(const World& world, const FrameStats& stats, double wall) {
   nlohmann::json r;
   r["scene"] = world.scene_name();
@@ -163,6 +177,14 @@ int run(const Options& o) {
   for (const auto& root : resources::roots()) log::info("app: resources from ", root.string());
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();
+  if (!o.export_video.empty()) {
+    int code = export_video(o);
+    PrefStore::instance().close();
+    log::info("app: exit ", code);
+    log::close_file();
+    return code;
+  }
+  start_services(o);
 
   int exit_code = 0;
   FrameStats stats;
@@ -174,7 +196,14 @@ int run(const Options& o) {
     }
     std::string first = o.scene;
     if (first.empty() && !world.build_order().empty()) first = world.build_order().front();
-    if (first.empty() || !world.load_scene_now(first)) {
+    if (!o.replay.empty()) {
+      std::string error;
+      if (!open_replay(world, o, error)) {
+        log::error("app: ", error);
+        std::fprintf(stderr, "bonecrash: %s\n", error.c_str());
+        exit_code = 1;
+      }
+    } else if (first.empty() || !world.load_scene_now(first)) {
       log::error("app: cannot load the first scene \"", first, "\"");
       exit_code = 1;
     } else if (resources::broken_count() > 0) {
@@ -182,6 +211,8 @@ int run(const Options& o) {
       log::error("app: stopping: ", resources::broken_count(), " broken resource file(s) at start (see the load: lines)");
       exit_code = 1;
     }
+    // The loading scene holds the service objects; a start in another scene makes them here.
+    if (exit_code == 0) ZelvatMobileAds::create_service_objects_if_missing(world);
 
     auto last = Clock::now();
     while (exit_code == 0) {
@@ -209,6 +240,7 @@ int run(const Options& o) {
     PrefStore::instance().flush();
     if (!o.report.empty()) write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
   }
+  sdk::shutdown_services();  // cancels downloads in flight instead of waiting for them
   PrefStore::instance().close();
   log::info("app: exit ", exit_code);
   log::close_file();

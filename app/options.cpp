@@ -84,10 +84,25 @@ std::string usage() {
   --until-end[=SECONDS]     stop once the run has ended and paid out, or after SECONDS of
                             game time (default 120); exit 3 when it did not end
   --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
+  --record FILE             write the run's replay to FILE when the end panel opens
+  --replay FILE             open the replay view on FILE, playing at 1x on the run camera
+  --export-video OUT.mp4    with --replay: render it headless to an H.264 MP4 at 30 fps and exit
+  --video-size WxH          the video's size, both even (default 1280x720)
+  --video-speed S           replay speed of the video, 1/16 to 16 (default 1)
+  --config-url URL          fetch the remote configuration from URL (also BONECRASH_CONFIG_URL,
+                            or "config_url" in services.json in the data folder)
   --now YYYY-MM-DDTHH:MM:SS the local date and time the game's clock starts at (the daily
                             reward's days), running on from there
   --content DIR             a folder laid out like resources/ whose files replace the shipped
                             ones at the same path (repeatable; the first given wins)
+  --batch FILE.json         play every set-up of FILE headless (lists of vehicles, riders, maps,
+                            mounts, places, launch, seeds; their cross product) and write one
+                            line per run to DIR/runs.jsonl, DIR/summary.json and a table
+  --batch-out DIR           where a batch writes (needed with --batch)
+  --jobs N                  worker processes of a batch (default: one per core)
+  --shard K/N               play only the K-th of N slices of the set-ups (K from 1 to N)
+  --run-time-limit SECONDS  a batch run still going after SECONDS of wall time is stopped
+                            and recorded as failed (default 60)
 )";
 }
 
@@ -205,6 +220,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         secs = f;
       }
       o.until_end = secs;
+    } else if (a == "--config-url") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      o.config_url = *v;
     } else if (a == "--place") {
       if (!(v = need_value(i, a))) return std::nullopt;
       auto eq = v->find('=');
@@ -215,6 +233,24 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.place.emplace_back(slot, item);
+    } else if (a == "--record" || a == "--replay" || a == "--export-video") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      (a == "--record" ? o.record : a == "--replay" ? o.replay : o.export_video) = *v;
+    } else if (a == "--video-size") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      auto x = v->find('x');
+      if (x == std::string::npos || !parse_number(v->substr(0, x), o.video_width) ||
+          !parse_number(v->substr(x + 1), o.video_height) || o.video_width < 64 || o.video_height < 64 ||
+          o.video_width > 7680 || o.video_height > 4320 || o.video_width % 2 || o.video_height % 2) {
+        error = "--video-size expects even WIDTHxHEIGHT from 64x64 to 7680x4320, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--video-speed") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!parse_float(*v, o.video_speed) || !(o.video_speed >= 1 / 16.0f) || o.video_speed > 16) {
+        error = "--video-speed expects a speed from 0.0625 to 16, not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--content") {
       if (!(v = need_value(i, a))) return std::nullopt;
       std::error_code ec;
@@ -223,10 +259,54 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.content_dirs.push_back(*v);
+    } else if (a == "--batch" || a == "--batch-out") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!o.batch) o.batch.emplace();
+      (a == "--batch" ? o.batch->file : o.batch->out) = *v;
+    } else if (a == "--jobs") {
+      if (!o.batch) o.batch.emplace();
+      if (!whole(i, a, o.batch->jobs)) return std::nullopt;
+      if (o.batch->jobs < 1) {
+        error = "--jobs expects at least 1 worker, not " + std::to_string(o.batch->jobs);
+        return std::nullopt;
+      }
+    } else if (a == "--shard") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!o.batch) o.batch.emplace();
+      auto slash = v->find('/');
+      int k = 0, n = 0;
+      if (slash == std::string::npos || !parse_number(v->substr(0, slash), k) ||
+          !parse_number(v->substr(slash + 1), n) || n < 1 || k < 1 || k > n) {
+        error = "--shard expects K/N with 1 <= K <= N, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.batch->shard = k;
+      o.batch->shards = n;
+    } else if (a == "--run-time-limit") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!o.batch) o.batch.emplace();
+      float f = 0;
+      if (!parse_float(*v, f) || f <= 0) {
+        error = "--run-time-limit expects a positive number of seconds, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.batch->time_limit = f;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (o.batch && (o.batch->file.empty() || o.batch->out.empty())) {
+    error = "a batch needs both --batch FILE.json and --batch-out DIR";
+    return std::nullopt;
+  }
+  if (!o.export_video.empty() && o.replay.empty()) {
+    error = "--export-video needs --replay FILE to know what to render";
+    return std::nullopt;
+  }
+  if (!o.record.empty() && !o.replay.empty()) {
+    error = "--record and --replay do not go together: a replay records nothing";
+    return std::nullopt;
   }
   return o;
 }

@@ -16,6 +16,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
+#include "engine/replay/replay_recorder.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
@@ -28,8 +29,11 @@
 #include "pools/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
+#include "replay/register.h"
+#include "replay/run_replays.h"
 #include "run/register.h"
 #include "services/register.h"
+#include "services/TestManager.h"
 
 namespace bc::app {
 
@@ -50,23 +54,34 @@ void register_all_types() {
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_replay_types();
   register_services_types();
 }
 
 namespace {
 
-/// F3 and F11 belong to the app, not to any scene.
+/// F3 and F11 belong to the app, not to any scene; so does F9, the advert test panel of
+/// debug builds (and of --debug starts).
 class AppKeys : public EngineSystem {
  public:
-  explicit AppKeys(RenderSystem& r) : render_(r) {}
+  AppKeys(RenderSystem& r, World& w, bool debug) : render_(r), world_(w), debug_(debug) {}
   void frame_update(float) override {
     if (Input::key_pressed(Key::F3)) render_.toggle_debug_overlay();
     if (Input::key_pressed(Key::F11)) render_.toggle_fullscreen();
+    if (debug_ && Input::key_pressed(Key::F9)) ZelvatMobileAds::TestManager::toggle(world_);
   }
 
  private:
   RenderSystem& render_;
+  World& world_;
+  bool debug_;
 };
+
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
 
 /// Says on screen, every frame, that what the player earns is not being saved.
 class ProgressNotice : public EngineSystem {
@@ -116,13 +131,16 @@ bool add_systems(World& world, const Options& o) {
   ui->connect(*input);
   report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
-  world.add_system(std::make_unique<AppKeys>(*rs));
+  world.add_system(std::make_unique<AppKeys>(*rs, world, kDebugBuild || o.debug_overlay));
   world.add_system(std::make_unique<ProgressNotice>());
 
   add_anim_systems(world);
   AudioOptions audio;
   audio.mode = o.headless ? AudioMode::Silent : AudioMode::Auto;
   add_audio_system(world, audio);
+
+  world.add_system(std::make_unique<replay::ReplayRecorder>(world));
+  world.add_system(std::make_unique<RunReplays>(world, o.record));
 
   add_run_report_section();
   world.add_system(std::make_unique<RunFraming>(world));

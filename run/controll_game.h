@@ -137,6 +137,8 @@ class controll_game : public bc::Component {
   /// Reporters score only until the end panel opens: from then on the counters, the in-run
   /// score line and the panel agree.
   [[nodiscard]] bool scoring_open() const { return !end_panel_open_; }
+  /// True from the launch on (the gauge let go, or the rider pushed off).
+  [[nodiscard]] bool launched() const { return launched_; }
   /// The rider's standing height (head to soles in the rest pose, world units), measured when
   /// the rider is made.
   [[nodiscard]] float rider_height() const { return rider_height_; }
@@ -172,6 +174,7 @@ class controll_game : public bc::Component {
   bc::Vec2 map_min_{}, map_max_{};
   bool paid_out_ = false;
   bool end_panel_open_ = false;
+  bool launched_ = false;
   float rider_height_ = 0;
   float launch_view_size_ = 0;
   // Coins promised by a running payout, not yet in the wallet: paid at once if the scene goes

@@ -21,6 +21,7 @@ void controll_game::push_points(int total_x, int total_y, float scale) {
 
 void controll_game::addPointForePlay(float s) {
   bc::log::info("run: launched at strength ", s, CarPointFore.empty() ? " (rider alone)" : "");
+  launched_ = true;
   if (bc::VirtualCamera* camera = cameraGame.get()) launch_view_size_ = camera->orthographic_size;
   if (!CarPointFore.empty()) {
     set_slot(8, true);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace bc::log {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::uintmax_t kRotateBytes = 1024 * 1024;
 
 struct LogState {
+  std::mutex mutex;  // service notifications log from worker threads
   std::ofstream file;
   std::string path;
   std::uintmax_t bytes = 0;
@@ -34,6 +36,7 @@ void rotate(LogState& s) {
 
 void write_line(std::string_view line, bool is_error) {
   LogState& s = state();
+  std::lock_guard lock(s.mutex);
   if (is_error) s.errors.emplace_back(line);
   constexpr std::size_t kRecentLines = 400;
   s.recent.emplace_back(line);
@@ -66,9 +69,18 @@ void open_file(const std::string& path) {
 
 void close_file() { state().file.close(); }
 const std::vector<std::string>& errors() { return state().errors; }
-void clear_errors() { state().errors.clear(); }
-std::vector<std::string> recent() { return {state().recent.begin(), state().recent.end()}; }
-void clear_recent() { state().recent.clear(); }
+void clear_errors() {
+  std::lock_guard lock(state().mutex);
+  state().errors.clear();
+}
+std::vector<std::string> recent() {
+  std::lock_guard lock(state().mutex);
+  return {state().recent.begin(), state().recent.end()};
+}
+void clear_recent() {
+  std::lock_guard lock(state().mutex);
+  state().recent.clear();
+}
 void set_echo(bool echo) { state().echo = echo; }
 
 }  // namespace bc::log

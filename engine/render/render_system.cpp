@@ -1,4 +1,5 @@
 #include "engine/render/render_system.h"
+#include "engine/render/runtime_images.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -74,6 +75,7 @@ struct RenderSystem::Impl : TextureSource {
   struct Tex {
     SDL_Texture* tex;
     int w, h;
+    uint64_t version = 0;  // of a runtime picture
   };
   std::unordered_map<std::string, int> texture_ids;
   std::vector<Tex> textures;
@@ -106,9 +108,37 @@ struct RenderSystem::Impl : TextureSource {
   int texture(const std::string& path, Vec2* size) override {
     auto it = texture_ids.find(path);
     int id;
-    if (it != texture_ids.end()) id = it->second;
+    if (path.starts_with(runtime_images::kPrefix)) id = runtime_texture(path, it == texture_ids.end() ? -1 : it->second);
+    else if (it != texture_ids.end()) id = it->second;
     else id = texture_ids[path] = load(path);
     if (id >= 0 && size) *size = {static_cast<float>(textures[id].w), static_cast<float>(textures[id].h)};
+    return id;
+  }
+
+  /// A picture made at run time: uploaded again whenever its version changes.
+  int runtime_texture(const std::string& name, int id) {
+    uint64_t version = 0;
+    const runtime_images::Pixels* px = runtime_images::get(name, &version);
+    if (!px || px->width <= 0 || px->height <= 0) return -1;
+    if (id >= 0 && textures[id].version == version) return id;
+    if (id >= 0 && (textures[id].w != px->width || textures[id].h != px->height)) {
+      SDL_DestroyTexture(textures[id].tex);
+      textures[id].tex = nullptr;
+    }
+    if (id < 0 || !textures[id].tex) {
+      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height);
+      if (!t) return -1;
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      if (id < 0) {
+        textures.push_back(Tex{t, px->width, px->height, 0});
+        id = texture_ids[name] = static_cast<int>(textures.size()) - 1;
+      } else {
+        textures[id] = Tex{t, px->width, px->height, 0};
+      }
+    }
+    SDL_UpdateTexture(textures[id].tex, nullptr, px->rgba.data(), px->width * 4);
+    textures[id].version = version;
     return id;
   }
 
@@ -401,6 +431,8 @@ void RenderSystem::draw_scene(World& world) {
     Rect b;
     // Objects destroyed this frame are gone from the picture already.
     if (r->game_object().destroying() || !r->world_bounds(b) || !b.overlaps(shown)) continue;
+    const int layer = r->game_object().layer;
+    if (cam && layer >= 0 && layer < 32 && !(cam->culling_mask & (1u << layer))) continue;
     im.items.push_back({r->sorting_layer_index(), r->order_in_layer, r->creation_index(), r});
   }
   std::sort(im.items.begin(), im.items.end(), [](const Impl::Item& a, const Impl::Item& b) {

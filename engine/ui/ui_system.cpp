@@ -75,6 +75,9 @@ void UISystem::attach(RenderSystem& rs) {
 
 // --- Layout --------------------------------------------------------------------------------
 
+void UISystem::set_solo_canvas(Canvas* c) { solo_ = c; }
+Canvas* UISystem::solo_canvas() const { return solo_.get(); }
+
 void UISystem::layout() {
   nodes_.clear();
   placements_.clear();
@@ -82,6 +85,10 @@ void UISystem::layout() {
   if (!w) return;
   // Root canvases: no canvas above them. Nested ones are laid out as part of their root.
   std::vector<Canvas*> roots;
+  if (Canvas* solo = solo_.get(); solo && solo->enabled() && solo->game_object().active_in_hierarchy()) {
+    lay_out_canvas(*solo, screen_size());
+    return;
+  }
   for (Canvas* c : Canvas::live(*w)) {
     bool nested = false;
     for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
@@ -342,7 +349,11 @@ void UISystem::navigate_focus() {
   for (Button* b : scope->game_object().get_components_in_children<Button>()) {
     if (!b->is_active_and_enabled() || !b->effectively_interactable()) continue;
     auto p = placement(b->game_object());
-    if (p) candidates.push_back({b, p->map.apply(p->rect.center())});
+    if (!p) continue;
+    // Only what a tap at its centre would reach: a button under another (a lock over a shop
+    // entry) or under a panel is not a place for the focus.
+    const Vec2 centre = p->map.apply(p->rect.center());
+    if (handler_for(raycast(centre)) == b) candidates.push_back({b, centre});
   }
   auto is_candidate = [&](const Button* b) {
     return b && std::any_of(candidates.begin(), candidates.end(), [&](const auto& c) { return c.item == b; });

@@ -102,6 +102,10 @@ class UISystem : public EngineSystem {
   [[nodiscard]] Button* focused() const { return focused_.get(); }
   /// The focus ring shows (a focused button, and the keyboard or a gamepad was used last).
   [[nodiscard]] bool focus_ring_shown() const;
+  /// While set (and alive), only this root canvas is laid out, drawn and pressed: a full-screen
+  /// view over a scene whose own UI must stay as it is underneath. Null ends it.
+  void set_solo_canvas(Canvas* c);
+  [[nodiscard]] Canvas* solo_canvas() const;
 
   /// Draws through this renderer from now on: the canvases in its overlay pass (order 0, under
   /// the debug overlay), its screen size, its main camera for camera canvases, and the debug
@@ -134,6 +138,7 @@ class UISystem : public EngineSystem {
   std::vector<UiPress> presses_;
   Ref<Button> pressed_;
   Ref<Button> focused_;
+  Ref<Canvas> solo_;
   std::function<Vec2()> screen_source_;
   std::function<std::optional<CameraView>()> camera_source_;
   Vec2 screen_size_{1920, 1080};

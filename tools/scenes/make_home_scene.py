@@ -83,6 +83,27 @@ def coin_box():
             text("Coins", [0.5, 0.5], [30, 0], [220, 80], "0", 48, WHITE, "middle_right")]}
 
 
+def replays():
+    # The saved crashes (the best run of each map and the ones saved from the replay view),
+    # newest first; a row plays its replay over the home screen.
+    rows = [button(f"Row{i}", [0.5, 1], [0, -150 - i * 105], [820, 90], "", [call("#Canvas/Replays", "ReplayControls", "playSaved", i)],
+                   "#3A4A66", 34) for i in range(6)]
+    listing = {"name": "List", "active": False,
+               "components": [rect([0.5, 0.5], [0, 60], [900, 800]),
+                              {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433F0"},
+                              {"type": "UIBlocker"}],
+               "children": [text("Title", [0.5, 1], [0, -70], [800, 80], "REPLAYS", 56, GOLD),
+                            text("Empty", [0.5, 0.5], [0, 0], [800, 80], "no replays saved yet", 38, "#C9D3E6", bold=False),
+                            *rows,
+                            button("Close", [0.5, 0], [0, 70], [300, 90], "CLOSE", [call("#Canvas/Replays", "ReplayControls", "toggleList")],
+                                   ACCENT, 38)]}
+    return {"name": "Replays", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                                              {"type": "ReplayControls"}],
+            "children": [button("Open", [0.5, 0], [0, 140], [360, 100], "REPLAYS", [call("#Canvas/Replays", "ReplayControls", "toggleList")],
+                                "#7A4FD0", 44),
+                         listing]}
+
+
 def shown(path, on):
     return call(path, "GameObject", "set_active", 1 if on else 0)
 
@@ -258,6 +279,7 @@ def scene():
             payout_panel("DailyPayout"),
             settings_panel(),
             quit_prompt(),
+            replays(),
         ]}
     home = {"type": "controll_home", "txtCoin": "#Canvas/CoinBox/Coins", "shopmap": "#Canvas/MapShop",
             "clickSoundMusic": ["#Canvas/Settings/Sound", "#Canvas/Settings/Music"],
