@@ -94,7 +94,8 @@ TEST(GameRun, TheSameSeedAndFlagsReplayTheSameRun) {
 TEST(GameRun, FromTheHomeScreenThePlayButtonStartsARun) {
   fs::path script = fs::temp_directory_path() / ("bonecrash-home-play-" + std::to_string(getpid()) + ".txt");
   { std::ofstream(script) << "t=1.0 pointer_down ui=#Canvas/Play\nt=1.1 pointer_up ui=#Canvas/Play\n"; }
-  Outcome r = play("home", "--input-script " + script.string() + " --launch 1 --until-end");
+  // The daily reward's week is complete: no panel over the menu.
+  Outcome r = play("home", "--input-script " + script.string() + " --pref selectMap=7 --launch 1 --until-end");
   fs::remove(script);
   ASSERT_EQ(r.exit_code, 0) << r.report.dump(1);
   EXPECT_EQ(r.report["scene"], "SampleScene");
