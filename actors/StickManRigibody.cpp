@@ -78,7 +78,7 @@ void StickManRigibody::update() {
 
 void StickManRigibody::checkAir() {
   controll_game* run = controll_game::instance.get();
-  if (!run) return;
+  if (!run || !run->scoring_open()) return;
   if (bc::PhysicsWorld* pw = bc::PhysicsWorld::current()) {
     auto ground = pw->overlap_sphere(transform().position(), _blowRadius, bc::layers::mask({"boxTuong"}));
     run->checkFly(ground.empty());
@@ -155,7 +155,7 @@ void StickManRigibody::on_collision_enter(const bc::Collision& c) {
       if (r.bone == actor_rules::Bone::show)
         if (auto* x = bone->game_object().get_component<StickManXuong>()) x->showBone();
     }
-  if (r.bone_counted && run) ++run->intBra;
+  if (r.bone_counted && run && run->scoring_open()) ++run->intBra;
   switch (r.cooldown) {
     case actor_rules::Cooldown::off_color_kept:
       coroutineX.stop();

@@ -17,7 +17,7 @@ void scrpit_bx::on_joint_break(float) {
     if (run->effall.size() > 2)
       if (bc::GameObject* fx = PoolsControll::GetObjectPool(run->effall[2]))
         fx->transform().set_position(transform().position());
-    ++run->intVeh;
+    if (run->scoring_open()) ++run->intVeh;
     run->addscoreall(4);
     run->checkCarDie = true;
     controll_sound::Play2D(EffectName::xeVo, bc::random::range(0, 2), 1.0f);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/replay_mode.h"
 #include "app/resource_roots.h"
 #include "app/systems.h"
 #include "engine/core/resources.h"
@@ -120,6 +121,11 @@ nlohmann::json make_report(const World& world, const FrameStats& stats, double w
   r["prefs"] = PrefStore::instance().dump();
   r["coins"] = PrefStore::instance().get_int("CoinGame", 0);
   r["progress_notice"] = progress_notice();
+  const FrameProfile& p = world.profile();
+  const FrameSplit m = p.mean();
+  r["profile"] = {{"frames", p.frames},           {"physics_steps", p.physics_steps}, {"frame_ms_mean", m.frame_ms},
+                  {"bullet_ms_mean", m.bullet_ms}, {"physics_ms_mean", m.physics_ms},  {"update_ms_mean", m.update_ms},
+                  {"draw_ms_mean", m.draw_ms}};
   const nlohmann::json sections = report::sections();  // kept alive: items() only views it
   for (auto& [k, v] : sections.items()) r[k] = v;
   return r;
@@ -169,6 +175,13 @@ int run(const Options& o) {
   for (const auto& root : resources::roots()) log::info("app: resources from ", root.string());
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();
+  if (!o.export_video.empty()) {
+    int code = export_video(o);
+    PrefStore::instance().close();
+    log::info("app: exit ", code);
+    log::close_file();
+    return code;
+  }
   start_services(o);
 
   int exit_code = 0;
@@ -181,7 +194,14 @@ int run(const Options& o) {
     }
     std::string first = o.scene;
     if (first.empty() && !world.build_order().empty()) first = world.build_order().front();
-    if (first.empty() || !world.load_scene_now(first)) {
+    if (!o.replay.empty()) {
+      std::string error;
+      if (!open_replay(world, o, error)) {
+        log::error("app: ", error);
+        std::fprintf(stderr, "bonecrash: %s\n", error.c_str());
+        exit_code = 1;
+      }
+    } else if (first.empty() || !world.load_scene_now(first)) {
       log::error("app: cannot load the first scene \"", first, "\"");
       exit_code = 1;
     } else if (resources::broken_count() > 0) {

@@ -1,13 +1,12 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cmath>
-
-#include "progression/pref_keys.h"
+#include <filesystem>
 #include <sstream>
 
 #include "content/map_counts.h"
+#include "progression/pref_keys.h"
 
 namespace bc::app {
 namespace {
@@ -85,6 +84,11 @@ std::string usage() {
   --until-end[=SECONDS]     stop once the run has ended and paid out, or after SECONDS of
                             game time (default 120); exit 3 when it did not end
   --place SLOT=ITEM         put hazard item ITEM in item slot SLOT before the run (repeatable)
+  --record FILE             write the run's replay to FILE when the end panel opens
+  --replay FILE             open the replay view on FILE, playing at 1x on the run camera
+  --export-video OUT.mp4    with --replay: render it headless to an H.264 MP4 at 30 fps and exit
+  --video-size WxH          the video's size, both even (default 1280x720)
+  --video-speed S           replay speed of the video, 1/16 to 16 (default 1)
   --config-url URL          fetch the remote configuration from URL (also BONECRASH_CONFIG_URL,
                             or "config_url" in services.json in the data folder)
   --now YYYY-MM-DDTHH:MM:SS the local date and time the game's clock starts at (the daily
@@ -221,6 +225,24 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.place.emplace_back(slot, item);
+    } else if (a == "--record" || a == "--replay" || a == "--export-video") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      (a == "--record" ? o.record : a == "--replay" ? o.replay : o.export_video) = *v;
+    } else if (a == "--video-size") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      auto x = v->find('x');
+      if (x == std::string::npos || !parse_number(v->substr(0, x), o.video_width) ||
+          !parse_number(v->substr(x + 1), o.video_height) || o.video_width < 64 || o.video_height < 64 ||
+          o.video_width > 7680 || o.video_height > 4320 || o.video_width % 2 || o.video_height % 2) {
+        error = "--video-size expects even WIDTHxHEIGHT from 64x64 to 7680x4320, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--video-speed") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!parse_float(*v, o.video_speed) || !(o.video_speed >= 1 / 16.0f) || o.video_speed > 16) {
+        error = "--video-speed expects a speed from 0.0625 to 16, not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--content") {
       if (!(v = need_value(i, a))) return std::nullopt;
       std::error_code ec;
@@ -233,6 +255,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (!o.export_video.empty() && o.replay.empty()) {
+    error = "--export-video needs --replay FILE to know what to render";
+    return std::nullopt;
+  }
+  if (!o.record.empty() && !o.replay.empty()) {
+    error = "--record and --replay do not go together: a replay records nothing";
+    return std::nullopt;
   }
   return o;
 }

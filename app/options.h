@@ -40,6 +40,12 @@ struct Options {
   int mount = 0;
   std::optional<double> until_end;  // game seconds
   std::vector<std::pair<int, int>> place;  // slot, item
+  // Replays.
+  std::string record;        // write the run's replay here when the end panel opens
+  std::string replay;        // open the replay view on this file
+  std::string export_video;  // with replay: render it to this MP4 and exit
+  int video_width = 1280, video_height = 720;
+  float video_speed = 1;
   std::string now;  // "YYYY-MM-DDTHH:MM:SS": the local clock starts there
   // Folders laid out like resources/, searched before the shipped resources, first one first.
   std::vector<std::string> content_dirs;

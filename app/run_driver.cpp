@@ -138,6 +138,9 @@ void add_run_report_section() {
                      {"scorexevo", run->scorexevo},     {"timeFly", run->timeFly},
                      {"intFlip", run->intFlip},         {"intBra", run->intBra},
                      {"intVeh", run->intVeh},           {"coinVD", run->coinVD}};
+    r["vehicle"] = run->intCar;
+    r["rider"] = run->intChar;
+    r["score_line"] = run->txtScoreingame ? run->txtScoreingame->text : std::string();
     // For tuning the content's scale and the camera from the shell.
     r["rider_height"] = run->rider_height();
     r["view_size"] = run->launch_view_size();
@@ -145,6 +148,7 @@ void add_run_report_section() {
     r["live_frames"] = f.live_frames;
     r["root_on_screen_frames"] = f.root_on_screen_frames;
     r["root_in_centre_frames"] = f.root_in_centre_frames;
+    r["mount_position"] = run->PointPosition;
     if (run->end_panel_open()) {
       nlohmann::json lines = nlohmann::json::array();
       for (const auto& t : run->txtallEndGame) lines.push_back(t ? t->text : std::string());

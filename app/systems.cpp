@@ -1,6 +1,8 @@
 #include "app/systems.h"
 
 #include "app/app.h"
+#include <cstdio>
+
 #include "app/run_driver.h"
 #include "app/run_framing.h"
 #include "app/tap_router.h"
@@ -14,6 +16,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
+#include "engine/replay/replay_recorder.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
@@ -26,6 +29,8 @@
 #include "pools/register.h"
 #include "presentation/register.h"
 #include "progression/register.h"
+#include "replay/register.h"
+#include "replay/run_replays.h"
 #include "run/register.h"
 #include "services/register.h"
 #include "services/TestManager.h"
@@ -49,6 +54,7 @@ void register_all_types() {
   register_actors_types();
   register_camera_types();
   register_hazards_types();
+  register_replay_types();
   register_services_types();
 }
 
@@ -82,9 +88,20 @@ class ProgressNotice : public EngineSystem {
  public:
   void frame_update(float) override {
     std::string notice = progress_notice();
-    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{1.0f, 0.85f, 0.2f, 1.0f}, 18);
+    if (!notice.empty()) ui::overlay_label(12, 12, notice, Color{0.6f, 0.05f, 0.05f, 1.0f}, 18);
   }
 };
+/// The last frame's split and the means so far: how much of a frame is Bullet's own.
+void add_frame_split_line(const World& world, DebugDraw& d) {
+  const FrameProfile& p = world.profile();
+  const FrameSplit m = p.mean();
+  char line[192];
+  std::snprintf(line, sizeof line,
+                "frame %.2f ms  bullet %.2f  step %.2f  update %.2f  draw %.2f  | mean frame %.2f  bullet %.2f",
+                p.last.frame_ms, p.last.bullet_ms, p.last.physics_ms, p.last.update_ms, p.last.draw_ms, m.frame_ms,
+                m.bullet_ms);
+  d.text(10, -50, line, Color::white());  // above the physics line
+}
 
 }  // namespace
 
@@ -105,7 +122,10 @@ bool add_systems(World& world, const Options& o) {
   if (o.headless) rs->draw_enabled = false;
   rs->set_sorting_layers({"bg", "Default", "video", "fg"});
   auto* physics = world.add_system(std::make_unique<PhysicsWorld>());
-  rs->set_debug_source([physics](DebugDraw& d) { physics->draw_debug(d); });
+  rs->set_debug_source([physics, &world](DebugDraw& d) {
+    physics->draw_debug(d);
+    add_frame_split_line(world, d);
+  });
   auto* ui = world.add_system(std::make_unique<UISystem>());
   ui->attach(*rs);
   ui->connect(*input);
@@ -118,6 +138,9 @@ bool add_systems(World& world, const Options& o) {
   AudioOptions audio;
   audio.mode = o.headless ? AudioMode::Silent : AudioMode::Auto;
   add_audio_system(world, audio);
+
+  world.add_system(std::make_unique<replay::ReplayRecorder>(world));
+  world.add_system(std::make_unique<RunReplays>(world, o.record));
 
   add_run_report_section();
   world.add_system(std::make_unique<RunFraming>(world));

@@ -1,5 +1,7 @@
 #include "camera/register.h"
 
+#include "camera/CameraController.h"
+#include "camera/CameraFl.h"
 #include "camera/CameraShake.h"
 #include "camera/CameraShake1.h"
 #include "camera/move_camePoint.h"
@@ -28,6 +30,20 @@ void register_camera_types() {
   t.add<mycamshake::CameraShake>("CameraShake")
       .field("tweenTime", &mycamshake::CameraShake::tweenTime)
       .method("RemoveShake", &mycamshake::CameraShake::RemoveShake);
+  t.add<CameraController>("CameraController")
+      .field("horizontalScrollArea", &CameraController::horizontalScrollArea)
+      .field("verticalScrollArea", &CameraController::verticalScrollArea)
+      .field("horizontalScrollSpeed", &CameraController::horizontalScrollSpeed)
+      .field("verticalScrollSpeed", &CameraController::verticalScrollSpeed)
+      .field("MoveEnabled", &CameraController::MoveEnabled)
+      .field("ZoomEnabled", &CameraController::ZoomEnabled)
+      .field("CombinedMovement", &CameraController::CombinedMovement);
+  t.add<CameraFl>("CameraFl")
+      .field("Target", &CameraFl::Target)
+      .field("IsTargetFollow", &CameraFl::IsTargetFollow)
+      .field("time_", &CameraFl::time_)
+      .field("originOrtho", &CameraFl::originOrtho)
+      .field("zoom", &CameraFl::zoom);
   t.add<CameraShake1>("CameraShake1")
       .field("camTransform", &CameraShake1::camTransform)
       .field("decreaseFactor", &CameraShake1::decreaseFactor);

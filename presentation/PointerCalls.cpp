@@ -2,6 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/types.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 
 void PointerCalls::start() {
   auto* button = game_object().get_component<bc::Button>();
@@ -18,6 +21,25 @@ void PointerCalls::start() {
     if (PointerCalls* p = self.get())
       for (const auto& c : p->on_up) p->run(c);
   });
+}
+
+bool PointerCalls::pointer_over() const {
+  bc::UISystem* ui = world().system<bc::UISystem>();
+  auto place = ui ? ui->placement(game_object()) : std::nullopt;
+  if (!place) return false;
+  auto local = place->map.inverse(bc::Input::pointer_position());
+  return local && place->rect.contains(*local);
+}
+
+void PointerCalls::update() {
+  auto* button = game_object().get_component<bc::Button>();
+  if (!button || !button->held()) {
+    exited_ = false;
+    return;
+  }
+  if (exited_ || on_exit.empty() || pointer_over()) return;
+  exited_ = true;
+  for (const auto& c : on_exit) run(c);
 }
 
 void PointerCalls::run(const bc::ButtonCall& c) {

@@ -1,6 +1,8 @@
 #include "presentation/controll_sound.h"
 
 #include <limits>
+#include "progression/controll_home.h"
+#include "progression/pref_keys.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/field_codec.h"
@@ -34,9 +36,19 @@ void controll_sound::awake() {
 
 void controll_sound::start() { invoke("refresh_icons", 0.1f); }
 
+namespace {
+// A switch's look: entry 0 shown when on, entry 1 when off.
+void show_switch(const std::vector<bc::Ref<bc::GameObject>>& looks, bool off) {
+  for (size_t i = 0; i < looks.size() && i < 2; ++i)
+    if (bc::GameObject* o = looks[i].get()) o->set_active((i == 1) == off);
+}
+}  // namespace
+
 void controll_sound::refresh_icons() {
-  // The switch images belong to the home screen, which reads the stored switches itself when
-  // it is built; nothing to refresh while no home screen holds them.
+  controll_home* home = controll_home::instance.get();
+  if (!home || world().scene_name() != "home" || !bc::PrefStore::instance().has(StringName::IS_SAVED)) return;
+  show_switch(home->clickSoundobj, effectOff);
+  show_switch(home->clickMusicobj, musicOff);
 }
 
 namespace {
@@ -216,10 +228,12 @@ void controll_sound::SaveSound() {
 
 void controll_sound::clickSoundMain() {
   TurnOnOffEffect();
+  if (controll_home* home = controll_home::instance.get()) show_switch(home->clickSoundobj, effectOff);
   SaveSound();
 }
 
 void controll_sound::clickMusicMain() {
   TurnOnOffMusic();
+  if (controll_home* home = controll_home::instance.get()) show_switch(home->clickMusicobj, musicOff);
   SaveSound();
 }

@@ -19,7 +19,7 @@ void register_presentation_types() {
       .method("clickSoundMain", &controll_sound::clickSoundMain)
       .method("clickMusicMain", &controll_sound::clickMusicMain)
       .method("refresh_icons", &controll_sound::refresh_icons);
-  bc::types().add<PointerCalls>("PointerCalls").field("on_down", &PointerCalls::on_down).field("on_up", &PointerCalls::on_up);
+  bc::types().add<PointerCalls>("PointerCalls").field("on_down", &PointerCalls::on_down).field("on_up", &PointerCalls::on_up).field("on_exit", &PointerCalls::on_exit);
   bc::types()
       .add<CoinJump>("CoinJump")
       .field("poolType", &CoinJump::poolType)

@@ -7,6 +7,9 @@
 #include "presentation/controll_sound.h"
 #include "progression/controll_home.h"
 #include "run/controll_game.h"
+#include "progression/shop_list.h"
+#include "services/BridgeController.h"
+#include "engine/core/log.h"
 
 void Click_main::clickedThis() {
   if (controll_game* run = controll_game::instance.get()) run->check_addforeX = true;
@@ -24,9 +27,10 @@ void Click_main::play_game() {
 void Click_main::clickmainHome(int a) {
   soundClick();
   if (a == 0) {
-    // No interstitial can be shown yet, and a closed (or absent) one lets the scene load at once.
-    bc::Time::set_time_scale(1.0f);
-    world().load_scene("SampleScene");
+    BridgeController::interstitial([] {
+      bc::Time::set_time_scale(1.0f);
+      if (bc::World* w = bc::World::current_or_null()) w->load_scene("SampleScene");
+    });
   } else if (a == 2 || a == 3) {
     controll_home* home = controll_home::instance.get();
     if (bc::Text* coins = home ? home->txtCoin.get() : nullptr) coins->color = a == 2 ? bc::Color{1, 1, 1, 1} : bc::Color{0, 0, 0, 1};
@@ -67,3 +71,32 @@ void Click_main::clickPorops(int a) {
     mover->check_run1();
   }
 }
+
+void Click_main::RETURNgAME() {
+  BridgeController::interstitial([] {
+    controll_home::checkrdmap = false;
+    leave_run_for("SampleScene");
+  });
+}
+
+void Click_main::settingMain(int a) {
+  if (a == 0) leave_run_for("home");
+  else if (a == 2) bc::Time::set_time_scale(0.0f);
+  else if (a == 3) bc::Time::set_time_scale(1.0f);
+}
+
+void Click_main::clickshopall() {
+  if (controll_game* run = controll_game::instance.get()) {
+    run->checkCarDie = true;
+    run->runsoundCar(1);
+  }
+}
+
+void Click_main::xemvideo() {
+  BridgeController::rewarded([] {
+    bc::log::info("video quang cao");
+    if (controll_game* run = controll_game::instance.get()) run->addcoinVideo();
+  });
+}
+
+void Click_main::quitGame() { world().request_quit(0); }

@@ -1,6 +1,6 @@
 #pragma once
-// The handlers the scenes' buttons call: the play scene's run handlers and the home screen's
-// play button. The shop and advert handlers come with those screens.
+// The handlers the scenes' buttons call, in the home scene and the play scene. Scene loads
+// that may show an advert wait for the facade to report it closed.
 #include "engine/core/component.h"
 
 class Click_main : public bc::Component {
@@ -17,4 +17,14 @@ class Click_main : public bc::Component {
   void soundClick();
   /// a != 0: back to the launch view; 0: the placement view.
   void clickPorops(int a);
+  /// Interstitial, then the run-ending clean-up and a replay of the chosen map.
+  void RETURNgAME();
+  /// 0: home; 2: pause (time scale 0); 3: resume (time scale 1).
+  void settingMain(int a);
+  /// A shop panel opens: the engine loop stops.
+  void clickshopall();
+  /// A rewarded video; its reward is the run controller's video coins.
+  void xemvideo();
+  /// Desktop only: closes the game.
+  void quitGame();
 };

@@ -81,8 +81,8 @@ int Scrpit_Coin::settle_owed_payout() {
 
 void Scrpit_Coin::RunNumAnim(int fromNum, int toNum) {
   stop_all_routines();
-  if (!game_object().active_in_hierarchy()) {
-    show(toNum);  // nothing can count on an inactive wallet
+  if (!game_object().active_in_hierarchy() || game_object().destroying()) {
+    show(toNum);  // nothing can count on an inactive wallet, or one whose scene is going
     return;
   }
   if (std::abs(toNum - fromNum) > 20) start_routine(RunningNum2(fromNum, toNum));

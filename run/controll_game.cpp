@@ -67,9 +67,15 @@ void controll_game::start() {
   bc::PrefStore& prefs = bc::PrefStore::instance();
   intChar = prefs.get_int(PrefKeys::Save_ChaPlay, 0);
   intCar = prefs.get_int(PrefKeys::Save_CarPlay, 0);
-  if (intCar < 0 || intCar >= kVehicleCount || intChar < 0 || intChar >= static_cast<int>(obj_nhanvat.size())) {
-    bc::log::error("controll_game: stored vehicle ", intCar, " or rider ", intChar, " is out of range; using 0");
-    intCar = std::clamp(intCar, 0, kVehicleCount - 1);
+  // Only the stored value that names nothing falls back; a valid choice beside it stays.
+  if (intCar < 0 || intCar >= kVehicleCount) {
+    bc::log::error("controll_game: stored vehicle ", intCar, " is out of range (0 to ", kVehicleCount - 1,
+                   "); using vehicle 0");
+    intCar = 0;
+  }
+  if (intChar < 0 || intChar >= static_cast<int>(obj_nhanvat.size())) {
+    bc::log::error("controll_game: stored rider ", intChar, " is out of range (0 to ",
+                   static_cast<int>(obj_nhanvat.size()) - 1, "); using rider 0");
     intChar = 0;
   }
   if (Loading* holder = Loading::instance.get()) textthongtinControl = holder->GetResultByIDCarint_sl(intCar);

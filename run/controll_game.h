@@ -134,6 +134,11 @@ class controll_game : public bc::Component {
   /// True once the end panel has opened and its coin payout has been added.
   [[nodiscard]] bool run_paid_out() const { return paid_out_; }
   [[nodiscard]] bool end_panel_open() const { return end_panel_open_; }
+  /// Reporters score only until the end panel opens: from then on the counters, the in-run
+  /// score line and the panel agree.
+  [[nodiscard]] bool scoring_open() const { return !end_panel_open_; }
+  /// True from the launch on (the gauge let go, or the rider pushed off).
+  [[nodiscard]] bool launched() const { return launched_; }
   /// The rider's standing height (head to soles in the rest pose, world units), measured when
   /// the rider is made.
   [[nodiscard]] float rider_height() const { return rider_height_; }
@@ -154,8 +159,7 @@ class controll_game : public bc::Component {
   void push_points(int total_x, int total_y, float scale);
   void play_pose_state();
   [[nodiscard]] bc::GameObject* rider_first_child() const;
-  /// Pays `coins` through the wallet, or straight into the store when the wallet is gone.
-  /// Pays coins into the balance; `still_owed` is what the run owes after this payment.
+  /// Pays coins through the wallet, or straight into the store when the wallet is gone; `still_owed` is what the run owes after this payment.
   static void pay(int coins, int still_owed);
   /// Starts the countdown for a run that cannot come to rest: the rider has left the map, or the
   /// run has been live for kLongestRunSeconds (stuck on a turning rotor, sliding for ever).
@@ -170,6 +174,7 @@ class controll_game : public bc::Component {
   bc::Vec2 map_min_{}, map_max_{};
   bool paid_out_ = false;
   bool end_panel_open_ = false;
+  bool launched_ = false;
   float rider_height_ = 0;
   float launch_view_size_ = 0;
   // Coins promised by a running payout, not yet in the wallet: paid at once if the scene goes

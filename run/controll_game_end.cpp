@@ -30,6 +30,14 @@ void set_text_of(bc::GameObject* o, const std::string& text) {
 }  // namespace
 
 void controll_game::showEndgame() {
+  // A run ends once: the countdown's last step and the forced end may both get here.
+  if (end_panel_open_) return;
+  end_panel_open_ = true;
+  // Real-time routines would go on behind the panel: the air clock scoring, and a slow motion
+  // setting the time scale back to 1.
+  CoroutinetimeFly.stop();
+  xx = false;
+  coroutineX.stop();
   checkCarDie = true;
   runsoundCar(1);
   const int coins = scoreInGame / 10;
@@ -58,7 +66,6 @@ void controll_game::showEndgame() {
                 ", bones ", scoreVoXUong, ", wrecks ", scorexevo, "), best ", best, ", paying ", coins, " coins");
   bc::Time::set_time_scale(0);
   if (objEndGame) objEndGame->set_active(true);
-  end_panel_open_ = true;
   if (controll_QCCheo* promo = controll_QCCheo::instance.get()) promo->showiconBanner();
   start_routine(addeffectCoin(1.0f, coins));
 }

@@ -21,6 +21,7 @@ void controll_game::push_points(int total_x, int total_y, float scale) {
 
 void controll_game::addPointForePlay(float s) {
   bc::log::info("run: launched at strength ", s, CarPointFore.empty() ? " (rider alone)" : "");
+  launched_ = true;
   if (bc::VirtualCamera* camera = cameraGame.get()) launch_view_size_ = camera->orthographic_size;
   if (!CarPointFore.empty()) {
     set_slot(8, true);
@@ -61,6 +62,7 @@ void controll_game::fixUseSpring() {
 }
 
 void controll_game::checkFly(bool check) {
+  if (!scoring_open()) return;
   if (check) {
     if (xx) return;
     xx = true;
@@ -82,12 +84,14 @@ bc::Routine controll_game::IEnumTimeFly(float timex) {
   // One routine counting every second of flight; stopping CoroutinetimeFly ends the count.
   for (float wait = timex;; wait = 1.0f) {
     co_await bc::realtime(wait);
+    if (!scoring_open()) co_return;
     ++timeFly;
     addscoreall(1);
   }
 }
 
 void controll_game::slowGame() {
+  if (!scoring_open()) return;  // the end panel holds the time scale at 0
   bc::Time::set_time_scale(0.3f);
   coroutineX.stop();
   coroutineX = start_routine(showoffslowGame(1.0f));

@@ -6,6 +6,7 @@
 #include "run/controll_game.h"
 
 void controll_game::addscoreDame(int a) {
+  if (!scoring_open()) return;
   scoreBone = 0;
   struct Range {
     int lo, hi;  // inclusive
@@ -19,6 +20,7 @@ void controll_game::addscoreDame(int a) {
 }
 
 void controll_game::addscoreall(int a) {
+  if (!scoring_open()) return;
   auto draw = [](int lo, int hi) { return bc::random::range(lo, hi + 1); };
   switch (a) {
     case 0:

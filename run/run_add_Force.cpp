@@ -25,11 +25,15 @@ void run_add_Force::gauge_step(float& level, bool& falling) {
 void run_add_Force::update() {
   controll_game* run = controll_game::instance.get();
   if (!run) return;
-  if (bc::Input::pointer_held() && run->check_addforeX && !No_replay) {
+  // The finger, Space or the gamepad's A hold the gauge; letting go of it launches.
+  const bool held = bc::Input::pointer_held() || bc::Input::key_held(bc::Key::Space) || bc::Input::pad_held(bc::PadButton::A);
+  const bool let_go =
+      bc::Input::pointer_released() || bc::Input::key_released(bc::Key::Space) || bc::Input::pad_released(bc::PadButton::A);
+  if (held && run->check_addforeX && !No_replay) {
     gauge_step(run_timeFore, checkaddForce);
     if (image_) image_->fill_amount = run_timeFore;
   }
-  if (bc::Input::pointer_released() && !No_replay && run->check_addforeX) {
+  if (let_go && !No_replay && run->check_addforeX) {
     No_replay = true;
     playgame();
   }

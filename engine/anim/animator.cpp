@@ -58,6 +58,18 @@ bool Animator::has_state(std::string_view state) const {
   return data_ && data_->find(state);
 }
 
+bool Animator::pose_now(std::string_view state, float normalized_time) {
+  ensure_controller();
+  const AnimState* s = data_ ? data_->find(state) : nullptr;
+  if (!s) {
+    log::error("anim: Animator on \"", game_object().name, "\" has no state \"", state, "\" to pose");
+    return false;
+  }
+  enter(*s, std::max(normalized_time, 0.0f));
+  pose(clip_time());
+  return true;
+}
+
 const std::string& Animator::current_state() const { return state_ ? state_->name : kNone; }
 
 void Animator::play(std::string_view state, float normalized_time) {

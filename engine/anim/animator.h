@@ -37,6 +37,9 @@ class Animator : public Component {
   /// time. An unknown name leaves the current state and logs an error.
   void play(std::string_view state, float normalized_time = -1);
   [[nodiscard]] bool has_state(std::string_view state) const;
+  /// Enters a state and poses it at normalized_time now, even on an inactive object (a picture
+  /// of a template copy that never wakes). False, with an error line, for an unknown state.
+  bool pose_now(std::string_view state, float normalized_time = 0);
   /// Empty while no state plays.
   [[nodiscard]] const std::string& current_state() const;
   /// Time in the state over the clip length: grows past 1 on loops, stays at 1 at the end of a

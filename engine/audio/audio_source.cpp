@@ -108,6 +108,7 @@ void AudioSource::play_one_shot(const AudioClipRef& clip, float volume_scale) {
   if (!s || clip.empty()) return;
   auto c = s->clip(clip.path);
   if (!c) return;
+  if (s->effect_listener_) s->effect_listener_(c->path(), effective_volume() * std::max(0.0f, volume_scale));
   s->play_effect(tag_, *c, effective_volume(), std::max(0.0f, volume_scale));
 }
 

@@ -7,6 +7,7 @@
 // Channels: 16 belong to sources (one each while the source lives, so a looping source keeps its
 // own), 32 play one-shot effects.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,11 @@ class AudioSystem : public EngineSystem, public Object {
   [[nodiscard]] std::shared_ptr<const AudioClip> clip(std::string_view path);
   /// One-shot effects playing now, of every source.
   [[nodiscard]] int effects_playing() const;
+  /// Told of every one-shot asked for (clip path, volume), heard or not; a replay recorder
+  /// keeps them. One listener; an empty function removes it.
+  void set_effect_listener(std::function<void(const std::string&, float)> listener) {
+    effect_listener_ = std::move(listener);
+  }
 
  private:
   friend class AudioSource;
@@ -69,6 +75,7 @@ class AudioSystem : public EngineSystem, public Object {
   [[nodiscard]] int effects_playing(uint64_t owner) const;
 
   World& world_;
+  std::function<void(const std::string&, float)> effect_listener_;
   std::unique_ptr<audio_detail::Backend> backend_;
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
   std::array<bool, kSourceChannels> source_in_use_{};

@@ -10,33 +10,52 @@ namespace bc {
 
 Transform* Transform::parent() const { return parent_ ? &parent_->transform() : nullptr; }
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->transform().transform_point(local_position_) : local_position_;
+namespace {
+// Shared by every transform, so a version is never reused by another object at the same address.
+uint64_t g_world_versions = 0;
+}  // namespace
+
+void Transform::mark_world_stale() {
+  if (world_stale_) return;
+  world_stale_ = true;
+  world_version_ = ++g_world_versions;
+  for (GameObject* c : children_) c->transform_.mark_world_stale();
+}
+
+void Transform::recompute_world() const {
+  if (parent_) {
+    const Transform& p = parent_->transform();
+    p.refresh_world();
+    world_position_ = p.world_position_ + p.world_rotation_ * Vec3::scale(p.world_scale_, local_position_);
+    world_rotation_ = (p.world_rotation_ * local_rotation_).normalized();
+    world_scale_ = Vec3::scale(p.world_scale_, local_scale_);
+  } else {
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  }
+  world_stale_ = false;
 }
 
 void Transform::set_position(Vec3 p) {
   local_position_ = parent_ ? parent_->transform().inverse_transform_point(p) : p;
-}
-
-Quat Transform::rotation() const {
-  return parent_ ? (parent_->transform().rotation() * local_rotation_).normalized() : local_rotation_;
+  mark_world_stale();
 }
 
 void Transform::set_rotation(Quat q) {
   local_rotation_ = parent_ ? (parent_->transform().rotation().inverse() * q).normalized() : q.normalized();
-}
-
-Vec3 Transform::lossy_scale() const {
-  return parent_ ? Vec3::scale(parent_->transform().lossy_scale(), local_scale_) : local_scale_;
+  mark_world_stale();
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
-  return position() + rotation() * Vec3::scale(lossy_scale(), local);
+  refresh_world();
+  return world_position_ + world_rotation_ * Vec3::scale(world_scale_, local);
 }
 
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
-  Vec3 s = lossy_scale();
-  Vec3 d = rotation().inverse() * (world - position());
+  refresh_world();
+  Vec3 s = world_scale_;
+  Vec3 d = world_rotation_.inverse() * (world - world_position_);
   auto safe = [](float v, float k) { return k != 0 ? v / k : 0.0f; };
   return {safe(d.x, s.x), safe(d.y, s.y), safe(d.z, s.z)};
 }
@@ -56,6 +75,7 @@ void Transform::set_parent(Transform* new_parent, bool world_position_stays) {
   Vec3 ws = lossy_scale();
   if (parent_) std::erase(parent_->transform().children_, owner_);
   parent_ = np;
+  mark_world_stale();
   if (np) {
     np->transform().children_.push_back(owner_);
     owner_->persistent_ = false;
@@ -70,6 +90,7 @@ void Transform::set_parent(Transform* new_parent, bool world_position_stays) {
     } else {
       local_scale_ = ws;
     }
+    mark_world_stale();
   }
   owner_->world().object_activation_changed(*owner_, was_active);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Position, rotation and scale of a GameObject, local to its parent; world values derived.
+// Position, rotation and scale of a GameObject, local to its parent; world values derived and
+// cached: a change marks the transform and everything below it stale, and the world pose is
+// worked out again (from the parent's cached one) only when it is next read.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,24 +19,48 @@ class Transform {
   [[nodiscard]] GameObject& game_object() const { return *owner_; }
 
   [[nodiscard]] Vec3 local_position() const { return local_position_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    mark_world_stale();
+  }
   [[nodiscard]] Quat local_rotation() const { return local_rotation_; }
-  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+  void set_local_rotation(Quat q) {
+    local_rotation_ = q.normalized();
+    mark_world_stale();
+  }
   [[nodiscard]] Vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    mark_world_stale();
+  }
   /// Local Euler angles in degrees, each in [0, 360).
   [[nodiscard]] Vec3 local_euler_angles() const { return local_rotation_.euler_deg(); }
   void set_local_euler_angles(Vec3 deg) { set_local_rotation(Quat::euler(deg.x, deg.y, deg.z)); }
 
-  [[nodiscard]] Vec3 position() const;
+  [[nodiscard]] Vec3 position() const {
+    refresh_world();
+    return world_position_;
+  }
   void set_position(Vec3 p);
-  [[nodiscard]] Quat rotation() const;
+  [[nodiscard]] Quat rotation() const {
+    refresh_world();
+    return world_rotation_;
+  }
   void set_rotation(Quat q);
   /// World Euler angles in degrees, each in [0, 360).
   [[nodiscard]] Vec3 euler_angles() const { return rotation().euler_deg(); }
   void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg.x, deg.y, deg.z)); }
   /// World scale, ignoring rotation between levels (as the reference engine's lossy scale).
-  [[nodiscard]] Vec3 lossy_scale() const;
+  [[nodiscard]] Vec3 lossy_scale() const {
+    refresh_world();
+    return world_scale_;
+  }
+  /// A number that changes whenever the world pose (or scale) may have changed: a reader that
+  /// keeps something derived from the pose compares it to know when to work it out again.
+  [[nodiscard]] uint64_t world_version() const {
+    refresh_world();
+    return world_version_;
+  }
 
   [[nodiscard]] Vec3 right() const { return rotation() * Vec3::right(); }
   [[nodiscard]] Vec3 up() const { return rotation() * Vec3::up(); }
@@ -64,12 +91,24 @@ class Transform {
  private:
   friend class World;
   friend class GameObject;
+  /// Marks this transform and every one below it stale (a stale transform has only stale ones below).
+  void mark_world_stale();
+  void refresh_world() const {
+    if (world_stale_) recompute_world();
+  }
+  void recompute_world() const;
+
   GameObject* owner_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
+  mutable Vec3 world_position_{};
+  mutable Quat world_rotation_{};
+  mutable Vec3 world_scale_{1, 1, 1};
+  uint64_t world_version_ = 0;
+  mutable bool world_stale_ = true;
 };
 
 }  // namespace bc

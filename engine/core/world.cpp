@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -34,6 +35,10 @@ World* World::current_or_null() { return g_current; }
 // --- Frame ---------------------------------------------------------------------------------
 
 void World::step_frame(double real_dt) {
+  using Clock = std::chrono::steady_clock;
+  auto ms_since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+  const auto frame_start = Clock::now();
+  profile_.current = {};
   g_current = this;
   ++frame_;
   unscaled_dt_ = static_cast<float>(std::max(0.0, real_dt));
@@ -45,13 +50,16 @@ void World::step_frame(double real_dt) {
   for (auto& s : systems_) s->frame_begin();
 
   flush_starts();
+  auto phase = Clock::now();
   constexpr double kEps = 1e-7;
   while (accumulator_ + kEps >= kFixed) {
     accumulator_ -= kFixed;
     run_fixed_step();
   }
   if (accumulator_ < 0) accumulator_ = 0;
+  profile_.current.physics_ms = ms_since(phase);
 
+  phase = Clock::now();
   for (auto& s : systems_) s->pointer_events();
   flush_starts();
   for_each_live_component([](Component& c) { c.update(); });
@@ -59,8 +67,11 @@ void World::step_frame(double real_dt) {
   run_invokes();
   for (auto& s : systems_) s->frame_update(dt_);
   for_each_live_component([](Component& c) { c.late_update(); });
+  profile_.current.update_ms = ms_since(phase);
 
+  phase = Clock::now();
   for (auto& s : systems_) s->render();
+  profile_.current.draw_ms = ms_since(phase);
   scheduler_->run(Scheduler::Pass::EndOfFrame);
 
   // Timed destroys are due in scaled time.
@@ -83,6 +94,11 @@ void World::step_frame(double real_dt) {
     pending_scene_.reset();
     load_scene_now(name);
   }
+  profile_.current.frame_ms = ms_since(frame_start);
+  profile_.last = profile_.current;
+  profile_.total += profile_.current;
+  ++profile_.frames;
+  profile_.physics_steps = physics_steps_;
 }
 
 void World::run_fixed_step() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/system.h"
@@ -72,6 +73,9 @@ class World {
   void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
   [[nodiscard]] bool in_fixed_step() const { return in_fixed_; }
   [[nodiscard]] uint64_t physics_steps() const { return physics_steps_; }
+  /// Time split of the frames run so far (means over every frame, and the last frame).
+  [[nodiscard]] const FrameProfile& profile() const { return profile_; }
+  [[nodiscard]] FrameProfile& profile() { return profile_; }
 
   // --- Objects -----------------------------------------------------------------------------
   /// A new empty active object, under parent when given (local pose zero).
@@ -192,6 +196,7 @@ class World {
   float dt_ = 0, unscaled_dt_ = 0, time_scale_ = 1;
   double time_ = 0, unscaled_time_ = 0, accumulator_ = 0;
   uint64_t frame_ = 0, physics_steps_ = 0;
+  FrameProfile profile_;
   bool in_fixed_ = false;
   int building_ = 0;
   std::optional<int> quit_code_;  // > 0 while data is being built: creation waits for activation

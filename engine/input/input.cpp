@@ -40,6 +40,11 @@ bool Input::key_pressed(std::string_view name) { return key_pressed(named(name))
 bool Input::key_released(std::string_view name) { return key_released(named(name)); }
 bool Input::any_key_pressed() { auto* s = state(); return s && s->any_key_pressed(); }
 
+bool Input::pad_held(PadButton b) { auto* s = state(); return s && s->pad_held(b); }
+bool Input::pad_pressed(PadButton b) { auto* s = state(); return s && s->pad_pressed(b); }
+bool Input::pad_released(PadButton b) { auto* s = state(); return s && s->pad_released(b); }
+InputDevice Input::last_device() { auto* s = state(); return s ? s->last_device() : InputDevice::Pointer; }
+
 float Input::axis(std::string_view name) { auto* s = state(); return s ? s->axis(name) : 0.0f; }
 float Input::axis_raw(std::string_view name) { auto* s = state(); return s ? s->axis_raw(name) : 0.0f; }
 

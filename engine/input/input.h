@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/input/keys.h"
+#include "engine/input/pad_buttons.h"
 
 namespace bc {
 
@@ -27,6 +28,13 @@ class Input {
   [[nodiscard]] static bool key_pressed(std::string_view name);
   [[nodiscard]] static bool key_released(std::string_view name);
   [[nodiscard]] static bool any_key_pressed();
+
+  /// A button on any connected gamepad.
+  [[nodiscard]] static bool pad_held(PadButton b);
+  [[nodiscard]] static bool pad_pressed(PadButton b);
+  [[nodiscard]] static bool pad_released(PadButton b);
+  /// The device pressed last (pointer, keyboard or gamepad).
+  [[nodiscard]] static InputDevice last_device();
 
   /// "Horizontal", "Vertical", "Mouse ScrollWheel".
   [[nodiscard]] static float axis(std::string_view name);

@@ -27,13 +27,16 @@ std::optional<InputEvent::Type> type_from_name(std::string_view n) {
   if (n == "pointer_move") return T::PointerMove;
   if (n == "key_down") return T::KeyDown;
   if (n == "key_up") return T::KeyUp;
+  if (n == "pad_down") return T::PadDown;
+  if (n == "pad_up") return T::PadUp;
   if (n == "scroll") return T::Scroll;
   if (n == "quit") return T::Quit;
   if (n == "tap") return T::PointerDown;  // marked as a tap by the caller
   return std::nullopt;
 }
 
-constexpr const char* kTypes = "pointer_down, pointer_up, pointer_move, key_down, key_up, scroll, quit or tap";
+constexpr const char* kTypes =
+    "pointer_down, pointer_up, pointer_move, key_down, key_up, pad_down, pad_up, scroll, quit or tap";
 
 // Checks that the fields an event of its type needs are there.
 void finish(ScriptedEvent& e, const std::string& where) {
@@ -51,6 +54,8 @@ void finish(ScriptedEvent& e, const std::string& where) {
   if (!e.ui.empty() && e.ui[0] != '#') throw Fail{where + ": expected \"ui\" as \"#Path/To/Element\""};
   if ((e.type == T::KeyDown || e.type == T::KeyUp) && e.key == Key::None)
     throw Fail{where + ": expected \"key\" with a known key name"};
+  if ((e.type == T::PadDown || e.type == T::PadUp) && e.pad == PadButton::None)
+    throw Fail{where + ": expected \"button\" with a known gamepad button name"};
 }
 
 ScriptedEvent from_json(const json& j, const std::string& where) {
@@ -94,6 +99,12 @@ ScriptedEvent from_json(const json& j, const std::string& where) {
     if (!j["key"].is_string()) throw Fail{where + ".key: expected a key name"};
     e.key = key_from_name(j["key"].get<std::string>());
     if (e.key == Key::None) throw Fail{where + ".key: expected a known key name, not \"" + j["key"].get<std::string>() + "\""};
+  }
+  if (j.contains("button")) {
+    if (!j["button"].is_string()) throw Fail{where + ".button: expected a gamepad button name"};
+    e.pad = pad_button_from_name(j["button"].get<std::string>());
+    if (e.pad == PadButton::None)
+      throw Fail{where + ".button: expected a known gamepad button name, not \"" + j["button"].get<std::string>() + "\""};
   }
   if (j.contains("dy")) {
     auto dy = json_float(j["dy"]);
@@ -164,6 +175,9 @@ ScriptedEvent from_line(std::string_view line, const std::string& where) {
     } else if (k == "key") {
       e.key = key_from_name(v);
       if (e.key == Key::None) throw Fail{where + ": expected a known key name, not \"" + v + "\""};
+    } else if (k == "button") {
+      e.pad = pad_button_from_name(v);
+      if (e.pad == PadButton::None) throw Fail{where + ": expected a known gamepad button name, not \"" + v + "\""};
     } else if (k == "dy") {
       e.scroll = small_number(v, where, k);
     } else if (k == "index") {
@@ -171,7 +185,7 @@ ScriptedEvent from_line(std::string_view line, const std::string& where) {
       if (n < 0 || n != static_cast<double>(static_cast<int>(n))) throw Fail{where + ": expected index >= 0"};
       e.index = static_cast<int>(n);
     } else {
-      throw Fail{where + ": expected one of frame, t, x, y, ui, label, index, key, dy, not \"" + k + "\""};
+      throw Fail{where + ": expected one of frame, t, x, y, ui, label, index, key, button, dy, not \"" + k + "\""};
     }
   }
   if (!typed) throw Fail{where + ": expected an event type (" + kTypes + ")"};

@@ -8,13 +8,15 @@
 //   {"frame": 20, "type": "key_down", "key": "space"}
 //   {"frame": 30, "type": "scroll", "dy": -1}
 //   {"t": 2.0, "type": "tap", "label": "BUY", "index": 0}   (press and release on a visible text)
+//   {"frame": 40, "type": "pad_down", "button": "a"}                (any gamepad; names in pad_buttons.h)
 // Lines: one event a line, "#" starts a comment:
 //   frame=12 pointer_down x=960 y=540
 //   t=1.5 pointer_up ui=#Canvas/Play
 //   frame=20 key_down key=space
 //   t=5 tap index=1 label=Hole Slice                       (label= takes the rest of the line)
-// Types: pointer_down, pointer_up, pointer_move, key_down, key_up, scroll, quit, and tap: a
-// press at the centre of the index-th (0-based, in draw order) visible text that reads
+//   frame=40 pad_down button=dpad_left
+// Types: pointer_down, pointer_up, pointer_move, key_down, key_up, pad_down, pad_up, scroll, quit,
+// and tap: a press at the centre of the index-th (0-based, in draw order) visible text that reads
 // exactly the label (or at x/y or a ui path), released on the next frame. Frames count
 // from 1 (the first frame run); t is unscaled seconds since start. pointer_up without a place
 // lifts the pointer where it is.
@@ -35,6 +37,7 @@ struct ScriptedEvent {
   std::optional<Vec2> position;  // screen pixels
   std::string ui;                // "#Path/To/Element" when aimed at a UI element
   Key key = Key::None;
+  PadButton pad = PadButton::None;
   float scroll = 0;
   bool tap = false;    // a press now and a release on the next frame, at the same place
   std::string label;   // aimed at the visible text that reads exactly this

@@ -10,6 +10,8 @@ void InputState::begin_frame() {
   pointer_events_.clear();
   pressed_.fill(false);
   released_.fill(false);
+  pad_pressed_.fill(false);
+  pad_released_.fill(false);
   scroll_ = 0;
 }
 
@@ -20,6 +22,7 @@ void InputState::apply(const InputEvent& e) {
       pointer_position_ = e.position;
       // A second down without an up (a lost release) still counts as one press.
       if (!pointer_held_) pointer_pressed_ = true;
+      last_device_ = InputDevice::Pointer;
       pointer_held_ = true;
       pointer_events_.push_back({PointerEvent::Type::Down, e.position});
       break;
@@ -40,6 +43,7 @@ void InputState::apply(const InputEvent& e) {
       if (e.key == Key::None || i >= held_.size()) break;
       if (!held_[i]) pressed_[i] = true;
       held_[i] = true;
+      last_device_ = InputDevice::Keyboard;
       break;
     }
     case T::KeyUp: {
@@ -47,6 +51,21 @@ void InputState::apply(const InputEvent& e) {
       if (e.key == Key::None || i >= held_.size()) break;
       if (held_[i]) released_[i] = true;
       held_[i] = false;
+      break;
+    }
+    case T::PadDown: {
+      auto i = static_cast<size_t>(e.pad);
+      if (e.pad == PadButton::None || i >= pad_held_.size()) break;
+      if (!pad_held_[i]) pad_pressed_[i] = true;
+      pad_held_[i] = true;
+      last_device_ = InputDevice::Gamepad;
+      break;
+    }
+    case T::PadUp: {
+      auto i = static_cast<size_t>(e.pad);
+      if (e.pad == PadButton::None || i >= pad_held_.size()) break;
+      if (pad_held_[i]) pad_released_[i] = true;
+      pad_held_[i] = false;
       break;
     }
     case T::Scroll: scroll_ += e.scroll; break;

@@ -8,15 +8,17 @@
 
 #include "engine/core/math.h"
 #include "engine/input/keys.h"
+#include "engine/input/pad_buttons.h"
 
 namespace bc {
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Scroll, Quit };
+  enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Scroll, Quit, PadDown, PadUp };
   Type type = Type::PointerMove;
   Vec2 position;      // pointer events: screen pixels, origin top left, y down
   Key key = Key::None;
   float scroll = 0;   // Scroll: wheel notches, positive away from the player
+  PadButton pad = PadButton::None;  // PadDown, PadUp: a button of any connected gamepad
 };
 
 /// One pointer event of this frame, in the order it came (a down and an up can share a frame).
@@ -45,6 +47,14 @@ class InputState {
   [[nodiscard]] bool key_released(Key k) const { return bit(released_, k); }
   [[nodiscard]] bool any_key_pressed() const;
 
+  [[nodiscard]] bool pad_held(PadButton b) const { return pad_bit(pad_held_, b); }
+  [[nodiscard]] bool pad_pressed(PadButton b) const { return pad_bit(pad_pressed_, b); }
+  [[nodiscard]] bool pad_released(PadButton b) const { return pad_bit(pad_released_, b); }
+
+  /// The device of the last press (pointer down, key down, gamepad button down); the pointer
+  /// before anything was pressed.
+  [[nodiscard]] InputDevice last_device() const { return last_device_; }
+
   /// "Horizontal", "Vertical" (smoothed: sensitivity 3, gravity 3, snap) and "Mouse ScrollWheel"
   /// (0.1 per notch this frame). Unknown names read 0.
   [[nodiscard]] float axis(std::string_view name) const;
@@ -62,6 +72,8 @@ class InputState {
  private:
   using KeyBits = std::array<bool, kKeyCount>;
   static bool bit(const KeyBits& b, Key k) { return b[static_cast<size_t>(k)]; }
+  using PadBits = std::array<bool, kPadButtonCount>;
+  static bool pad_bit(const PadBits& b, PadButton p) { return b[static_cast<size_t>(p)]; }
   [[nodiscard]] float raw_horizontal() const;
   [[nodiscard]] float raw_vertical() const;
   static float smooth(float value, float target, float dt);
@@ -70,6 +82,8 @@ class InputState {
   Vec2 pointer_position_;
   std::vector<PointerEvent> pointer_events_;
   KeyBits held_{}, pressed_{}, released_{};
+  PadBits pad_held_{}, pad_pressed_{}, pad_released_{};
+  InputDevice last_device_ = InputDevice::Pointer;
   float horizontal_ = 0, vertical_ = 0, scroll_ = 0;
   bool quit_ = false;
 };

@@ -69,10 +69,45 @@ Vec2 to_pixels(uint32_t window_id, float x, float y, bool normalised, Vec2 fallb
 InputSystem::InputSystem() {
   sdl_ok_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!sdl_ok_) log::error("input: cannot start the event queue: ", SDL_GetError());
+  // Gamepads are optional: without the subsystem the game plays with pointer and keys, and
+  // scripted gamepad events still arrive.
+  pads_ok_ = sdl_ok_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (sdl_ok_ && !pads_ok_) log::info("input: no gamepad support here: ", SDL_GetError());
+  if (sdl_ok_) {
+    SDL_EventState(SDL_CONTROLLERBUTTONDOWN, SDL_ENABLE);
+    SDL_EventState(SDL_CONTROLLERBUTTONUP, SDL_ENABLE);
+  }
 }
 
 InputSystem::~InputSystem() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  if (pads_ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (sdl_ok_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void InputSystem::open_pad(int device_index) {
+  if (!pads_ok_ || !SDL_IsGameController(device_index)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(device_index);
+  if (!pad) {
+    log::error("input: gamepad ", device_index, " could not be opened: ", SDL_GetError());
+    return;
+  }
+  SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (pads_.count(id)) {  // announced twice (at start and by the added event)
+    SDL_GameControllerClose(pad);
+    return;
+  }
+  pads_[id] = pad;
+  const char* name = SDL_GameControllerName(pad);
+  log::info("input: gamepad connected: ", name ? name : "unnamed");
+}
+
+void InputSystem::close_pad(int instance_id) {
+  auto it = pads_.find(instance_id);
+  if (it == pads_.end()) return;
+  SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+  pads_.erase(it);
+  log::info("input: gamepad disconnected");
 }
 
 void InputSystem::set_script(InputScript script) {
@@ -122,6 +157,13 @@ void InputSystem::post(const InputEvent& e) {
       ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
       break;
     case T::Quit: ev.type = SDL_QUIT; break;
+    case T::PadDown:
+    case T::PadUp:
+      ev.type = e.type == T::PadDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+      ev.cbutton.which = -1;  // no real device
+      ev.cbutton.button = static_cast<Uint8>(static_cast<int>(e.pad) - 1);
+      ev.cbutton.state = e.type == T::PadDown ? SDL_PRESSED : SDL_RELEASED;
+      break;
   }
   if (SDL_PushEvent(&ev) < 0) log::error("input: cannot post an event: ", SDL_GetError());
 }
@@ -144,6 +186,7 @@ void InputSystem::post_due_script_events() {
     InputEvent e;
     e.type = s.type;
     e.key = s.key;
+    e.pad = s.pad;
     e.scroll = s.scroll;
     e.position = s.position.value_or(last_posted_.value_or(state_.pointer_position()));
     if (!s.ui.empty()) {
@@ -229,6 +272,18 @@ void InputSystem::read_events() {
         e.scroll = y;
         break;
       }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (ev.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1) continue;  // paddles, touchpad
+        e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? T::PadDown : T::PadUp;
+        e.pad = static_cast<PadButton>(ev.cbutton.button + 1);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        open_pad(ev.cdevice.which);
+        continue;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        close_pad(ev.cdevice.which);
+        continue;
       case SDL_QUIT:
       case SDL_APP_TERMINATING:
         e.type = T::Quit;

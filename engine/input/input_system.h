@@ -2,9 +2,11 @@
 // Reads the window's events once a frame (first stage) into the InputState that Input's
 // queries read. Mouse and touch both drive the one pointer: the left button, or the first
 // finger down until it lifts. A scripted event is posted to the same event queue at its frame
-// and read back like the player's own, so headless runs behave as a player.
+// and read back like the player's own, so headless runs behave as a player. Gamepads are
+// opened as they are plugged in and closed as they go; their buttons read as one pad.
 // This is the only reader of the event queue.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +51,8 @@ class InputSystem : public EngineSystem {
  private:
   void post_due_script_events();
   void read_events();
+  void open_pad(int device_index);
+  void close_pad(int instance_id);
 
   InputState state_;
   InputScript script_;
@@ -60,6 +64,8 @@ class InputSystem : public EngineSystem {
   std::optional<Vec2> last_posted_;  // where the script last put the pointer
   int64_t finger_ = -1;  // the finger that drives the pointer
   bool sdl_ok_ = false;
+  bool pads_ok_ = false;
+  std::map<int, void*> pads_;  // joystick instance id -> open controller
 };
 
 }  // namespace bc

@@ -67,7 +67,11 @@ void PhysicsWorld::physics_step(float dt) {
   I.prepare_step();
   I.pre_step_joints();
   I.stepping = true;
+  const auto bullet_start = std::chrono::steady_clock::now();
   I.dw->stepSimulation(dt, 0, dt);
+  const double bullet_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bullet_start).count();
+  if (World* w = World::current_or_null()) w->profile().add_bullet_ms(bullet_ms);
   I.stepping = false;
   ++I.step_index;
   I.post_step();

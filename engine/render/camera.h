@@ -16,6 +16,8 @@ class Camera : public Component {
   Color background_color{0.19f, 0.30f, 0.47f, 1};
   /// Higher depth wins the main-camera choice.
   float depth = 0;
+  /// Object layers drawn through this camera (bit n: layer n); all by default.
+  uint32_t culling_mask = 0xFFFFFFFFu;
 
   /// Main camera of the current World; null when no camera is enabled.
   [[nodiscard]] static Camera* main();

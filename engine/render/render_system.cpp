@@ -431,6 +431,8 @@ void RenderSystem::draw_scene(World& world) {
     Rect b;
     // Objects destroyed this frame are gone from the picture already.
     if (r->game_object().destroying() || !r->world_bounds(b) || !b.overlaps(shown)) continue;
+    const int layer = r->game_object().layer;
+    if (cam && layer >= 0 && layer < 32 && !(cam->culling_mask & (1u << layer))) continue;
     im.items.push_back({r->sorting_layer_index(), r->order_in_layer, r->creation_index(), r});
   }
   std::sort(im.items.begin(), im.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
@@ -537,6 +539,7 @@ SDL_Texture* texture_by_id(RenderSystem& rs, int id) {
 }
 SDL_Texture* texture(RenderSystem& rs, std::string_view path) { return texture_by_id(rs, texture_id(rs, path)); }
 void submit(RenderSystem& rs, const DrawList& list) { render_impl(rs).submit(list); }
+TextureSource* texture_source(RenderSystem& rs) { return &render_impl(rs); }
 }  // namespace render_internal
 
 }  // namespace bc

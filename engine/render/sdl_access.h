@@ -21,6 +21,8 @@ namespace bc::render_internal {
 [[nodiscard]] SDL_Texture* texture_by_id(RenderSystem& rs, int id);
 /// The id for DrawList::quad; -1 when it cannot be loaded.
 [[nodiscard]] int texture_id(RenderSystem& rs, std::string_view resource_path);
+/// The texture lookup the scene's renderers draw with.
+[[nodiscard]] TextureSource* texture_source(RenderSystem& rs);
 /// Draws a DrawList now, batch by batch.
 void submit(RenderSystem& rs, const DrawList& list);
 

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/checked_number.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -81,7 +82,13 @@ class Reader {
       return read_integer(j, out);
     } else if constexpr (std::is_floating_point_v<T>) {
       if (!j.is_number()) return expected("a number", j);
-      out = j.get<T>();
+      if constexpr (std::is_same_v<T, float>) {
+        auto f = double_as_float(j.get<double>());
+        if (!f) return expected("a number within the range of a float", j);
+        out = *f;
+      } else {
+        out = j.get<T>();
+      }
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!j.is_string()) return expected("a string", j);
       out = j.get_ref<const std::string&>();

@@ -5,6 +5,10 @@
 #include "engine/core/types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/renderer_view.h"
+#include "engine/ui/focus.h"
+#include "engine/ui/input_hint.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/ui_rect.h"
 
 namespace bc {
@@ -125,6 +129,17 @@ void register_ui_types() {
       .field("blocks_raycasts", &CanvasGroup::blocks_raycasts)
       .field("ignore_parent_groups", &CanvasGroup::ignore_parent_groups);
   types().add<UIBlocker>("UIBlocker");
+  types().add<RendererView>("RendererView")
+      .field("color", &RendererView::color)
+      .field("source", &RendererView::source)
+      .field("margin", &RendererView::margin);
+  types().add<FocusScope>("FocusScope").field("first", &FocusScope::first).field("back", &FocusScope::back);
+  types().add<InputHint>("InputHint").field("key", &InputHint::key).field("pad", &InputHint::pad);
+  types()
+      .add<KeyShortcut>("KeyShortcut")
+      .field("key", &KeyShortcut::key)
+      .field("pad", &KeyShortcut::pad)
+      .field("hold", &KeyShortcut::hold);
 }
 
 }  // namespace bc

@@ -16,7 +16,9 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/sdl_access.h"
 #include "engine/ui/image.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/markup.h"
+#include "engine/ui/renderer_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 
@@ -260,6 +262,47 @@ void UiPainter::draw_image(const Image& img, const ScreenMap& map, const LocalRe
   SDL_Texture* tex = render_internal::texture(*impl_->rs, resources::strip_ref(img.sprite));
   if (!tex) return;
   for (const auto& p : image_polygons(img, rect)) impl_->fill_polygon(p, map, c, tex, rect);
+}
+
+void UiPainter::draw_renderers(const RendererView& v, const ScreenMap& map, const LocalRect& rect, Color c) {
+  Rect world;
+  GameObject* src = v.source.get();
+  if (!impl_->r || !src || !v.source_bounds(world)) return;
+  std::vector<Renderer*> rs;
+  for (Renderer* r : src->get_components_in_children<Renderer>(true))
+    if (r->enabled()) rs.push_back(r);
+  std::stable_sort(rs.begin(), rs.end(), [](const Renderer* a, const Renderer* b) {
+    if (a->sorting_layer_index() != b->sorting_layer_index()) return a->sorting_layer_index() < b->sorting_layer_index();
+    if (a->order_in_layer != b->order_in_layer) return a->order_in_layer < b->order_in_layer;
+    return a->creation_index() < b->creation_index();
+  });
+  // The element's screen box, and the scale that fits the sprites in it.
+  Vec2 lo = map.apply(rect.min), hi = map.apply(rect.max());
+  Vec2 box{std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+  Vec2 centre = (lo + hi) * 0.5f;
+  Vec2 size = world.size();
+  float keep = std::max(0.0f, 1.0f - 2.0f * v.margin);
+  float ppu = std::min(size.x > 0 ? box.x * keep / size.x : 1e6f, size.y > 0 ? box.y * keep / size.y : 1e6f);
+  if (!(ppu > 0) || ppu > 1e5f) return;
+  View view;
+  view.centre = world.centre();
+  view.pixels_per_unit = ppu;
+  // A screen whose middle is the element's centre: View maps its centre to the screen's middle.
+  view.screen = {static_cast<int>(std::lround(centre.x * 2)), static_cast<int>(std::lround(centre.y * 2))};
+  view.textures = render_internal::texture_source(*impl_->rs);
+  impl_->shapes.clear();
+  for (const Renderer* r : rs) r->draw(impl_->shapes, view);
+  if (c != Color::white()) {
+    auto& verts = const_cast<std::vector<DrawVertex>&>(impl_->shapes.vertices());
+    auto mul = [](uint8_t b, float f) { return static_cast<uint8_t>(std::lround(b * mathf::clamp01(f))); };
+    for (DrawVertex& d : verts) {
+      d.r = mul(d.r, c.r);
+      d.g = mul(d.g, c.g);
+      d.b = mul(d.b, c.b);
+      d.a = mul(d.a, c.a);
+    }
+  }
+  render_internal::submit(*impl_->rs, impl_->shapes);
 }
 
 void UiPainter::draw_text(const Text& t, const ScreenMap& map, const LocalRect& rect, Color c, float ppu) {

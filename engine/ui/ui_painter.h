@@ -10,6 +10,7 @@
 namespace bc {
 
 class Image;
+class RendererView;
 class RenderSystem;
 class Text;
 
@@ -27,6 +28,7 @@ class UiPainter {
   void begin();
   void end();
   void draw_image(const Image& img, const ScreenMap& map, const LocalRect& rect, Color c);
+  void draw_renderers(const RendererView& v, const ScreenMap& map, const LocalRect& rect, Color c);
   void draw_text(const Text& t, const ScreenMap& map, const LocalRect& rect, Color c, float pixels_per_unit);
   void draw_label(const ui::OverlayLabel& l);
 

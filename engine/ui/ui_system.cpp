@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/markup.h"
+#include "engine/ui/renderer_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_painter.h"
 
@@ -72,6 +75,9 @@ void UISystem::attach(RenderSystem& rs) {
 
 // --- Layout --------------------------------------------------------------------------------
 
+void UISystem::set_solo_canvas(Canvas* c) { solo_ = c; }
+Canvas* UISystem::solo_canvas() const { return solo_.get(); }
+
 void UISystem::layout() {
   nodes_.clear();
   placements_.clear();
@@ -79,6 +85,10 @@ void UISystem::layout() {
   if (!w) return;
   // Root canvases: no canvas above them. Nested ones are laid out as part of their root.
   std::vector<Canvas*> roots;
+  if (Canvas* solo = solo_.get(); solo && solo->enabled() && solo->game_object().active_in_hierarchy()) {
+    lay_out_canvas(*solo, screen_size());
+    return;
+  }
   for (Canvas* c : Canvas::live(*w)) {
     bool nested = false;
     for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
@@ -276,6 +286,7 @@ void UISystem::pointer_events() {
   World* w = World::current_or_null();
   InputSystem* input = w ? w->system<InputSystem>() : nullptr;
   if (!input) return;
+  navigate_focus();
   const auto& events = input->state().pointer_events();
   if (events.empty()) return;
   layout();
@@ -317,9 +328,95 @@ void UISystem::draw_canvases() {
     if (c.a <= 0) continue;
     if (auto* img = dynamic_cast<Image*>(g)) painter_->draw_image(*img, n.map, n.rect, c);
     else if (auto* txt = dynamic_cast<Text*>(g)) painter_->draw_text(*txt, n.map, n.rect, c, n.pixels_per_unit);
+    else if (auto* rv = dynamic_cast<RendererView*>(g)) painter_->draw_renderers(*rv, n.map, n.rect, c);
   }
+  draw_focus_ring();
   for (const ui::OverlayLabel& l : ui::overlay_labels()) painter_->draw_label(l);
   painter_->end();
+}
+
+// --- Focus ---------------------------------------------------------------------------------
+
+void UISystem::navigate_focus() {
+  World* w = World::current_or_null();
+  FocusScope* scope = w ? FocusScope::current(*w) : nullptr;
+  if (!scope) {
+    focused_.reset();
+    return;
+  }
+  layout();
+  std::vector<FocusCandidate<Button>> candidates;
+  for (Button* b : scope->game_object().get_components_in_children<Button>()) {
+    if (!b->is_active_and_enabled() || !b->effectively_interactable()) continue;
+    auto p = placement(b->game_object());
+    if (p) candidates.push_back({b, p->map.apply(p->rect.center())});
+  }
+  auto is_candidate = [&](const Button* b) {
+    return b && std::any_of(candidates.begin(), candidates.end(), [&](const auto& c) { return c.item == b; });
+  };
+  if (!is_candidate(focused_.get())) {
+    Button* start = is_candidate(scope->first.get()) ? scope->first.get() : nullptr;
+    if (!start && !candidates.empty()) {
+      // The top-left one, reading order.
+      auto top_left = std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.centre.y + a.centre.x * 0.25f < b.centre.y + b.centre.x * 0.25f;
+      });
+      start = top_left->item;
+    }
+    focused_ = start;
+  }
+  Button* f = focused_.get();
+  if (!f) return;
+
+  struct Way {
+    Key key;
+    PadButton pad;
+    FocusMove move;
+  };
+  constexpr Way kWays[] = {{Key::Up, PadButton::DpadUp, FocusMove::Up},
+                           {Key::Down, PadButton::DpadDown, FocusMove::Down},
+                           {Key::Left, PadButton::DpadLeft, FocusMove::Left},
+                           {Key::Right, PadButton::DpadRight, FocusMove::Right}};
+  for (const Way& way : kWays) {
+    if (!Input::key_pressed(way.key) && !Input::pad_pressed(way.pad)) continue;
+    auto from = placement(f->game_object());
+    if (!from) break;
+    if (Button* next = next_focus(from->map.apply(from->rect.center()), way.move, candidates)) focused_ = next;
+    return;
+  }
+  if (Input::key_pressed(Key::Return) || Input::pad_pressed(PadButton::A)) {
+    f->click();
+    layout();  // the click may have opened or closed panels
+  } else if (Input::key_pressed(Key::Escape) || Input::pad_pressed(PadButton::B)) {
+    Button* back = scope->back.get();
+    if (back && back->is_active_and_enabled() && back->effectively_interactable()) {
+      back->click();
+      layout();
+    }
+  }
+}
+
+bool UISystem::focus_ring_shown() const {
+  return focused_ && Input::last_device() != InputDevice::Pointer;
+}
+
+void UISystem::draw_focus_ring() {
+  if (!focus_ring_shown()) return;
+  auto p = placement(focused_->game_object());
+  if (!p) return;
+  // Four bars just outside the button's rectangle, in canvas units.
+  static Image bar;
+  bar.shape = ImageShape::Rect;
+  const Color ring{1.0f, 0.88f, 0.3f, 1};
+  const float gap = 8, width = 8;
+  const LocalRect r = p->rect;
+  const float x0 = r.min.x - gap - width, y0 = r.min.y - gap - width;
+  const float w = r.size.x + 2 * (gap + width), h = r.size.y + 2 * (gap + width);
+  const LocalRect bars[] = {{{x0, y0}, {w, width}},
+                            {{x0, y0 + h - width}, {w, width}},
+                            {{x0, y0}, {width, h}},
+                            {{x0 + w - width, y0}, {width, h}}};
+  for (const LocalRect& b : bars) painter_->draw_image(bar, p->map, b, ring);
 }
 
 // --- Overlay labels ------------------------------------------------------------------------

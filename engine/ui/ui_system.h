@@ -98,6 +98,14 @@ class UISystem : public EngineSystem {
   [[nodiscard]] const std::vector<UiPress>& presses() const { return presses_; }
   /// A modal panel (an active UIBlocker) is up: no press reaches scene objects.
   [[nodiscard]] bool modal_active() const;
+  /// The button the keys and the gamepad act on, in the current FocusScope; null without one.
+  [[nodiscard]] Button* focused() const { return focused_.get(); }
+  /// The focus ring shows (a focused button, and the keyboard or a gamepad was used last).
+  [[nodiscard]] bool focus_ring_shown() const;
+  /// While set (and alive), only this root canvas is laid out, drawn and pressed: a full-screen
+  /// view over a scene whose own UI must stay as it is underneath. Null ends it.
+  void set_solo_canvas(Canvas* c);
+  [[nodiscard]] Canvas* solo_canvas() const;
 
   /// Draws through this renderer from now on: the canvases in its overlay pass (order 0, under
   /// the debug overlay), its screen size, its main camera for camera canvases, and the debug
@@ -122,11 +130,15 @@ class UISystem : public EngineSystem {
   void walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale);
   [[nodiscard]] Button* handler_for(Graphic* hit) const;
   void draw_canvases();
+  void navigate_focus();
+  void draw_focus_ring();
 
   std::vector<Node> nodes_;  // draw order of the last layout
   std::unordered_map<const GameObject*, Placement> placements_;
   std::vector<UiPress> presses_;
   Ref<Button> pressed_;
+  Ref<Button> focused_;
+  Ref<Canvas> solo_;
   std::function<Vec2()> screen_source_;
   std::function<std::optional<CameraView>()> camera_source_;
   Vec2 screen_size_{1920, 1080};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -21,7 +22,8 @@ struct Outcome {
   json report;
 };
 
-Outcome play(const std::string& name, const std::string& args) {
+/// Plays a game; with `log`, the game's log file is read into it before its data goes.
+Outcome play(const std::string& name, const std::string& args, std::string* log = nullptr) {
   fs::path data = fs::temp_directory_path() / ("bonecrash-run-" + name + "-" + std::to_string(getpid()));
   fs::remove_all(data);
   fs::create_directories(data);
@@ -33,6 +35,10 @@ Outcome play(const std::string& name, const std::string& args) {
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(report);
   if (in) r.report = json::parse(in, nullptr, false);
+  if (log) {
+    std::ifstream lines(data / "bonecrash.log");
+    log->assign(std::istreambuf_iterator<char>(lines), std::istreambuf_iterator<char>());
+  }
   fs::remove_all(data);
   return r;
 }
@@ -63,6 +69,16 @@ TEST(GameRun, RiderAloneAtFullPowerEndsPaysATenthAndStoresTheBest) {
 
   EXPECT_EQ(r.report["coins"], 100 + score / 10);
   EXPECT_EQ(r.report["prefs"]["Save_bestScore0"], score);
+
+  // The time split: every frame counted, Bullet's share inside the physics share inside the frame.
+  const json& p = r.report["profile"];
+  EXPECT_EQ(p["frames"], r.report["frames"]);
+  EXPECT_NEAR(p["physics_steps"].get<double>(), r.report["game_time"].get<double>() / 0.02, 2.0);
+  const double frame = p["frame_ms_mean"].get<double>(), physics = p["physics_ms_mean"].get<double>(),
+               bullet = p["bullet_ms_mean"].get<double>();
+  EXPECT_GT(bullet, 0);
+  EXPECT_LE(bullet, physics);
+  EXPECT_LE(physics + p["update_ms_mean"].get<double>() + p["draw_ms_mean"].get<double>(), frame * 1.0001);
 }
 
 TEST(GameRun, TheSameSeedAndFlagsReplayTheSameRun) {
@@ -90,10 +106,13 @@ TEST(GameRun, StoredChoicesOutOfRangeFallBackWithAnErrorLineAndTheRunStillEnds) 
   struct Case {
     const char* prefs;
     const char* error;
-  } cases[] = {{"--pref Save_MapPlay=40", "stored map 40 is out of range"},
-               {"--pref Save_MapPlay=-1", "stored map -1 is out of range"},
-               {"--pref Save_CarPlay=99", "stored vehicle 99 or rider 0 is out of range"},
-               {"--pref Save_ChaPlay=12", "stored vehicle 0 or rider 12 is out of range"}};
+    int vehicle, rider;  // what is played: only the value out of range falls back
+  } cases[] = {{"--pref Save_MapPlay=40", "stored map 40 is out of range", 0, 0},
+               {"--pref Save_MapPlay=-1", "stored map -1 is out of range", 0, 0},
+               {"--pref Save_CarPlay=99", "stored vehicle 99 is out of range (0 to 21); using vehicle 0", 0, 0},
+               {"--pref Save_CarPlay=22 --pref Save_ChaPlay=5", "stored vehicle 22 is out of range (0 to 21); using vehicle 0", 0, 5},
+               {"--pref Save_ChaPlay=12", "stored rider 12 is out of range (0 to 9); using rider 0", 0, 0},
+               {"--pref Save_CarPlay=7 --pref Save_ChaPlay=-3", "stored rider -3 is out of range (0 to 9); using rider 0", 7, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefs);
     Outcome r = play("fallback", std::string("--scene SampleScene --launch 1 --until-end ") + c.prefs);
@@ -101,7 +120,41 @@ TEST(GameRun, StoredChoicesOutOfRangeFallBackWithAnErrorLineAndTheRunStillEnds) 
     ASSERT_EQ(r.report["errors"].size(), 1u) << r.report["errors"].dump();
     EXPECT_NE(r.report["errors"][0].get<std::string>().find(c.error), std::string::npos) << r.report["errors"].dump();
     EXPECT_TRUE(r.report["prefs"].contains("Save_bestScore0")) << "the run counts for the map it was played on";
+    EXPECT_EQ(r.report["run"]["vehicle"], c.vehicle);
+    EXPECT_EQ(r.report["run"]["rider"], c.rider);
   }
+}
+
+TEST(GameRun, OnceTheEndPanelOpensTheCountersTheScoreLineAndThePanelAgree) {
+  // Runs that went on scoring behind the panel: the rider's root kept flying and flipping.
+  const char* setups[] = {
+      "--seed 2912 --pref Save_CarPlay=4 --pref Save_ChaPlay=7 --pref Save_MapPlay=15 --launch 0.5 --mount 5 --frames 3000",
+      "--seed 796 --pref Save_CarPlay=10 --pref Save_ChaPlay=8 --pref Save_MapPlay=13 --launch 0.8 --mount 5 --frames 4000"};
+  for (const char* flags : setups) {
+    SCOPED_TRACE(flags);
+    Outcome r = play("frozen", std::string("--scene SampleScene ") + flags);
+    ASSERT_EQ(r.exit_code, 0);
+    const json& run = r.report["run"];
+    ASSERT_FALSE(run["end_panel"].is_null()) << "the run ends well before the last frame";
+    const json& c = run["counters"];
+    const json& lines = run["end_panel"];
+    EXPECT_EQ(lines[2], num(c, "scoreBay") + "(~" + num(c, "timeFly") + " Seconds)");
+    EXPECT_EQ(lines[3], num(c, "scoreQuay") + "(" + num(c, "intFlip") + " Flips)");
+    EXPECT_EQ(lines[4], num(c, "scoreVoXUong") + "(" + num(c, "intBra") + " Parts)");
+    EXPECT_EQ(lines[5], num(c, "scorexevo") + "(" + num(c, "intVeh") + " Parts)");
+    EXPECT_EQ(lines[6], "Score :" + num(c, "scoreInGame"));
+    EXPECT_EQ(run["score_line"], lines[6]);
+  }
+}
+
+TEST(GameRun, TheVolcanoLiftsAVehiclesWheels) {
+  std::string log;
+  Outcome r = play("volcano",
+                   "--scene SampleScene --pref Save_CarPlay=5 --place 0=8 --place 1=8 --place 2=8 --launch 1 --until-end",
+                   &log);
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.report["errors"].size(), 0u) << r.report["errors"].dump();
+  EXPECT_NE(log.find("banh 3333"), std::string::npos) << "no wheel was thrown by a volcano:\n" << log;
 }
 
 TEST(GameRun, ARunThatCannotEndInTimeExitsThree) {

@@ -44,6 +44,26 @@ class Controller : public ::testing::Test {
     for (int i = 0; i < n; ++i) world.step_frame(dt);
   }
 
+  /// A run ends once, so a case that needs another end plays it in a new run controller wired
+  /// to the same scene objects (the old one goes as a reloaded scene would take it).
+  void next_run() {
+    controll_game* old = run;
+    run = world.create_object("Run")->add_component<controll_game>();
+    run->set_enabled(false);
+    run->objAll = old->objAll;
+    run->txtScoreingame = old->txtScoreingame;
+    run->txtallEndGame = old->txtallEndGame;
+    run->objEndGame = old->objEndGame;
+    run->ObjPrefabsCoin = old->ObjPrefabsCoin;
+    run->EndRun = old->EndRun;
+    run->positionRunCoin = old->positionRunCoin;
+    run->objBlack = old->objBlack;
+    world.destroy(&old->game_object());
+    frames(1);
+    controll_game::instance = run;  // the countdown and the pool find the run through it
+    bc::Time::set_time_scale(1);
+  }
+
   bc::World world;
   bc::PhysicsWorld* physics = nullptr;
   controll_game* run = nullptr;
@@ -243,6 +263,7 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   EXPECT_TRUE(run->run_paid_out());
 
   // A score equal to the stored best leaves it, and the line shows the stored value.
+  next_run();
   run->scoreInGame = 1234;
   bc::PrefStore::instance().set_int("Save_bestScore3", 1234);
   run->showEndgame();
@@ -331,6 +352,7 @@ TEST_F(Controller, ThreeCoinsFlyWhateverThePayoutAndAllGoBackToTheirPool) {
   } cases[] = {{9, 0}, {1234, 123}, {0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
+    next_run();
     run->scoreInGame = c.total;
     const int before = wallet->coin;
     run->showEndgame();
@@ -385,6 +407,7 @@ TEST_F(Controller, CoinsStartAroundTheirPayoutPointFlatOnTheScreen) {
   } cases[] = {{false, {2, 3, 0}, 1.0f}, {true, {4, -2, 0}, 3.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.video ? "video payout" : "end of run");
+    next_run();
     if (c.video) run->addcoinVideo();
     else run->showEndgame();
     std::vector<bc::Vec3> at = placed_coins();
@@ -418,6 +441,74 @@ TEST_F(Controller, VideoBonusPaysItsDrawAndOffersANewOne) {
     EXPECT_EQ(wallet->coin - before, offered);
     EXPECT_FALSE(run->objAll[6]->active_self());
     paid.push_back(offered);
+  }
+}
+
+TEST_F(Controller, ARunEndsOnceAndNothingScoresBehindTheEndPanel) {
+  auto* wallet = world.create_object("wallet")->add_component<Scrpit_Coin>();
+  run->objEndGame = world.create_object("EndPanel");
+  for (int i = 0; i < 8; ++i) run->txtallEndGame.emplace_back(world.create_object("line")->add_component<bc::Text>());
+  bc::GameObject* countdown = world.create_object("countdown");
+  auto* digits = countdown->add_component<txtendgame>();
+  digits->objTxt = world.create_object("digit")->add_component<bc::Text>();
+  run->txtAnim = countdown;
+  run->scoreInGame = 1234;
+  run->checkFly(true);  // in the air as the run ends: the air clock is running
+  frames(30);
+  run->slowGame();  // a head break half a second before the end
+  frames(6);
+  digits->num0();
+  digits->num0();  // the countdown shown again reaches 0 a second time
+  run->showEndgame();
+  std::vector<std::string> panel;
+  for (auto& t : run->txtallEndGame) panel.push_back(t->text);
+  const std::string line = score_line->text;
+
+  // Behind the panel: the rider's root still reports flight, flips and breaks.
+  run->checkFly(false);
+  run->checkFly(true);
+  run->addscoreDame(2);
+  run->addscoreall(0);
+  run->addscoreall(2);
+  run->slowGame();
+  frames(240);  // 4 s of real time
+  EXPECT_FLOAT_EQ(world.time_scale(), 0.0f) << "no slow motion sets the scale back behind the panel";
+  EXPECT_EQ(run->scoreInGame, 1234);
+  EXPECT_EQ(run->timeFly, 0);
+  EXPECT_EQ(run->scoreBay, 0);
+  EXPECT_EQ(run->scoreDame, 0);
+  EXPECT_EQ(score_line->text, line);
+  std::vector<std::string> after;
+  for (auto& t : run->txtallEndGame) after.push_back(t->text);
+  EXPECT_EQ(after, panel);
+  EXPECT_EQ(wallet->coin, 123) << "paid once";
+  bc::Time::set_time_scale(1);
+}
+
+TEST_F(Controller, LeavingDuringThePayoutPaysWithoutAnErrorLine) {
+  // The scene goes while the payout waits: wallet and run controller are destroyed together,
+  // in either order of their destroy callbacks.
+  for (bool wallet_first : {true, false}) {
+    SCOPED_TRACE(wallet_first ? "wallet first" : "run first");
+    auto* wallet = world.create_object("wallet")->add_component<Scrpit_Coin>();
+    bc::PrefStore::instance().set_int("CoinGame", 40);
+    wallet->coin = 40;
+    next_run();
+    run->scoreInGame = 1234;
+    run->showEndgame();
+    frames(90);  // 1.5 s: the coins fly, nothing is paid yet
+    bc::log::clear_errors();
+    bc::GameObject* w = &wallet->game_object();
+    bc::GameObject* r = &run->game_object();
+    world.destroy(wallet_first ? w : r);
+    world.destroy(wallet_first ? r : w);
+    frames(1);
+    EXPECT_TRUE(bc::log::errors().empty()) << bc::log::errors().front();
+    EXPECT_EQ(bc::PrefStore::instance().get_int("CoinGame"), 40 + 123);
+    run = world.create_object("Run")->add_component<controll_game>();
+    run->set_enabled(false);
+    run->objEndGame = world.create_object("EndPanel");
+    bc::Time::set_time_scale(1);
   }
 }
 

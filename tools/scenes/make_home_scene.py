@@ -37,15 +37,39 @@ def coin_box():
             text("Coins", [0.5, 0.5], [30, 0], [220, 80], "0", 48, WHITE, "middle_right")]}
 
 
+def replays():
+    # The saved crashes (the best run of each map and the ones saved from the replay view),
+    # newest first; a row plays its replay over the home screen.
+    rows = [button(f"Row{i}", [0.5, 1], [0, -150 - i * 105], [820, 90], "", [call("#Canvas/Replays", "ReplayControls", "playSaved", i)],
+                   "#3A4A66", 34) for i in range(6)]
+    listing = {"name": "List", "active": False,
+               "components": [rect([0.5, 0.5], [0, 60], [900, 800]),
+                              {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433F0"},
+                              {"type": "UIBlocker"}],
+               "children": [text("Title", [0.5, 1], [0, -70], [800, 80], "REPLAYS", 56, GOLD),
+                            text("Empty", [0.5, 0.5], [0, 0], [800, 80], "no replays saved yet", 38, "#C9D3E6", bold=False),
+                            *rows,
+                            button("Close", [0.5, 0], [0, 70], [300, 90], "CLOSE", [call("#Canvas/Replays", "ReplayControls", "toggleList")],
+                                   ACCENT, 38)]}
+    return {"name": "Replays", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                                              {"type": "ReplayControls"}],
+            "children": [button("Open", [0.5, 0], [0, 140], [360, 100], "REPLAYS", [call("#Canvas/Replays", "ReplayControls", "toggleList")],
+                                "#7A4FD0", 44),
+                         listing]}
+
+
 def scene():
     canvas = {"name": "Canvas", "components": [
-        {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0}],
+        {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0},
+        # The home menu for keys and the gamepad: PLAY has the focus first.
+        {"type": "FocusScope", "first": "#Canvas/Play"}],
         "children": [
             text("Title", [0.5, 1], [0, -250], [1400, 200], "BONECRASH", 150, WHITE, shadow=SHADOW),
             text("Tagline", [0.5, 1], [0, -380], [1400, 80], "launch it, let go, count the bones", 44, "#FFFFFFCC", bold=False, shadow=SHADOW),
             coin_box(),
             button("Play", [0.5, 0], [0, 300], [460, 170], "PLAY", [call(HOME, "Click_main", "clickmainHome", 0)],
                    ACCENT, 80),
+            replays(),
         ]}
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [

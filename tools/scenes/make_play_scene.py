@@ -10,7 +10,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_file import write_or_check  # noqa: E402
+from scene_file import content_count, write_or_check  # noqa: E402
+
+VEHICLES = content_count("vehicle_counts", "kVehicleCount")  # vehicle 0 is the rider alone
+RIDERS = content_count("vehicle_counts", "kRiderCount")
 
 WHITE = "#FFFFFF"
 GOLD = "#FFC83D"
@@ -36,13 +39,36 @@ def text(name, anchor, pos, size, value, font=48, color=WHITE, align="middle_cen
     return {"name": name, "active": active, "components": [rect(anchor, pos, size), t]}
 
 
-def button(name, anchor, pos, size, label, calls, color=ACCENT, font=44, active=True, children=()):
+def button(name, anchor, pos, size, label, calls, color=ACCENT, font=44, active=True, children=(), keys=None, hint_side="above"):
     label_text = text("Label", [0.5, 0.5], [-60 if children else 0, 0], size, label, font)
-    return {"name": name, "active": active,
-            "components": [rect(anchor, pos, size),
-                           {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": color},
-                           {"type": "Button", "on_click": calls}],
-            "children": [label_text] + list(children)}
+    components = [rect(anchor, pos, size),
+                  {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": color},
+                  {"type": "Button", "on_click": calls}]
+    kids = [label_text] + list(children)
+    if keys:
+        components.append(shortcut(*keys))
+        kids.append(key_hint(*keys[:2], side=hint_side))
+    return {"name": name, "active": active, "components": components, "children": kids}
+
+
+def shortcut(key, pad, hold=False):
+    return {"type": "KeyShortcut", "key": key, "pad": pad, "hold": hold}
+
+
+# What the hint beside a control reads for each key and gamepad button.
+KEY_LABELS = {"space": "SPACE", "left": "\u2190", "right": "\u2192", "h": "H", "j": "J"}
+PAD_LABELS = {"a": "A", "b": "B", "y": "Y", "dpad left": "\u25C0", "dpad right": "\u25B6"}
+
+
+def key_hint(key, pad, side="above"):
+    """Beside its control (above it, or left of it): the key while the keyboard was used last,
+    the button while a gamepad was."""
+    if side == "left":
+        t = text("KeyHint", [0, 0.5], [-90, 0], [160, 60], "", 40, GOLD, shadow=SHADOW)
+    else:
+        t = text("KeyHint", [0.5, 1], [0, 34], [300, 60], "", 40, GOLD, shadow=SHADOW)
+    t["components"].append({"type": "InputHint", "key": KEY_LABELS[key], "pad": PAD_LABELS[pad]})
+    return t
 
 
 def call(target, type_, method, arg=0):
@@ -68,8 +94,11 @@ def launch_controls():
         rect([1, 0], [-170, 70], [300, 120]),
         {"type": "Image", "shape": "rounded_rect", "corner_radius": 36, "color": ACCENT},
         {"type": "Button", "on_click": []},
-        {"type": "PointerCalls", "on_down": [call(CLICK, "Click_main", "clickedThis")]}],
-        "children": [text("Label", [0.5, 0.5], [0, 0], [300, 120], "HOLD", 56)]}
+        {"type": "PointerCalls", "on_down": [call(CLICK, "Click_main", "clickedThis")],
+         # A press dragged off the button and released there does not launch.
+         "on_exit": [call(CLICK, "Click_main", "outThis")]},
+        shortcut("space", "a", True)],
+        "children": [text("Label", [0.5, 0.5], [0, 0], [300, 120], "HOLD", 56), key_hint("space", "a", "left")]}
     hint = text("Hint", [1, 0], [-240, 590], [440, 60], "hold, let go to launch", 30, "#FFFFFFCC", bold=False, shadow=SHADOW)
     return {"name": "LaunchControls", "active": False,
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
@@ -81,9 +110,11 @@ def mount_controls():
     return {"name": "MountControls",
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
             "children": [
-                button("Previous", [0, 0], [130, 80], [150, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64),
+                button("Previous", [0, 0], [130, 80], [150, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64,
+                       keys=("left", "dpad left")),
                 text("Caption", [0, 0], [305, 80], [220, 120], "POSE", 40),
-                button("Next", [0, 0], [480, 80], [150, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64)]}
+                button("Next", [0, 0], [480, 80], [150, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64,
+                       keys=("right", "dpad right"))]}
 
 
 def end_panel():
@@ -98,8 +129,10 @@ def end_panel():
     rows.append(text("Line6", [0.5, 0.5], [0, -190], [800, 70], "Score :0", 56, WHITE))
     rows.append(text("Line7", [0.5, 0.5], [0, -255], [800, 60], "BEST SCORE : 0", 38, GOLD))
     lines += ["#Canvas/EndPanel/Line6", "#Canvas/EndPanel/Line7"]
-    rows.append(button("Replay", [0.5, 0.5], [-190, -370], [340, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
-    rows.append(button("Home", [0.5, 0.5], [190, -370], [340, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
+    rows.append(button("Replay", [0.5, 0.5], [-300, -370], [280, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
+    # Watch the run just played again (the replay view opens over the panel, which stays as it is).
+    rows.append(button("WatchReplay", [0.5, 0.5], [0, -370], [280, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 34))
+    rows.append(button("Home", [0.5, 0.5], [300, -370], [280, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
     title = text("Title", [0.5, 0.5], [0, 400], [800, 90], "CRASHED!", 72, ACCENT)
     # The rewarded video's button; its amount text is slot 9. The video itself comes with the
     # advertising services, which call the run controller's addcoinVideo when it was watched.
@@ -108,6 +141,8 @@ def end_panel():
     panel = {"name": "EndPanel", "active": False,
              # Tall enough to hold the video button; the canvas matches height, so it always fits.
              "components": [rect([0.5, 0.5], [0, -20], [960, 1040]),
+                            # Keys and the gamepad: REPLAY first, Escape or B goes home.
+                            {"type": "FocusScope", "first": "#Canvas/EndPanel/Replay", "back": "#Canvas/EndPanel/Home"},
                             # Opaque: the frozen countdown's last digit sits right behind it.
                             {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433"}],
              "children": [title] + rows}
@@ -122,8 +157,56 @@ def video_panel():
             "children": [text("Amount", [0.5, 0.5], [0, 0], [520, 130], "+0", 64, GOLD)]}
 
 
+def garage_panels():
+    """The vehicle, rider and item shops, the pause panel, and the shop buttons of the menu bar."""
+    from shop_ui import garage_shop
+    car, car_pics = garage_shop("ShopCar", "controll_shopCar", 22, 6, [180, 150], [-490, 400],
+                                {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
+                                [call("#Canvas/ShopCar", "controll_shopCar", "clickbackCar")], preview_first=1)
+    char, char_pics = garage_shop("ShopChar", "controll_shopChar", 10, 5, [220, 300], [-470, 250],
+                                  {"look": "buttonclick_look", "choose": "buttonclick_char", "buy": "clickBuy"},
+                                  [call("#Canvas/ShopChar", "controll_shopChar", "clickbackChar")])
+    item, item_pics = garage_shop("ItemShop", "controll_shopItem", 9, 5, [220, 260], [-470, 250],
+                                  {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
+                                  [call("#Canvas/ItemShop", "GameObject", "set_active", 0)], with_tint=False)
+    car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"][1:] + car_pics["preview"],
+                              "view_vehicle": car_pics["list_index"][1:] + car_pics["preview_index"]})
+    char["components"].append({"type": "shop_previews", "rider_views": char_pics["list"] + char_pics["preview"],
+                               "view_rider": char_pics["list_index"] + char_pics["preview_index"]})
+    item["components"].append({"type": "shop_previews", "item_views": item_pics["list"] + item_pics["preview"],
+                               "view_item": item_pics["list_index"] + item_pics["preview_index"]})
+    pause = {"name": "PausePanel", "active": False,
+             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                            {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"}],
+             "children": [text("Title", [0.5, 0.5], [0, 200], [800, 120], "PAUSED", 96, WHITE),
+                          button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
+                                 [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
+                                 GREEN, 56),
+                          button("Home", [0.5, 0.5], [0, -140], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
+                                 "#3A4A66", 56)]}
+    pause_button = button("Pause", [0, 1], [70, -60], [100, 100], "II",
+                          [call(CLICK, "Click_main", "settingMain", 2), call("#Canvas/PausePanel", "GameObject", "set_active", 1)],
+                          "#3A4A66", 48)
+    def opener(panel, shop_type):
+        return [call(CLICK, "Click_main", "clickshopall"), call(f"#Canvas/{panel}", "GameObject", "set_active", 1),
+                call(f"#Canvas/{panel}", shop_type, "loadingnew")]
+    shop_buttons = [button("Vehicles", [0.5, 0.5], [0, -115], [300, 100], "VEHICLES", opener("ShopCar", "controll_shopCar"), "#2F7FD0", 40),
+                    button("Riders", [0.5, 0.5], [0, -230], [300, 100], "RIDERS", opener("ShopChar", "controll_shopChar"), "#2F7FD0", 40)]
+    return {"car": car, "char": char, "item": item, "pause": pause, "pause_button": pause_button, "shop_buttons": shop_buttons}
+
+
+def loading_overlay():
+    # Lifted by its own animation's end (scrpit_loading.okgame), so the run opens behind a short fade.
+    return {"name": "LoadingOverlay",
+            "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                           {"type": "Image", "color": "#1B2230", "raycast_target": False},
+                           {"type": "Animator", "controller": "anims/ui/loading_overlay"},
+                           {"type": "scrpit_loading", "obj": "#Canvas/LoadingOverlay"}]}
+
+
 def scene():
     end, lines = end_panel()
+    garage = garage_panels()
     canvas_children = [
         text("BestScore", [0, 1], [330, -50], [620, 60], "BEST SCORE : 0", 36, GOLD, "middle_left", shadow=SHADOW),
         text("Score", [0, 1], [330, -110], [620, 60], "Score :0", 44, WHITE, "middle_left", shadow=SHADOW),
@@ -139,13 +222,17 @@ def scene():
         {"name": "PlacementControls", "active": False,                                           # slot 2
          "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
          "children": [text("Hint", [0.5, 1], [0, -170], [1200, 70], "tap a slot to place a hazard", 40, shadow=SHADOW),
-                      button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66")]},
+                      button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66",
+                             keys=("h", "y"), hint_side="left")]},
         {"name": "MenuBar", "components": [rect([1, 1], [-190, -170], [320, 110])],            # slot 3
-         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40)]},
-        {"name": "ItemShop", "active": False, "components": [rect([0.5, 0.5], [0, 0], [1200, 760])]},  # slot 4
+         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
+                                keys=("h", "y"), hint_side="left")]
+         + garage["shop_buttons"]},
+        garage["item"],                                                                          # slot 4
         mount_controls(),                                                                        # slot 5
         video_panel(),                                                                           # slots 6, 7
-        button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False),  # slot 8
+        button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
+               keys=("j", "b")),  # slot 8
         {"name": "Countdown", "active": False,
          "components": [rect([0.5, 0.5], [0, 200], [300, 300]),
                         {"type": "Text", "text": "3", "font_size": 220, "color": WHITE, "alignment": "middle_center", "bold": True,
@@ -156,6 +243,11 @@ def scene():
          "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                         {"type": "Image", "color": "#00000066"}]},
         end,
+        garage["pause_button"],
+        garage["car"],
+        garage["char"],
+        garage["pause"],
+        loading_overlay(),
     ]
     slot_names = ["LaunchControls", "RunHud", "PlacementControls", "MenuBar", "ItemShop", "MountControls",
                   "VideoReward", "VideoReward/Amount", "Jump", "EndPanel/Video/VideoAmount"]
@@ -164,8 +256,8 @@ def scene():
                       "objAll": [f"#Canvas/{n}" for n in slot_names],
                       "cameraGame": "#CM vcam1",
                       "effall": [f"@templates/effects/effect{i}" for i in range(6)],
-                      "obj_nhanvat": [f"@templates/riders/rider{i}" for i in range(10)],
-                      "obj_car": [f"@templates/vehicles/vehicle{i}" for i in range(1, 22)],
+                      "obj_nhanvat": [f"@templates/riders/rider{i}" for i in range(RIDERS)],
+                      "obj_car": [f"@templates/vehicles/vehicle{i}" for i in range(1, VEHICLES)],
                       "objCharNewposition": "#RiderAnchor",
                       "ddmm": "#ddmm",
                       "txtBestScore": "#Canvas/BestScore",
@@ -200,7 +292,12 @@ def scene():
         {"name": "RiderAnchor"},
         # The settling glide's marker: unseen, the rider's own arrow shows where the rider is.
         {"name": "ddmm", "transform": {"position": [-6, 8, 0]}},
-        {"name": "Run", "components": [run_controller, {"type": "Click_main"}]},
+        {"name": "Run", "components": [run_controller, {"type": "Click_main"}, {"type": "ReplayControls"},
+                                       {"type": "menu_escape", "pauses": True, "fallback": "#Canvas/PausePanel",
+                                        "panels": ["#Canvas/ShopCar", "#Canvas/ShopChar", "#Canvas/ItemShop", "#Canvas/PausePanel"],
+                                        "blockers": ["#Canvas/EndPanel"]}]},
+        # The facade, for a play scene started on its own; the loading scene's copy wins otherwise.
+        {"name": "BridgeController", "components": [{"type": "BridgeController"}]},
         {"name": "point_Now", "components": [{"type": "move_camePoint"}]},
         {"name": "Wallet", "components": [{"type": "Scrpit_Coin", "thisText": "#Canvas/CoinBox/Coins"}]},
         {"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0}],

@@ -6,6 +6,17 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
+def content_count(header, name):
+    """A count the content generators wrote into content/HEADER.h ("kVehicleCount")."""
+    import re
+    path = os.path.join(ROOT, "content", header + ".h")
+    with open(path, encoding="utf-8") as f:
+        found = re.search(r"\b%s = (\d+);" % name, f.read())
+    if not found:
+        raise SystemExit("%s: no %s; run the content generators first" % (path, name))
+    return int(found.group(1))
+
+
 def write_or_check(name, scene):
     out = os.path.join(ROOT, "resources", "scenes", name + ".json")
     text = json.dumps(scene, indent=1) + "\n"

@@ -28,6 +28,18 @@ TEST(Keys, NamesInTheirUsualForms) {
     EXPECT_EQ(key_from_name(key_name(static_cast<Key>(i))), static_cast<Key>(i)) << key_name(static_cast<Key>(i));
 }
 
+TEST(PadButtons, NamesRoundTripAndUnknownsAreNone) {
+  EXPECT_EQ(pad_button_from_name("A"), PadButton::A);
+  EXPECT_EQ(pad_button_from_name("dpad_left"), PadButton::DpadLeft);
+  EXPECT_EQ(pad_button_from_name("Left Shoulder"), PadButton::LeftShoulder);
+  EXPECT_EQ(pad_button_from_name("z"), PadButton::None);
+  EXPECT_EQ(pad_button_from_name(""), PadButton::None);
+  for (int i = 1; i < kPadButtonCount; ++i) {
+    auto b = static_cast<PadButton>(i);
+    EXPECT_EQ(pad_button_from_name(pad_button_name(b)), b) << pad_button_name(b);
+  }
+}
+
 InputEvent key(InputEvent::Type t, Key k) {
   InputEvent e;
   e.type = t;
@@ -145,6 +157,8 @@ TEST(InputScriptParse, BrokenEntriesSayWhereAndWhat) {
       {"frame=1 pointer_move x=3\n", "line 1: expected x and y together"},
       {"frame=1 pointer_down x=3 y=4\nframe=2 pointer_up z=1\n", "line 2: expected one of frame, t"},
       {"t=abc key_up key=a\n", "line 1: expected a number for t"},
+      {R"([{"frame": 1, "type": "pad_down", "button": "turbo"}])", "events[0].button: expected a known gamepad button"},
+      {"frame=1 pad_up\n", "line 1: expected \"button\" with a known gamepad button name"},
       {"[1, 2", "expected valid JSON"},
   };
   for (const Case& c : cases) {
@@ -166,6 +180,10 @@ struct Probe : Component {
     if (Input::key_pressed("space")) f += "space-down ";
     if (Input::key_held(Key::Space)) f += "space ";
     if (Input::key_released(Key::Space)) f += "space-up ";
+    if (Input::pad_pressed(PadButton::A)) f += "A-down ";
+    if (Input::pad_held(PadButton::A)) f += "A ";
+    if (Input::pad_released(PadButton::A)) f += "A-up ";
+    if (Input::pad_pressed(PadButton::DpadLeft)) f += "left-down ";
     if (Input::axis("Mouse ScrollWheel") != 0) f += "wheel" + std::to_string(Input::axis("Mouse ScrollWheel")) + " ";
     seen.push_back(f);
   }
@@ -204,6 +222,28 @@ TEST_F(InputSystemTest, ScriptedEventsArriveAtTheirFramesThroughTheQueue) {
   EXPECT_EQ(probe->seen, (std::vector<std::string>{"1:", "2:pressed@100,200 held ", "3:released ",
                                                    "4:space-down space ", "5:space-up wheel0.200000 ", "6:"}));
   EXPECT_TRUE(input->script_finished());
+}
+
+TEST_F(InputSystemTest, ScriptedGamepadButtonsArriveLikeKeysAndSwitchTheLastDevice) {
+  std::string err;
+  auto s = parse_input_script(
+      "frame=1 key_down key=space\n"
+      "frame=2 pad_down button=a\n"
+      "frame=2 pad_down button=dpad_left\n"
+      "frame=3 pad_up button=a\n"
+      "frame=4 pointer_down x=5 y=5\n",
+      "s", &err);
+  ASSERT_TRUE(s) << err;
+  input->set_script(*s);
+  std::vector<InputDevice> devices;
+  for (int i = 0; i < 4; ++i) {
+    frames(1);
+    devices.push_back(Input::last_device());
+  }
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"1:space-down space ", "2:space A-down A left-down ",
+                                                   "3:space A-up ", "4:pressed@5,5 held space "}));
+  EXPECT_EQ(devices, (std::vector<InputDevice>{InputDevice::Keyboard, InputDevice::Gamepad, InputDevice::Gamepad,
+                                               InputDevice::Pointer}));
 }
 
 TEST_F(InputSystemTest, UiTargetsAreAimedAtTheLocatedCentre) {

@@ -1,0 +1,254 @@
+#include "engine/replay/replay_recorder.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace bc::replay {
+namespace {
+
+constexpr size_t kSamplesAhead = 4096;  // about 80 s at 50 samples a second
+constexpr size_t kStreamAhead = 1u << 20;
+constexpr size_t kSampleHeadroom = 256u << 10;  // more than the biggest sample
+constexpr size_t kSoundsAhead = 64;
+constexpr size_t kMaxTracks = 50000;
+
+const char* particle_shape_name(ParticleShape s) { return s == ParticleShape::Box ? "box" : "circle"; }
+
+TrackLook look_of_sprite(const SpriteRenderer& s) {
+  TrackLook t;
+  t.kind = TrackKind::Sprite;
+  t.created = s.creation_index();
+  t.shape = shape_name(s.shape);
+  t.size = s.size;
+  t.pivot = s.pivot;
+  t.corner_radius = s.corner_radius;
+  t.points = s.points;
+  t.line_width = s.line_width;
+  t.outline_color = s.outline_color;
+  t.outline_width = s.outline_width;
+  t.image = s.image;
+  t.flip_x = s.flip_x;
+  t.flip_y = s.flip_y;
+  t.sorting_layer = s.sorting_layer;
+  t.order_in_layer = s.order_in_layer;
+  return t;
+}
+
+/// The drawn look changed in a way the per-sample fields do not carry.
+bool look_changed(const TrackLook& t, const SpriteRenderer& s) {
+  return t.order_in_layer != s.order_in_layer || !(t.size == s.size) || t.shape != shape_name(s.shape) ||
+         t.flip_x != s.flip_x || t.flip_y != s.flip_y || t.sorting_layer != s.sorting_layer;
+}
+
+/// The sprite's world frame as drawn: position, the angle of its x axis and signed scales.
+TrackState pose_of(const Transform& tr) {
+  Affine2 m = Affine2::of(tr);
+  TrackState s;
+  s.x = quantise(m.t.x, kPositionUnit);
+  s.y = quantise(m.t.y, kPositionUnit);
+  float lx = m.ax.length();
+  float angle = 0, sy = 0;
+  if (lx > 1e-9f) {
+    angle = std::atan2(m.ax.y, m.ax.x);
+    sy = Vec2::cross(m.ax, m.ay) / lx;
+  } else {
+    angle = std::atan2(-m.ay.x, m.ay.y);
+    sy = m.ay.length();
+  }
+  double turns = angle / (2.0 * kPi);
+  s.angle = static_cast<uint16_t>(static_cast<int32_t>(std::lround(turns * 65536.0)) & 0xFFFF);
+  s.sx = quantise(lx, kScaleUnit);
+  s.sy = quantise(sy, kScaleUnit);
+  s.visible = true;
+  return s;
+}
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(World& world) : world_(world) {}
+
+ReplayRecorder::~ReplayRecorder() {
+  if (auto* audio = world_.system<AudioSystem>()) audio->set_effect_listener(nullptr);
+}
+
+void ReplayRecorder::start(ReplayHeader header) {
+  if (!enabled) return;
+  replay_ = Replay{};
+  replay_.header = std::move(header);
+  replay_.stream.reserve(kStreamAhead);
+  replay_.sample_offsets.reserve(kSamplesAhead);
+  replay_.sample_time_us.reserve(kSamplesAhead);
+  replay_.sounds.reserve(kSoundsAhead * 8);
+  cur_ = SampleState{};
+  prev_ = SampleState{};
+  known_.clear();
+  clip_ids_.clear();
+  pending_sounds_.resize(kSoundsAhead);
+  pending_count_ = 0;
+  recording_ = true;
+  first_pending_ = true;
+  last_steps_ = world_.physics_steps();
+  start_time_ = world_.unscaled_time();
+  if (auto* audio = world_.system<AudioSystem>())
+    audio->set_effect_listener([this](const std::string& clip, float volume) {
+      if (!recording_) return;
+      if (pending_count_ == pending_sounds_.size()) pending_sounds_.emplace_back();
+      PendingSound& p = pending_sounds_[pending_count_++];
+      p.clip.assign(clip);
+      p.volume = volume;
+    });
+}
+
+void ReplayRecorder::stop() {
+  recording_ = false;
+  if (auto* audio = world_.system<AudioSystem>()) audio->set_effect_listener(nullptr);
+}
+
+size_t ReplayRecorder::memory_bytes() const {
+  auto tracks = [](const SampleState& s) {
+    return s.tracks.capacity() * sizeof(TrackState) + s.particles.capacity() * sizeof(QuantParticle) +
+           s.particle_sets.capacity() * sizeof(SampleState::ParticleSet);
+  };
+  return replay_.stream.capacity() + replay_.sample_offsets.capacity() * 4 + replay_.sample_time_us.capacity() * 4 +
+         replay_.sounds.capacity() * sizeof(SoundEvent) + replay_.tracks.capacity() * sizeof(TrackLook) +
+         tracks(cur_) + tracks(prev_) + known_.size() * 32;
+}
+
+void ReplayRecorder::render() {
+  if (!recording_) return;
+  const uint64_t steps = world_.physics_steps();
+  if (!first_pending_ && steps == last_steps_) return;
+  first_pending_ = false;
+  last_steps_ = steps;
+  capture();
+}
+
+uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
+  auto it = known_.find(r.creation_index());
+  if (it != known_.end()) {
+    if (!is_sprite) return it->second.track;
+    const auto& s = static_cast<const SpriteRenderer&>(r);
+    if (!look_changed(replay_.tracks[it->second.track], s)) return it->second.track;
+    // A new look is a new track; the old one is hidden from here on.
+  }
+  TrackLook look;
+  if (is_sprite) {
+    look = look_of_sprite(static_cast<const SpriteRenderer&>(r));
+  } else {
+    const auto& p = static_cast<const ParticleSystem&>(r);
+    look.kind = TrackKind::Particles;
+    look.created = p.creation_index();
+    look.shape = particle_shape_name(p.particle_shape);
+    look.sorting_layer = p.sorting_layer;
+    look.order_in_layer = p.order_in_layer;
+  }
+  look.name = r.game_object().name;
+  look.tag = r.game_object().tag;
+  const auto id = static_cast<uint32_t>(replay_.tracks.size());
+  replay_.tracks.push_back(std::move(look));
+  cur_.tracks.emplace_back();
+  known_[r.creation_index()] = {id, is_sprite};
+  return id;
+}
+
+void ReplayRecorder::capture() {
+  if (replay_.stream.size() > kMaxStreamBytes || replay_.tracks.size() > kMaxTracks) {
+    log::info("replay: recording stopped at ", replay_.stream.size() / 1024, " KB and ", replay_.sample_count(),
+              " samples (", replay_.tracks.size(), " tracks); the replay keeps what it has");
+    stop();
+    return;
+  }
+  const uint32_t sample = static_cast<uint32_t>(replay_.sample_count());
+  if (sample == 0) {
+    replay_.header.first_frame = world_.frame_count();
+    start_time_ = world_.unscaled_time();  // times count from the first sample
+  }
+  double t = (world_.unscaled_time() - start_time_) * 1e6;
+  cur_.time_us = static_cast<uint32_t>(std::clamp(std::llround(t), 0LL, static_cast<long long>(UINT32_MAX)));
+  if (Camera* cam = Camera::main(world_)) {
+    Vec3 p = cam->transform().position();
+    cur_.cam_x = quantise(p.x, kPositionUnit);
+    cur_.cam_y = quantise(p.y, kPositionUnit);
+    cur_.cam_size = quantise(cam->orthographic_size, kPositionUnit);
+    if (sample == 0) replay_.header.background = cam->background_color;
+  }
+  cur_.counter = counter_source ? counter_source() : 0;
+
+  for (TrackState& s : cur_.tracks) s.visible = false;
+  cur_.particle_sets.clear();
+  cur_.particles.clear();
+  for (Renderer* r : registry_of(world_).renderers) {
+    const GameObject& o = r->game_object();
+    if (o.destroying() || o.layer == kReplayLayer) continue;
+    auto it = known_.find(r->creation_index());
+    const bool sprite = it != known_.end() ? it->second.sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
+    if (!sprite && !dynamic_cast<const ParticleSystem*>(r)) continue;  // a renderer kind we cannot redraw
+    const uint32_t track = track_for(*r, sprite);
+    if (sprite) {
+      const auto& s = static_cast<const SpriteRenderer&>(*r);
+      TrackState st = pose_of(s.transform());
+      st.rgba = pack_rgba(s.color);
+      cur_.tracks[track] = st;
+      continue;
+    }
+    const auto& ps = static_cast<const ParticleSystem&>(*r);
+    if (ps.particles().empty()) continue;
+    cur_.tracks[track] = TrackState{};
+    cur_.tracks[track].visible = true;
+    SampleState::ParticleSet set{track, static_cast<uint32_t>(cur_.particles.size()), 0};
+    for (const Particle& p : ps.particles()) {
+      float f = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+      float size = p.start_size * ps.size_over_lifetime.lerp(f);
+      Color c = p.start_color;
+      Color g = Color::lerp(ps.color_over_lifetime.a, ps.color_over_lifetime.b, f);
+      c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
+      if (size <= 0 || c.a <= 0) continue;
+      Vec2 w = ps.world_position(p);
+      QuantParticle q;
+      q.x = quantise(w.x, kParticleUnit);
+      q.y = quantise(w.y, kParticleUnit);
+      q.size = static_cast<uint16_t>(std::clamp(quantise(size, kParticleUnit), 0, 65535));
+      q.rgba = pack_rgba(c);
+      cur_.particles.push_back(q);
+      ++set.count;
+    }
+    if (set.count > 0) cur_.particle_sets.push_back(set);
+  }
+
+  // Grown here in big steps up to a fixed ceiling, rather than doubled by the vector.
+  auto& stream = replay_.stream;
+  if (stream.capacity() - stream.size() < kSampleHeadroom)
+    stream.reserve(std::min(std::max(stream.capacity() * 2, stream.size() + kStreamAhead), kStreamCapacityLimit));
+  const bool keyframe = sample % kKeyframeEvery == 0;
+  replay_.sample_offsets.push_back(static_cast<uint32_t>(replay_.stream.size()));
+  encode_sample(cur_, prev_, keyframe, replay_.stream);
+  replay_.sample_time_us.push_back(cur_.time_us);
+  take_sounds(sample);
+}
+
+void ReplayRecorder::take_sounds(uint32_t sample) {
+  for (size_t i = 0; i < pending_count_; ++i) {
+    const PendingSound& p = pending_sounds_[i];
+    auto it = clip_ids_.find(p.clip);
+    uint32_t id;
+    if (it != clip_ids_.end()) {
+      id = it->second;
+    } else {
+      id = static_cast<uint32_t>(replay_.clips.size());
+      replay_.clips.push_back(p.clip);
+      clip_ids_.emplace(p.clip, id);
+    }
+    replay_.sounds.push_back({sample, id, p.volume});
+  }
+  pending_count_ = 0;
+}
+
+}  // namespace bc::replay

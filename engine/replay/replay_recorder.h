@@ -1,0 +1,89 @@
+#pragma once
+// Records what a World draws: at the end of every frame in which the physics stepped (after the
+// camera brain has placed the view), one sample of the main camera, every enabled sprite and
+// particle system and the sound effects asked for since the last sample. Headless runs record
+// the same, as they run the same stages without rasterising. Objects on the replay layer (a
+// replay being shown) are never recorded.
+//
+// After warm-up a sample allocates nothing: the state buffers are reused and the sample bytes
+// go into a stream reserved ahead (reserve()); past kMaxStreamBytes recording stops with a log
+// line and the replay keeps what it has.
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/system.h"
+#include "engine/replay/replay_data.h"
+#include "engine/replay/sample_codec.h"
+
+namespace bc {
+
+class World;
+class Renderer;
+
+namespace replay {
+
+/// The layer a shown replay's objects are on; the recorder skips it.
+inline constexpr int kReplayLayer = 30;
+
+class ReplayRecorder : public EngineSystem {
+ public:
+  explicit ReplayRecorder(World& world);
+  ~ReplayRecorder() override;
+
+  /// Starts a new recording (forgetting the last one); the first sample is taken at the end of
+  /// this frame, whether or not the physics stepped.
+  void start(ReplayHeader header);
+  /// Stops; the replay stays readable through replay() until the next start().
+  void stop();
+  [[nodiscard]] bool recording() const { return recording_; }
+  /// The recording so far (indexes up to date).
+  [[nodiscard]] const Replay& replay() const { return replay_; }
+  [[nodiscard]] Replay& replay() { return replay_; }
+
+  /// Recorders made while this is false never record (benchmarks compare runs without).
+  static inline bool default_enabled = true;
+  /// When false, start() does nothing.
+  bool enabled = default_enabled;
+  /// Read at every sample: the game's number of the moment (the score).
+  std::function<int()> counter_source;
+
+  /// Reserves the sample stream for about this many bytes ahead.
+  void reserve(size_t stream_bytes) { replay_.stream.reserve(stream_bytes); }
+  /// Bytes held now: the stream and indexes plus the running state.
+  [[nodiscard]] size_t memory_bytes() const;
+
+  /// Takes one sample now (the frame stage calls it; tests may too).
+  void capture();
+
+  void render() override;
+  /// After the renderer and the UI: the cameras have been placed for this frame.
+  [[nodiscard]] int order() const override { return 150; }
+
+ private:
+  uint32_t track_for(const Renderer& r, bool is_sprite);
+  void take_sounds(uint32_t sample);
+
+  World& world_;
+  Replay replay_;
+  SampleState cur_, prev_;
+  struct Known {
+    uint32_t track;
+    bool sprite;
+  };
+  std::unordered_map<uint64_t, Known> known_;  // by the renderer's creation index
+  struct PendingSound {
+    std::string clip;
+    float volume;
+  };
+  std::vector<PendingSound> pending_sounds_;
+  size_t pending_count_ = 0;
+  std::unordered_map<std::string, uint32_t> clip_ids_;
+  bool recording_ = false;
+  bool first_pending_ = false;
+  uint64_t last_steps_ = 0;
+  double start_time_ = 0;
+};
+
+}  // namespace replay
+}  // namespace bc

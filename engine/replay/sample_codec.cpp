@@ -1,0 +1,261 @@
+#include "engine/replay/sample_codec.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace bc::replay {
+namespace {
+
+enum Mask : uint8_t { kPos = 1, kAngle = 2, kScale = 4, kColour = 8, kHidden = 16, kAbsolute = 32 };
+
+uint32_t zig(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
+int32_t unzig(uint32_t v) { return static_cast<int32_t>((v >> 1) ^ (~(v & 1) + 1)); }
+// Deltas are taken in 32-bit wrap-around arithmetic, so any pair of values codes losslessly.
+int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+
+void put_varint(std::vector<uint8_t>& out, uint32_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<uint8_t>(v));
+}
+void put_signed(std::vector<uint8_t>& out, int32_t v) { put_varint(out, zig(v)); }
+void put_u32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+struct Reader {
+  const std::vector<uint8_t>& b;
+  size_t pos, end;
+  bool ok = true;
+  uint8_t byte() {
+    if (pos >= end) {
+      ok = false;
+      return 0;
+    }
+    return b[pos++];
+  }
+  uint32_t varint() {
+    uint32_t v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+      uint8_t c = byte();
+      if (!ok) return 0;
+      v |= static_cast<uint32_t>(c & 0x7F) << shift;
+      if (!(c & 0x80)) return v;
+    }
+    ok = false;
+    return 0;
+  }
+  int32_t signed_() { return unzig(varint()); }
+  uint32_t u32() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(byte()) << (8 * i);
+    return v;
+  }
+};
+
+void put_track(std::vector<uint8_t>& out, const TrackState& c, const TrackState* p) {
+  if (!p) {
+    out.push_back(kPos | kAngle | kScale | kColour | kAbsolute);
+    put_signed(out, c.x);
+    put_signed(out, c.y);
+    put_varint(out, c.angle);
+    put_signed(out, c.sx);
+    put_signed(out, c.sy);
+    put_u32(out, c.rgba);
+    return;
+  }
+  uint8_t m = 0;
+  if (c.x != p->x || c.y != p->y) m |= kPos;
+  if (c.angle != p->angle) m |= kAngle;
+  if (c.sx != p->sx || c.sy != p->sy) m |= kScale;
+  if (c.rgba != p->rgba) m |= kColour;
+  out.push_back(m);
+  if (m & kPos) {
+    put_signed(out, wrap_sub(c.x, p->x));
+    put_signed(out, wrap_sub(c.y, p->y));
+  }
+  if (m & kAngle) put_signed(out, static_cast<int16_t>(static_cast<uint16_t>(c.angle - p->angle)));
+  if (m & kScale) {
+    put_signed(out, wrap_sub(c.sx, p->sx));
+    put_signed(out, wrap_sub(c.sy, p->sy));
+  }
+  if (m & kColour) put_u32(out, c.rgba);
+}
+
+}  // namespace
+
+int32_t quantise(float v, float unit) {
+  double q = std::nearbyint(static_cast<double>(v) / unit);
+  if (!(q == q)) return 0;  // NaN
+  constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp(q, lo, hi));
+}
+
+void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std::vector<uint8_t>& out) {
+  const size_t start = out.size();
+  put_u32(out, 0);  // length, filled in below
+  out.push_back(keyframe ? 1 : 0);
+  if (keyframe) {
+    put_varint(out, cur.time_us);
+    put_signed(out, cur.cam_x);
+    put_signed(out, cur.cam_y);
+    put_signed(out, cur.cam_size);
+    put_signed(out, cur.counter);
+  } else {
+    put_varint(out, cur.time_us - prev.time_us);
+    put_signed(out, wrap_sub(cur.cam_x, prev.cam_x));
+    put_signed(out, wrap_sub(cur.cam_y, prev.cam_y));
+    put_signed(out, wrap_sub(cur.cam_size, prev.cam_size));
+    put_signed(out, wrap_sub(cur.counter, prev.counter));
+  }
+
+  if (prev.tracks.size() < cur.tracks.size()) prev.tracks.resize(cur.tracks.size());
+  // Count first so the list can be written in one pass without a scratch buffer.
+  uint32_t changes = 0;
+  for (size_t i = 0; i < cur.tracks.size(); ++i) {
+    const TrackState& c = cur.tracks[i];
+    const TrackState& p = prev.tracks[i];
+    if (keyframe ? c.visible : (c.visible != p.visible || (c.visible && !(c == p)))) ++changes;
+  }
+  put_varint(out, changes);
+  int64_t last = -1;
+  for (size_t i = 0; i < cur.tracks.size(); ++i) {
+    const TrackState& c = cur.tracks[i];
+    TrackState& p = prev.tracks[i];
+    bool listed = keyframe ? c.visible : (c.visible != p.visible || (c.visible && !(c == p)));
+    if (!listed) continue;
+    put_varint(out, static_cast<uint32_t>(static_cast<int64_t>(i) - last - 1));
+    last = static_cast<int64_t>(i);
+    if (!c.visible) out.push_back(kHidden);
+    else put_track(out, c, (keyframe || !p.visible) ? nullptr : &p);
+  }
+
+  put_varint(out, static_cast<uint32_t>(cur.particle_sets.size()));
+  for (const auto& set : cur.particle_sets) {
+    put_varint(out, set.track);
+    put_varint(out, set.count);
+    int32_t px = 0, py = 0;
+    for (uint32_t k = 0; k < set.count; ++k) {
+      const QuantParticle& q = cur.particles[set.first + k];
+      put_signed(out, wrap_sub(q.x, px));
+      put_signed(out, wrap_sub(q.y, py));
+      px = q.x;
+      py = q.y;
+      put_varint(out, q.size);
+      put_u32(out, q.rgba);
+    }
+  }
+
+  const uint32_t length = static_cast<uint32_t>(out.size() - start - 4);
+  for (int i = 0; i < 4; ++i) out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+
+  // prev takes cur's values without giving up its own buffers.
+  prev.time_us = cur.time_us;
+  prev.cam_x = cur.cam_x;
+  prev.cam_y = cur.cam_y;
+  prev.cam_size = cur.cam_size;
+  prev.counter = cur.counter;
+  std::copy(cur.tracks.begin(), cur.tracks.end(), prev.tracks.begin());
+}
+
+size_t skim_sample(const std::vector<uint8_t>& bytes, size_t offset, bool& keyframe, uint32_t& time_field) {
+  Reader r{bytes, offset, bytes.size()};
+  uint32_t length = r.u32();
+  if (!r.ok || length > bytes.size() - r.pos || length < 2) return 0;
+  size_t end = r.pos + length;
+  r.end = end;
+  keyframe = (r.byte() & 1) != 0;
+  time_field = r.varint();
+  return r.ok ? end : 0;
+}
+
+size_t decode_sample(const std::vector<uint8_t>& bytes, size_t offset, size_t track_count, SampleState& s,
+                     bool* was_keyframe) {
+  Reader r{bytes, offset, bytes.size()};
+  uint32_t length = r.u32();
+  if (!r.ok || length > bytes.size() - r.pos || length < 2) return 0;
+  const size_t end = r.pos + length;
+  r.end = end;
+  const bool key = (r.byte() & 1) != 0;
+  if (was_keyframe) *was_keyframe = key;
+  if (s.tracks.size() != track_count) s.tracks.resize(track_count);
+  if (key) {
+    s.time_us = r.varint();
+    s.cam_x = r.signed_();
+    s.cam_y = r.signed_();
+    s.cam_size = r.signed_();
+    s.counter = r.signed_();
+    for (TrackState& t : s.tracks) t.visible = false;
+  } else {
+    s.time_us += r.varint();
+    s.cam_x = wrap_add(s.cam_x, r.signed_());
+    s.cam_y = wrap_add(s.cam_y, r.signed_());
+    s.cam_size = wrap_add(s.cam_size, r.signed_());
+    s.counter = wrap_add(s.counter, r.signed_());
+  }
+
+  const uint32_t changes = r.varint();
+  if (!r.ok || changes > track_count) return 0;
+  int64_t index = -1;
+  for (uint32_t k = 0; k < changes; ++k) {
+    index += static_cast<int64_t>(r.varint()) + 1;
+    if (!r.ok || index >= static_cast<int64_t>(track_count)) return 0;
+    TrackState& t = s.tracks[static_cast<size_t>(index)];
+    const uint8_t m = r.byte();
+    if (m & kHidden) {
+      t.visible = false;
+      continue;
+    }
+    if (m & kAbsolute) {
+      t.x = r.signed_();
+      t.y = r.signed_();
+      t.angle = static_cast<uint16_t>(r.varint());
+      t.sx = r.signed_();
+      t.sy = r.signed_();
+      t.rgba = r.u32();
+      t.visible = true;
+      continue;
+    }
+    if (!t.visible) return 0;  // a delta needs a visible base
+    if (m & kPos) {
+      t.x = wrap_add(t.x, r.signed_());
+      t.y = wrap_add(t.y, r.signed_());
+    }
+    if (m & kAngle) t.angle = static_cast<uint16_t>(t.angle + static_cast<uint16_t>(r.signed_()));
+    if (m & kScale) {
+      t.sx = wrap_add(t.sx, r.signed_());
+      t.sy = wrap_add(t.sy, r.signed_());
+    }
+    if (m & kColour) t.rgba = r.u32();
+  }
+
+  const uint32_t sets = r.varint();
+  if (!r.ok || sets > track_count) return 0;
+  s.particle_sets.clear();
+  s.particles.clear();
+  for (uint32_t k = 0; k < sets; ++k) {
+    SampleState::ParticleSet set;
+    set.track = r.varint();
+    set.count = r.varint();
+    if (!r.ok || set.track >= track_count || set.count > (end - r.pos)) return 0;  // >= 1 byte each
+    set.first = static_cast<uint32_t>(s.particles.size());
+    int32_t px = 0, py = 0;
+    for (uint32_t n = 0; n < set.count; ++n) {
+      QuantParticle q;
+      q.x = px = wrap_add(px, r.signed_());
+      q.y = py = wrap_add(py, r.signed_());
+      q.size = static_cast<uint16_t>(r.varint());
+      q.rgba = r.u32();
+      s.particles.push_back(q);
+    }
+    s.particle_sets.push_back(set);
+  }
+  if (!r.ok || r.pos != end) return 0;
+  return end;
+}
+
+}  // namespace bc::replay

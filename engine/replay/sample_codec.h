@@ -1,0 +1,43 @@
+#pragma once
+// The byte layout of one sample, and the running state both sides keep to delta-code it.
+// Layout: varint length of the rest, a flags byte (1: keyframe), time (µs since the first
+// sample; a delta except in keyframes), camera x, y and size and the game counter (zigzag,
+// deltas except in keyframes), the track changes (index gap, a mask, then the fields the mask
+// names), then the particle sets (track, count, per particle position deltas, size, colour).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/replay/replay_data.h"
+
+namespace bc::replay {
+
+/// Everything a sample describes, in quantised units.
+struct SampleState {
+  uint32_t time_us = 0;
+  int32_t cam_x = 0, cam_y = 0, cam_size = 0;  // 1/1024 unit
+  int32_t counter = 0;
+  std::vector<TrackState> tracks;  // by track index
+  struct ParticleSet {
+    uint32_t track = 0;
+    uint32_t first = 0, count = 0;  // into particles
+  };
+  std::vector<ParticleSet> particle_sets;
+  std::vector<QuantParticle> particles;
+};
+
+/// Appends one sample to out, coded against prev (which it then equals). Reuses out's capacity.
+void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std::vector<uint8_t>& out);
+
+/// Reads the sample at bytes[offset] into state (which holds the previous sample's state, or
+/// anything when the sample is a keyframe). Returns the offset after it, or 0 when the bytes
+/// end early or say something impossible (a track index beyond track_count).
+size_t decode_sample(const std::vector<uint8_t>& bytes, size_t offset, size_t track_count, SampleState& state,
+                     bool* was_keyframe = nullptr);
+
+/// Reads only the length and the time field; 0 when broken. For indexing.
+size_t skim_sample(const std::vector<uint8_t>& bytes, size_t offset, bool& keyframe, uint32_t& time_field);
+
+int32_t quantise(float v, float unit);
+
+}  // namespace bc::replay

@@ -1,0 +1,80 @@
+#include "progression/controll_shopItem.h"
+
+#include "engine/core/log.h"
+#include "engine/storage/pref_store.h"
+#include "presentation/controll_sound.h"
+#include "progression/pref_keys.h"
+#include "run/Loading.h"
+#include "run/scrpit_position.h"
+
+controll_shopItem::controll_shopItem() : shop_list(PrefKeys::Save_Item_okBuy, PrefKeys::Save_Item_True, "") {
+  namecharall = {" ", "BOOM", "PALE", "TNT", "SKEW", "GUN", "BIG GUN", "WALL", "VOLCANO"};
+  Coincharall = {0, 3000, 250, 5000, 500, 30000, 50000, 1000, 10000};
+}
+
+void controll_shopItem::start() {
+  first_start_marking();
+  showItemOne(0);
+  loadingshopItem();
+}
+
+void controll_shopItem::loadingnew(int a) {
+  slost = a;
+  int now = 0;
+  if (Loading* holder = Loading::instance.get(); holder && a >= 0 && a < static_cast<int>(holder->listItem.size()))
+    now = holder->listItem[a];
+  showItemOne(now);
+  loadingshopItem();
+}
+
+void controll_shopItem::loadingshopItem() { refresh_list(false, 0); }
+
+void controll_shopItem::showItemOne(int a) { preview(a, 0); }
+
+void controll_shopItem::buttonclick_look(int a) {
+  controll_sound::Play2D(EffectName::button_click, 0, 1.0f);
+  click = a;
+  showItemOne(a);
+}
+
+void controll_shopItem::buttonclick_car(int a) {
+  controll_sound::Play2D(EffectName::button_click, 0, 1.0f);
+  select(a);
+  scrpit_position* slots = scrpit_position::instance.get();
+  if (slots && slost >= 0 && slost < static_cast<int>(slots->objItem.size()) && slots->objItem[slost]) {
+    bc::GameObject* holder = slots->objItem[slost].get();
+    int k = 0;
+    for (bc::GameObject* child : holder->transform().children()) child->set_active(k++ == a);
+  } else {
+    bc::log::error("controll_shopItem: no item slot ", slost, " to place item ", a, " in");
+  }
+  if (Loading* holder = Loading::instance.get(); holder && slost >= 0) {
+    if (slost >= static_cast<int>(holder->listItem.size())) holder->listItem.resize(slost + 1, 0);
+    holder->listItem[slost] = a;
+  }
+  loadingshopItem();
+  showItemOne(a);
+}
+
+void controll_shopItem::clickBuy() {
+  if (!can_afford(click)) {
+    mark_only(click);
+    return;
+  }
+  controll_sound::Play2D(EffectName::button_click, 0, 1.0f);
+  pay_for(click);
+  bc::PrefStore::instance().set_int(indexedKey(okBuy_, click), 1);
+  select(click);
+  show_price_tag(false);
+  loadingshopItem();
+}
+
+std::vector<bc::GameObject*> controll_shopItem::Utils::GetChildren(const bc::GameObject* o) {
+  std::vector<bc::GameObject*> out;
+  if (!o) return out;
+  for (bc::GameObject* child : o->transform().children()) {
+    out.push_back(child);
+    for (bc::GameObject* d : GetChildren(child)) out.push_back(d);
+  }
+  return out;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target under fuzz/ for SECONDS each (default 60), from its seeds and the
+# real content, in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Usage: scripts/fuzz.sh [SECONDS] [BUILD_DIR]   (default build dir: build-fuzz)
+# A finding stops the script with its reproducer saved as BUILD_DIR/findings/<target>/crash-*.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-60}"
+build="${2:-$top/build-fuzz}"
+
+if [[ ! -f "$build/build.ninja" ]]; then
+  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBONECRASH_SANITIZE=ON -DBONECRASH_FUZZ=ON
+fi
+cmake --build "$build" -j "$(nproc)" --target fuzz_scene fuzz_json_record fuzz_input_script fuzz_date_line \
+  fuzz_command_line
+
+# Seed corpora from the real content, made afresh each time so they follow the content.
+seeds="$build/seeds"
+rm -rf "$seeds"
+cp -r "$top/fuzz/seeds" "$seeds"
+python3 "$top/fuzz/content_seeds.py" "$top/resources" "$seeds"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+status=0
+for target in fuzz_scene fuzz_json_record fuzz_input_script fuzz_date_line fuzz_command_line; do
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  log="$build/findings/$target.log"
+  echo "fuzz: $target for ${seconds} s"
+  if "$build/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$corpus" "$seeds/$target" >"$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz: $target: no finding, $runs executions, corpus $(ls "$corpus" | wc -l) inputs"
+  else
+    status=1
+    echo "fuzz: $target: FINDING (see $log)"
+    grep -m 20 -E "ERROR|SUMMARY|runtime error|#[0-9] " "$log" || tail -20 "$log"
+  fi
+done
+exit $status

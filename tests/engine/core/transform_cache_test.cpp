@@ -1,0 +1,130 @@
+// The cached world pose must always equal the pose worked out from the locals up the parent
+// chain, whatever changed (a local, a parent's local, the parent itself, a world write).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace bc {
+namespace {
+
+struct Reference {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+
+/// The world pose from the locals alone, walking up the chain every time.
+Reference uncached(const Transform& t) {
+  const Transform* p = t.parent();
+  if (!p) return {t.local_position(), t.local_rotation(), t.local_scale()};
+  Reference r = uncached(*p);
+  return {r.position + r.rotation * Vec3::scale(r.scale, t.local_position()),
+          (r.rotation * t.local_rotation()).normalized(), Vec3::scale(r.scale, t.local_scale())};
+}
+
+void expect_matches(const Transform& t, const std::string& where) {
+  Reference r = uncached(t);
+  Vec3 p = t.position(), s = t.lossy_scale();
+  Quat q = t.rotation();
+  EXPECT_NEAR(p.x, r.position.x, 1e-4f) << where;
+  EXPECT_NEAR(p.y, r.position.y, 1e-4f) << where;
+  EXPECT_NEAR(p.z, r.position.z, 1e-4f) << where;
+  EXPECT_NEAR(std::fabs(q.x * r.rotation.x + q.y * r.rotation.y + q.z * r.rotation.z + q.w * r.rotation.w), 1.0f, 1e-4f)
+      << where;
+  EXPECT_NEAR(s.x, r.scale.x, 1e-4f) << where;
+  EXPECT_NEAR(s.y, r.scale.y, 1e-4f) << where;
+}
+
+/// root -> arm -> hand -> finger, and a second root "other"; every pose read once so it is cached.
+struct Chain {
+  World world;
+  Transform* root;
+  Transform* arm;
+  Transform* hand;
+  Transform* finger;
+  Transform* other;
+  Chain() {
+    root = &world.create_object("root")->transform();
+    arm = &world.create_object("arm", root)->transform();
+    hand = &world.create_object("hand", arm)->transform();
+    finger = &world.create_object("finger", hand)->transform();
+    other = &world.create_object("other")->transform();
+    root->set_local_position({1, 2, 0});
+    arm->set_local_position({0.5f, 0, 0});
+    arm->set_local_euler_angles({0, 0, 30});
+    hand->set_local_position({0, 1, 0});
+    finger->set_local_position({0.2f, 0.1f, 0});
+    other->set_local_position({-3, 0, 0});
+    other->set_local_euler_angles({0, 0, 90});
+    read_all();
+  }
+  void read_all() const {
+    for (const Transform* t : {root, arm, hand, finger, other}) (void)t->position();
+  }
+};
+
+TEST(TransformCache, EveryChangeReachesTheCachedPoseOfEverythingBelow) {
+  struct Case {
+    const char* what;
+    std::function<void(Chain&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"root moved", [](Chain& c) { c.root->set_local_position({4, -1, 0}); }},
+      {"root turned", [](Chain& c) { c.root->set_local_euler_angles({0, 0, 75}); }},
+      {"root scaled", [](Chain& c) { c.root->set_local_scale({2, 0.5f, 1}); }},
+      {"arm scaled, uneven", [](Chain& c) { c.arm->set_local_scale({3, 1, 1}); }},
+      {"hand written in world space", [](Chain& c) { c.hand->set_position({7, 7, 0}); }},
+      {"hand turned in world space", [](Chain& c) { c.hand->set_rotation(Quat::from_z_deg(200)); }},
+      {"hand moved under other, world kept", [](Chain& c) { c.hand->set_parent(c.other, true); }},
+      {"hand moved under other, local kept", [](Chain& c) { c.hand->set_parent(c.other, false); }},
+      {"hand made a root", [](Chain& c) { c.hand->set_parent(nullptr, false); }},
+      {"arm moved under other, then other moved", [](Chain& c) {
+         c.arm->set_parent(c.other, false);
+         c.read_all();
+         c.other->set_local_position({0, 5, 0});
+       }},
+      {"two changes before a read", [](Chain& c) {
+         c.arm->set_local_position({0, 3, 0});
+         c.root->set_local_scale({0.5f, 0.5f, 1});
+       }},
+      {"finger read between two root changes", [](Chain& c) {
+         c.root->set_local_position({9, 0, 0});
+         (void)c.finger->position();
+         c.root->set_local_euler_angles({0, 0, 180});
+       }},
+  };
+  for (const Case& k : cases) {
+    Chain c;
+    k.change(c);
+    for (const Transform* t : {c.root, c.arm, c.hand, c.finger, c.other}) expect_matches(*t, std::string(k.what) + ": " + t->game_object().name);
+  }
+}
+
+TEST(TransformCache, WorldPoseKeptWhenReparentingWithWorldPositionStays) {
+  Chain c;
+  const Vec3 before = c.finger->position();
+  c.hand->set_parent(c.other, true);
+  EXPECT_NEAR(c.finger->position().x, before.x, 1e-4f);
+  EXPECT_NEAR(c.finger->position().y, before.y, 1e-4f);
+}
+
+TEST(TransformCache, VersionChangesOnlyForWhatMoved) {
+  Chain c;
+  const uint64_t finger = c.finger->world_version(), other = c.other->world_version(),
+                 root = c.root->world_version();
+  c.arm->set_local_position({0, 4, 0});
+  EXPECT_NE(c.finger->world_version(), finger) << "below the change";
+  EXPECT_EQ(c.root->world_version(), root) << "above the change";
+  EXPECT_EQ(c.other->world_version(), other) << "beside the change";
+  const uint64_t again = c.finger->world_version();
+  EXPECT_EQ(c.finger->world_version(), again) << "a read alone changes nothing";
+  c.finger->set_parent(c.other, true);
+  EXPECT_NE(c.finger->world_version(), again) << "reparented";
+}
+
+}  // namespace
+}  // namespace bc
