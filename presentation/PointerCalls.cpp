@@ -37,7 +37,8 @@ void PointerCalls::update() {
     exited_ = false;
     return;
   }
-  if (exited_ || on_exit.empty() || pointer_over()) return;
+  // Only a finger or a mouse can be dragged off; a hold by a key or a gamepad button has no place.
+  if (exited_ || on_exit.empty() || !bc::Input::pointer_held() || pointer_over()) return;
   exited_ = true;
   for (const auto& c : on_exit) run(c);
 }

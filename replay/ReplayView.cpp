@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_state.h"
 #include "engine/media/export_process.h"
 #include "engine/render/camera.h"
 #include "engine/render/virtual_camera.h"
@@ -387,7 +388,7 @@ void ReplayView::handle_free_camera(float dt) {
     if (p.y >= static_cast<float>(screen.height) - kEdgeBand) pan.y -= 1;
   }
   view_centre_ += pan * (kPanScreensPerSecond * 2 * view_size_ * dt);
-  const float wheel = Input::axis("Mouse ScrollWheel");
+  const float wheel = Input::axis("Mouse ScrollWheel") / bc::InputState::kScrollPerNotch;  // notches
   if (wheel != 0) {
     // Zoom about the pointer: the world point under it stays put.
     bc::Vec2 half{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f};

@@ -196,6 +196,16 @@ TEST_P(EverySetup, EndsWithTheEndPanelAndNoErrorLine) {
   ASSERT_EQ(r.exit_code, 0) << "the run did not end: " << r.report.dump(1);
   EXPECT_EQ(r.report["errors"].size(), 0u) << r.report["errors"].dump();
   EXPECT_EQ(r.report["run"]["end_panel"].size(), 8u);
+  // The camera frames the crash: the rider's root on screen, and mostly in the middle of it.
+  const json& run = r.report["run"];
+  const double live = run["live_frames"].get<int>();
+  ASSERT_GT(live, 0);
+  EXPECT_GE(run["root_on_screen_frames"].get<int>(), 0.99 * live) << run.dump();
+  EXPECT_GE(run["root_in_centre_frames"].get<int>(), 0.9 * live) << run.dump();
+  // A standing rider is about a sixth of the launch view's height.
+  const double ratio = run["rider_height"].get<double>() / (2 * run["view_size"].get<double>());
+  EXPECT_GE(ratio, 0.15);
+  EXPECT_LE(ratio, 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, EverySetup, testing::ValuesIn(every_setup()),

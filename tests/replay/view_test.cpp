@@ -146,7 +146,7 @@ TEST_F(View, TheFreeCameraZoomsAndTheFollowCameraFindsTheRider) {
   const float before = view->view_size();
   InputSystem::post({InputEvent::Type::Scroll, {320, 180}, Key::None, 2});
   world.step_frame(kFrame);
-  EXPECT_LT(view->view_size(), before);
+  EXPECT_NEAR(view->view_size(), before * 0.85f * 0.85f, 1e-3);  // two notches in
   InputSystem::post({InputEvent::Type::KeyDown, {}, Key::D, 0});
   const float x = view->view_centre().x;
   for (int i = 0; i < 10; ++i) world.step_frame(kFrame);

@@ -14,6 +14,7 @@ from scene_file import content_count, write_or_check  # noqa: E402
 
 VEHICLES = content_count("vehicle_counts", "kVehicleCount")  # vehicle 0 is the rider alone
 RIDERS = content_count("vehicle_counts", "kRiderCount")
+ITEMS = content_count("map_counts", "kItemCount")  # item 0 is none
 
 WHITE = "#FFFFFF"
 GOLD = "#FFC83D"
@@ -56,8 +57,8 @@ def shortcut(key, pad, hold=False):
 
 
 # What the hint beside a control reads for each key and gamepad button.
-KEY_LABELS = {"space": "SPACE", "left": "\u2190", "right": "\u2192", "h": "H", "j": "J"}
-PAD_LABELS = {"a": "A", "b": "B", "y": "Y", "dpad left": "\u25C0", "dpad right": "\u25B6"}
+KEY_LABELS = {"space": "SPACE", "left": "\u2190", "right": "\u2192", "h": "H", "j": "J", "v": "V", "c": "C"}
+PAD_LABELS = {"a": "A", "b": "B", "x": "X", "y": "Y", "dpad left": "\u25C0", "dpad right": "\u25B6", "left shoulder": "LB"}
 
 
 def key_hint(key, pad, side="above"):
@@ -141,8 +142,8 @@ def end_panel():
     panel = {"name": "EndPanel", "active": False,
              # Tall enough to hold the video button; the canvas matches height, so it always fits.
              "components": [rect([0.5, 0.5], [0, -20], [960, 1040]),
-                            # Keys and the gamepad: REPLAY first, Escape or B goes home.
-                            {"type": "FocusScope", "first": "#Canvas/EndPanel/Replay", "back": "#Canvas/EndPanel/Home"},
+                            # Keys and the gamepad: REPLAY has the focus first.
+                            {"type": "FocusScope", "first": "#Canvas/EndPanel/Replay"},
                             # Opaque: the frozen countdown's last digit sits right behind it.
                             {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433"}],
              "children": [title] + rows}
@@ -160,13 +161,13 @@ def video_panel():
 def garage_panels():
     """The vehicle, rider and item shops, the pause panel, and the shop buttons of the menu bar."""
     from shop_ui import garage_shop
-    car, car_pics = garage_shop("ShopCar", "controll_shopCar", 22, 6, [180, 150], [-490, 400],
+    car, car_pics = garage_shop("ShopCar", "controll_shopCar", VEHICLES, 6, [180, 150], [-490, 400],
                                 {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                 [call("#Canvas/ShopCar", "controll_shopCar", "clickbackCar")], preview_first=1)
-    char, char_pics = garage_shop("ShopChar", "controll_shopChar", 10, 5, [220, 300], [-470, 250],
+    char, char_pics = garage_shop("ShopChar", "controll_shopChar", RIDERS, 5, [220, 300], [-470, 250],
                                   {"look": "buttonclick_look", "choose": "buttonclick_char", "buy": "clickBuy"},
                                   [call("#Canvas/ShopChar", "controll_shopChar", "clickbackChar")])
-    item, item_pics = garage_shop("ItemShop", "controll_shopItem", 9, 5, [220, 260], [-470, 250],
+    item, item_pics = garage_shop("ItemShop", "controll_shopItem", ITEMS, 5, [220, 260], [-470, 250],
                                   {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                   [call("#Canvas/ItemShop", "GameObject", "set_active", 0)], with_tint=False)
     car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"][1:] + car_pics["preview"],
@@ -177,7 +178,8 @@ def garage_panels():
                                "view_item": item_pics["list_index"] + item_pics["preview_index"]})
     pause = {"name": "PausePanel", "active": False,
              "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
-                            {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"}],
+                            {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"},
+                            {"type": "FocusScope", "first": "#Canvas/PausePanel/Resume"}],
              "children": [text("Title", [0.5, 0.5], [0, 200], [800, 120], "PAUSED", 96, WHITE),
                           button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
                                  [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
@@ -187,11 +189,14 @@ def garage_panels():
     pause_button = button("Pause", [0, 1], [70, -60], [100, 100], "II",
                           [call(CLICK, "Click_main", "settingMain", 2), call("#Canvas/PausePanel", "GameObject", "set_active", 1)],
                           "#3A4A66", 48)
+
     def opener(panel, shop_type):
         return [call(CLICK, "Click_main", "clickshopall"), call(f"#Canvas/{panel}", "GameObject", "set_active", 1),
                 call(f"#Canvas/{panel}", shop_type, "loadingnew")]
-    shop_buttons = [button("Vehicles", [0.5, 0.5], [0, -115], [300, 100], "VEHICLES", opener("ShopCar", "controll_shopCar"), "#2F7FD0", 40),
-                    button("Riders", [0.5, 0.5], [0, -230], [300, 100], "RIDERS", opener("ShopChar", "controll_shopChar"), "#2F7FD0", 40)]
+    shop_buttons = [button("Vehicles", [0.5, 0.5], [0, -115], [300, 100], "VEHICLES", opener("ShopCar", "controll_shopCar"), "#2F7FD0", 40,
+                           keys=("v", "x"), hint_side="left"),
+                    button("Riders", [0.5, 0.5], [0, -230], [300, 100], "RIDERS", opener("ShopChar", "controll_shopChar"), "#2F7FD0", 40,
+                           keys=("c", "left shoulder"), hint_side="left")]
     return {"car": car, "char": char, "item": item, "pause": pause, "pause_button": pause_button, "shop_buttons": shop_buttons}
 
 

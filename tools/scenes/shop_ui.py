@@ -91,7 +91,9 @@ def garage_shop(name, shop_type, count, cols, entry_size, grid_origin, methods, 
                    button("Buy", [0.5, 0], [-140, 80], [250, 100], "BUY", [call(path, shop_type, methods["buy"])], "#3CC46B", 48),
                    button("Back", [0.5, 0], [140, 80], [250, 100], "BACK", back_calls, "#3A4A66", 44)]}
     panel = {"name": name, "active": False,
-             "components": full(PANEL) + [{"type": "UIBlocker"}, {"type": shop_type}],
+             # Keys and the gamepad: the focus starts on BUY; Escape or B close the panel (menu_escape).
+             "components": full(PANEL) + [{"type": "UIBlocker"}, {"type": "FocusScope", "first": f"{path}/Preview/Buy"},
+                                          {"type": shop_type}],
              "children": [preview, {"name": "List", "components": [rect([1, 0.5], [-620, 0], [1200, 1000])],
                                     "children": entries}] + list(extra_children)}
     shop = panel["components"][-1]
