@@ -199,14 +199,17 @@ def garage_panels():
     pause = {"name": "PausePanel", "active": False,
              "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                             {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"},
-                            {"type": "FocusScope", "first": "#Canvas/PausePanel/Resume"}],
+                            {"type": "FocusScope", "first": "#Canvas/PausePanel/Resume"},
+                            # Pops up while time stands still: kind 14 steps each frame.
+                            {"type": "UIAnimation", "kind": 14, "valueScale": 0.8, "timeAlive": 0.3}],
              "children": [text("Title", [0.5, 0.5], [0, 200], [800, 120], "PAUSED", 96, WHITE),
                           button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
                                  [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
                                  GREEN, 56),
                           button("Home", [0.5, 0.5], [0, -140], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
                                  "#3A4A66", 56)]}
-    pause_button = button("Pause", [0, 1], [70, -60], [100, 100], "II",
+    # Beside the coin balance, clear of the score lines at the top left.
+    pause_button = button("Pause", [1, 1], [-420, -60], [100, 100], "II",
                           [call(CLICK, "Click_main", "settingMain", 2), call("#Canvas/PausePanel", "GameObject", "set_active", 1)],
                           "#3A4A66", 48)
 
@@ -257,7 +260,6 @@ def scene():
          "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
                                 keys=("h", "y"), hint_side="left")]
          + garage["shop_buttons"]},
-        garage["item"],                                                                          # slot 4
         mount_controls(),                                                                        # slot 5
         video_panel(),                                                                           # slots 6, 7
         button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
@@ -273,6 +275,7 @@ def scene():
          "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                         {"type": "Image", "color": "#00000066"}]},
         garage["pause_button"],
+        garage["item"],                                                                          # slot 4, over the run's controls
         end,  # over the pause button: the run is over
         garage["car"],
         garage["char"],
@@ -326,6 +329,7 @@ def scene():
                                        {"type": "menu_escape", "pauses": True, "fallback": "#Canvas/PausePanel",
                                         "panels": ["#Canvas/ShopCar", "#Canvas/ShopChar", "#Canvas/ItemShop", "#Canvas/PausePanel"],
                                         "blockers": ["#Canvas/EndPanel"]}]},
+        {"name": "FPS", "components": [{"type": "FPSDisplay"}, {"type": "FPSComponent", "frequency": 0.5}]},
         # The facade, for a play scene started on its own; the loading scene's copy wins otherwise.
         {"name": "BridgeController", "components": [{"type": "BridgeController"}]},
         {"name": "point_Now", "components": [{"type": "move_camePoint"}]},
