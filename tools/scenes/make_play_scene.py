@@ -135,9 +135,9 @@ def end_panel():
     rows.append(button("WatchReplay", [0.5, 0.5], [0, -370], [280, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 34))
     rows.append(button("Home", [0.5, 0.5], [300, -370], [280, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
     title = text("Title", [0.5, 0.5], [0, 400], [800, 90], "CRASHED!", 72, ACCENT)
-    # The rewarded video's button; its amount text is slot 9. The video itself comes with the
-    # advertising services, which call the run controller's addcoinVideo when it was watched.
-    rows.append(button("Video", [0.5, 0.5], [0, -480], [520, 90], "WATCH VIDEO", [], "#2D6A3E", 36,
+    # The rewarded video's button; its amount text is slot 9. A video watched to the end pays the
+    # run controller's video coins (Click_main.xemvideo, through the facade).
+    rows.append(button("Video", [0.5, 0.5], [0, -480], [520, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo")], "#2D6A3E", 36,
                        children=[text("VideoAmount", [1, 0.5], [-60, 0], [160, 80], "+0", 36, GOLD)]))
     panel = {"name": "EndPanel", "active": False,
              # Tall enough to hold the video button; the canvas matches height, so it always fits.
@@ -203,6 +203,11 @@ def garage_panels():
     return {"car": car, "char": char, "item": item, "pause": pause, "pause_button": pause_button, "shop_buttons": shop_buttons}
 
 
+def with_children(obj, children):
+    obj["children"] = obj.get("children", []) + list(children)
+    return obj
+
+
 def loading_overlay():
     # Lifted by its own animation's end (scrpit_loading.okgame), so the run opens behind a short fade.
     return {"name": "LoadingOverlay",
@@ -233,9 +238,10 @@ def scene():
                       button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66",
                              keys=("h", "y"), hint_side="left")]},
         {"name": "MenuBar", "components": [rect([1, 1], [-190, -170], [320, 110])],            # slot 3
-         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
-                                keys=("h", "y"), hint_side="left")]
-         + garage["shop_buttons"]},
+         "children": [with_children(button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
+                                           keys=("h", "y"), hint_side="left"),
+                                    # Under HAZARDS, so the launch hides them with it.
+                                    garage["shop_buttons"])]},
         mount_controls(),                                                                        # slot 5
         video_panel(),                                                                           # slots 6, 7
         button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
