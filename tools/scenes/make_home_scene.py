@@ -13,6 +13,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_file import write_or_check  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from content_scale import SCALE  # noqa: E402
 from make_play_scene import ACCENT, GOLD, GREEN, SHADOW, WHITE, button, call, rect, text  # noqa: E402
 from shop_ui import PANEL, check_mark, full, grid_positions  # noqa: E402
 
@@ -62,9 +64,12 @@ def decor_parts():
 
 
 def decorative_crash():
+    # The home screen's small world (a view 10 m tall) shows the crash at the content's base
+    # size: the run's templates are written larger.
+    shrink = round(1 / SCALE, 4)
     car = {"template": f"@templates/vehicles/vehicle{DECOR_VEHICLE}", "name": "HomeCar",
-           "transform": {"position": DECOR_AT}}
-    rider = {"template": "@templates/riders/rider0", "name": "HomeRider", "transform": {"position": DECOR_AT}}
+           "transform": {"position": DECOR_AT, "scale": shrink}}
+    rider = {"template": "@templates/riders/rider0", "name": "HomeRider", "transform": {"position": DECOR_AT, "scale": shrink}}
     # What it crashes into, in view: a low stack of crates.
     crates = {"name": "Crates", "tag": "boxbg", "transform": {"position": [1.6, -2.95, 0]},
               "components": [{"type": "SpriteRenderer", "shape": "rounded_box", "size": [1.1, 0.7], "corner_radius": 0.08,
@@ -274,12 +279,13 @@ def scene():
             button("SettingsButton", [0, 0], [190, 90], [300, 100], "SETTINGS",
                    [shown("#Canvas/Settings", True), call(HOME, "Click_main", "clickmainHome", 3)], "#3A4A66", 40),
             button("Quit", [0, 0], [520, 90], [300, 100], "QUIT", [shown("#Canvas/QuitPrompt", True)], "#3A4A66", 40),
+            # Under every panel: the saved crashes open from here.
+            replays(),
             map_shop(),
             daily,
             payout_panel("DailyPayout"),
             settings_panel(),
             quit_prompt(),
-            replays(),
         ]}
     home = {"type": "controll_home", "txtCoin": "#Canvas/CoinBox/Coins", "shopmap": "#Canvas/MapShop",
             "clickSoundMusic": ["#Canvas/Settings/Sound", "#Canvas/Settings/Music"],
