@@ -135,9 +135,9 @@ def end_panel():
     rows.append(button("WatchReplay", [0.5, 0.5], [0, -370], [280, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 34))
     rows.append(button("Home", [0.5, 0.5], [300, -370], [280, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
     title = text("Title", [0.5, 0.5], [0, 400], [800, 90], "CRASHED!", 72, ACCENT)
-    # The rewarded video's button; its amount text is slot 9. The video itself comes with the
-    # advertising services, which call the run controller's addcoinVideo when it was watched.
-    rows.append(button("Video", [0.5, 0.5], [0, -480], [520, 90], "WATCH VIDEO", [], "#2D6A3E", 36,
+    # The rewarded video's button; its amount text is slot 9. A video watched to the end calls
+    # the run controller's addcoinVideo.
+    rows.append(button("Video", [0.5, 0.5], [0, -480], [520, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo", 0)], "#2D6A3E", 36,
                        children=[text("VideoAmount", [1, 0.5], [-60, 0], [160, 80], "+0", 36, GOLD)]))
     panel = {"name": "EndPanel", "active": False,
              # Tall enough to hold the video button; the canvas matches height, so it always fits.
