@@ -10,8 +10,10 @@ build="${1:-$top/build-san}"
 jobs="$(nproc)"
 
 if [[ ! -f "$build/build.ninja" ]]; then
-  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBONECRASH_SANITIZE=ON -DBONECRASH_FUZZ=ON -DBONECRASH_WERROR=ON
+  # -O1 with line tables only: stack traces keep their lines, the build costs far less than -O2 -g.
+  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
+    -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -gline-tables-only" -DBONECRASH_SANITIZE=ON -DBONECRASH_FUZZ=ON \
+    -DBONECRASH_WERROR=ON
 fi
 cmake --build "$build" -j "$jobs"
 
