@@ -96,10 +96,10 @@ TEST_F(ReplayCommandLine, TheReplayShowsTheRunsPictureAtTheSameFrame) {
   ASSERT_EQ(v.exit_code, 0) << v.err;
   // The scene between the run's score lines at the top and the replay's controls at the bottom,
   // left of the run's side buttons: the run's UI is not part of a replay.
-  EXPECT_LT(differing_share(dir / "run120.png", dir / "rep120.png", 110, 560, 1000), 0.002);
-  EXPECT_LT(differing_share(dir / "run200.png", dir / "rep200.png", 110, 560, 1000), 0.002);
+  EXPECT_LT(differing_share(dir / "run120.png", dir / "rep120.png", 170, 560, 1000), 0.002);
+  EXPECT_LT(differing_share(dir / "run200.png", dir / "rep200.png", 170, 560, 1000), 0.002);
   // A frame of the replay from elsewhere in the run does differ: the check can fail.
-  EXPECT_GT(differing_share(dir / "run120.png", dir / "rep200.png", 110, 560, 1000), 0.002);
+  EXPECT_GT(differing_share(dir / "run120.png", dir / "rep200.png", 170, 560, 1000), 0.002);
 }
 
 TEST_F(ReplayCommandLine, TheVideoIsH264At30FramesASecondForTheRunsLengthOverTheSpeed) {

@@ -147,15 +147,20 @@ def end_panel():
     rows.append(button("WatchReplay", [0.5, 0.5], [0, -345], [210, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 28))
     rows.append(button("Home", [0.5, 0.5], [225, -345], [210, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66", 40))
     title = text("Title", [0.5, 0.5], [0, 400], [640, 90], "CRASHED!", 72, ACCENT)
-    # The rewarded video's button; its amount text is slot 9. A video watched to the end calls
-    # the run controller's addcoinVideo.
+    # The rewarded video's button; its amount text is slot 9. A video watched to the end pays the
+    # run controller's video coins (Click_main.xemvideo, through the facade).
     # "WATCH VIDEO  +192 (coin)": the amount (slot 9) is the number alone, the plus and the coin
     # stand either side of it.
     offer = [text("Plus", [1, 0.5], [-185, 0], [30, 80], "+", 36, GOLD),
              text("VideoAmount", [1, 0.5], [-120, 0], [100, 80], "0", 36, GOLD, "middle_left"),
              {"name": "Coin", "components": [rect([1, 0.5], [-40, 0], [44, 44]),
                                              {"type": "Image", "shape": "circle", "color": GOLD, "raycast_target": False}]}]
+<<<<<<< HEAD
     video = button("Video", [0.5, 0.5], [0, -455], [560, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo", 0)], "#2D6A3E", 36, children=offer)
+=======
+    video = button("Video", [0.5, 0.5], [0, -455], [560, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo")], "#2D6A3E", 36,
+                   children=offer)
+>>>>>>> main
     video["children"][0]["components"][0]["position"] = [-80, 0]
     rows.append(video)
     panel = {"name": "EndPanel", "active": False,
@@ -223,6 +228,11 @@ def garage_panels():
     return {"car": car, "char": char, "item": item, "pause": pause, "pause_button": pause_button, "shop_buttons": shop_buttons}
 
 
+def with_children(obj, children):
+    obj["children"] = obj.get("children", []) + list(children)
+    return obj
+
+
 def loading_overlay():
     # Lifted by its own animation's end (scrpit_loading.okgame), so the run opens behind a short fade.
     return {"name": "LoadingOverlay",
@@ -257,9 +267,10 @@ def scene():
                       button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66",
                              keys=("h", "y"), hint_side="left")]},
         {"name": "MenuBar", "components": [rect([1, 1], [-190, -170], [320, 110])],            # slot 3
-         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
-                                keys=("h", "y"), hint_side="left")]
-         + garage["shop_buttons"]},
+         "children": [with_children(button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
+                                           keys=("h", "y"), hint_side="left"),
+                                    # Under HAZARDS, so the launch hides them with it.
+                                    garage["shop_buttons"])]},
         mount_controls(),                                                                        # slot 5
         video_panel(),                                                                           # slots 6, 7
         button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
