@@ -155,12 +155,8 @@ def end_panel():
              text("VideoAmount", [1, 0.5], [-120, 0], [100, 80], "0", 36, GOLD, "middle_left"),
              {"name": "Coin", "components": [rect([1, 0.5], [-40, 0], [44, 44]),
                                              {"type": "Image", "shape": "circle", "color": GOLD, "raycast_target": False}]}]
-<<<<<<< HEAD
-    video = button("Video", [0.5, 0.5], [0, -455], [560, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo", 0)], "#2D6A3E", 36, children=offer)
-=======
     video = button("Video", [0.5, 0.5], [0, -455], [560, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo")], "#2D6A3E", 36,
                    children=offer)
->>>>>>> main
     video["children"][0]["components"][0]["position"] = [-80, 0]
     rows.append(video)
     panel = {"name": "EndPanel", "active": False,
