@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/batch.h"
 #include "app/options.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
       std::fputs(bc::app::usage().c_str(), stdout);
       return 0;
     }
+    if (options->batch) return bc::app::run_batch(*options);
     return bc::app::run(*options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bonecrash: stopped by an internal error: %s\n", e.what());

@@ -96,6 +96,14 @@ std::string usage() {
                             reward's days), running on from there
   --content DIR             a folder laid out like resources/ whose files replace the shipped
                             ones at the same path (repeatable; the first given wins)
+  --batch FILE.json         play every set-up of FILE headless (lists of vehicles, riders, maps,
+                            mounts, places, launch, seeds; their cross product) and write one
+                            line per run to DIR/runs.jsonl, DIR/summary.json and a table
+  --batch-out DIR           where a batch writes (needed with --batch)
+  --jobs N                  worker processes of a batch (default: one per core)
+  --shard K/N               play only the K-th of N slices of the set-ups (K from 1 to N)
+  --run-time-limit SECONDS  a batch run still going after SECONDS of wall time is stopped
+                            and recorded as failed (default 60)
 )";
 }
 
@@ -253,10 +261,46 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.content_dirs.push_back(*v);
+    } else if (a == "--batch" || a == "--batch-out") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!o.batch) o.batch.emplace();
+      (a == "--batch" ? o.batch->file : o.batch->out) = *v;
+    } else if (a == "--jobs") {
+      if (!o.batch) o.batch.emplace();
+      if (!whole(i, a, o.batch->jobs)) return std::nullopt;
+      if (o.batch->jobs < 1) {
+        error = "--jobs expects at least 1 worker, not " + std::to_string(o.batch->jobs);
+        return std::nullopt;
+      }
+    } else if (a == "--shard") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!o.batch) o.batch.emplace();
+      auto slash = v->find('/');
+      int k = 0, n = 0;
+      if (slash == std::string::npos || !parse_number(v->substr(0, slash), k) ||
+          !parse_number(v->substr(slash + 1), n) || n < 1 || k < 1 || k > n) {
+        error = "--shard expects K/N with 1 <= K <= N, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.batch->shard = k;
+      o.batch->shards = n;
+    } else if (a == "--run-time-limit") {
+      if (!(v = need_value(i, a))) return std::nullopt;
+      if (!o.batch) o.batch.emplace();
+      float f = 0;
+      if (!parse_float(*v, f) || f <= 0) {
+        error = "--run-time-limit expects a positive number of seconds, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.batch->time_limit = f;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (o.batch && (o.batch->file.empty() || o.batch->out.empty())) {
+    error = "a batch needs both --batch FILE.json and --batch-out DIR";
+    return std::nullopt;
   }
   if (!o.export_video.empty() && o.replay.empty()) {
     error = "--export-video needs --replay FILE to know what to render";

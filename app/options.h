@@ -20,6 +20,15 @@ struct ScreenshotOption {
   std::string file;
 };
 
+/// A batch of headless runs for designers (see batch.h).
+struct BatchOptions {
+  std::string file;       // the set-up lists
+  std::string out;        // runs.jsonl and summary.json go here
+  int jobs = 0;           // worker processes; 0: one per core
+  int shard = 1, shards = 1;  // take the shard-th of shards slices (1-based)
+  double time_limit = 60;     // wall seconds a run may take before it is stopped and failed
+};
+
 struct Options {
   bool help = false;
   bool headless = false;
@@ -41,6 +50,7 @@ struct Options {
   int mount = 0;
   std::optional<double> until_end;  // game seconds
   std::vector<std::pair<int, int>> place;  // slot, item
+  std::optional<BatchOptions> batch;
   // Replays.
   std::string record;        // write the run's replay here when the end panel opens
   std::string replay;        // open the replay view on this file

@@ -245,6 +245,7 @@ void World::dont_destroy_on_load(GameObject* o) {
 }
 
 void World::free_destroyed() {
+  if (destroy_queue_.empty() && component_destroy_queue_.empty()) return;  // most frames
   while (!destroy_queue_.empty() || !component_destroy_queue_.empty()) {
     auto comps = std::move(component_destroy_queue_);
     component_destroy_queue_.clear();

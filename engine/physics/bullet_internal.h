@@ -69,6 +69,7 @@ struct Piece {
   std::unique_ptr<btCollisionShape> shape;
   Pose local;
   float volume = 0;
+  mutable float width = -1;  // plane_width, worked out once
 };
 
 /// What a collider was built from; a difference means rebuild.
@@ -111,6 +112,7 @@ struct BodyState {
   Vec3 com;                          // centre of mass in the object's rotated frame
   Vec3 unit_inertia{1, 1, 1};        // inertia for a mass of 1
   float min_extent = 0;              // smallest half extent of the solid pieces
+  float half_width = 0;              // half the narrowest width of a solid piece across the plane
 
   // Settings as applied to Bullet.
   float mass = -1, drag = -1, angular_drag = -1;
@@ -204,6 +206,10 @@ struct PhysicsWorldImpl {
   std::vector<Joint*> joints;
   bool structure_dirty = false;
   uint64_t structure_version = 0;  // bumped whenever a component joins or leaves
+  // The narrowest static solid across the plane: a body can tunnel through it only when a step
+  // moves it further than its own half width and half of this.
+  float thinnest_static = 0;
+  bool thinnest_dirty = true;
 
   // Ignored collider pairs, and how many of them map to each collision-object pair.
   std::set<std::pair<Collider*, Collider*>> ignored;
@@ -236,6 +242,10 @@ struct PhysicsWorldImpl {
   void reconcile_collider(Collider& c);
   void rebuild_body(Rigidbody& b);
   void apply_settings(Rigidbody& b, bool force);
+  /// Continuous collision for the body when one step at the motion threshold could carry it
+  /// through the thinnest static solid; off for bodies too thick for that.
+  void apply_ccd(BodyState& s) const;
+  void update_thinnest_static();
   void reconcile_joints();
   void build_joint(Joint& j);
   void drop_constraint(Joint& j);
@@ -255,6 +265,10 @@ struct PhysicsWorldImpl {
   static void record_pre_step_velocities(btDynamicsWorld* w, btScalar);
   void pre_step_joints();
   void post_step();
+  /// A body carrying only triggers gets no continuous collision from Bullet: when a step carried
+  /// it far enough to skip a wall, it is moved back to just inside the first static solid on
+  /// its path, so its trigger meets it.
+  void sweep_fast_triggers(Rigidbody& b);
   void write_poses(bool interpolated, double alpha);
   void check_joint_breaks();
   void collect_contacts();
@@ -264,6 +278,9 @@ struct PhysicsWorldImpl {
   [[nodiscard]] Rigidbody* live_body_for(const Collider& c) const;
   [[nodiscard]] Pose object_pose(const Rigidbody& b) const;
 };
+
+/// The narrowest width of a piece across the x-y plane (where bodies move).
+[[nodiscard]] float plane_width(const Piece& p);
 
 /// Builds a collider's convex pieces in its object's frame for the given world scale.
 std::vector<Piece> build_pieces(const Collider& c, Vec3 scale);

@@ -158,10 +158,56 @@ void PhysicsWorldImpl::post_step() {
       rb.setAngularVelocity(btVector3(0, 0, w.z()));
     }
     s.cur = obj;
+    if (s.half_width == 0 && !s.kinematic && !s.colliders.empty()) sweep_fast_triggers(*b);
   }
   write_poses(false, 1.0);
   for (Rigidbody* b : bodies)
     if (b->state_->in_world && !b->state_->colliders.empty()) place_body_triggers(*b);
+}
+
+namespace {
+/// Static and kinematic solids only, within the sweeping trigger's layer mask.
+struct SolidsOnly : btCollisionWorld::ClosestConvexResultCallback {
+  const Rigidbody* self;
+  SolidsOnly(const btVector3& from, const btVector3& to, const Rigidbody* b)
+      : ClosestConvexResultCallback(from, to), self(b) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!o || !o->hasContactResponse()) return false;
+    const ObjRec* r = rec_of(o);
+    return !r || (r->body != self && !r->dynamic);
+  }
+};
+}  // namespace
+
+void PhysicsWorldImpl::sweep_fast_triggers(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  for (Collider* c : s.colliders) {
+    ColliderState& cs = *c->state_;
+    if (!c->is_trigger || !cs.object || cs.pieces.empty()) continue;
+    const Piece& piece = cs.pieces.front();
+    const float radius = plane_width(piece) * 0.5f;
+    if (radius <= 0) continue;
+    const Vec3 from = (s.prev * cs.sig.rel * piece.local).p, to = (s.cur * cs.sig.rel * piece.local).p;
+    const Vec3 d = to - from;
+    const float len = d.length();
+    if (len <= 0.8f * (radius + 0.5f * thinnest_static)) return;
+    btSphereShape probe(radius);
+    btTransform a(btQuaternion::getIdentity(), to_bt(from)), z(btQuaternion::getIdentity(), to_bt(to));
+    SolidsOnly hit(a.getOrigin(), z.getOrigin(), &b);
+    if (btBroadphaseProxy* h = cs.object->getBroadphaseHandle()) {
+      hit.m_collisionFilterGroup = h->m_collisionFilterGroup;
+      hit.m_collisionFilterMask = h->m_collisionFilterMask;
+    }
+    dw->convexSweepTest(&probe, a, z, hit);
+    if (!hit.hasHit()) return;
+    // Half the radius past the touching point, so the trigger overlaps what it met.
+    const float f = std::min(1.0f, hit.m_closestHitFraction + 0.5f * radius / len);
+    s.cur.p = s.cur.p + d * (f - 1.0f);
+    s.rb->setWorldTransform((s.cur * Pose{s.com, {}}).bt());
+    return;
+  }
 }
 
 void PhysicsWorldImpl::check_joint_breaks() {

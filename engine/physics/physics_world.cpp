@@ -364,6 +364,7 @@ void PhysicsWorldImpl::flush(bool with_joints) {
   int guard = 0;
   while (structure_dirty && guard++ < 4) {
     structure_dirty = false;
+    thinnest_dirty = true;
     for (size_t i = 0; i < colliders.size(); ++i) reconcile_collider(*colliders[i]);
     for (size_t i = 0; i < bodies.size(); ++i)
       if (bodies[i]->state_->rebuild) rebuild_body(*bodies[i]);
@@ -514,6 +515,7 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
   }
   Vec3 inertia;
   s.min_extent = 0;
+  s.half_width = 0;
   for (const Placed& p : placed) {
     Pose child = Pose{-s.com, {}} * p.at;
     if (!direct) s.compound->addChildShape(child.bt(), p.piece->shape.get());
@@ -532,6 +534,8 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
     btVector3 half = (mx - mn) * 0.5f;
     float e = std::min({half.x(), half.y(), half.z()});
     s.min_extent = s.min_extent == 0 ? e : std::min(s.min_extent, e);
+    const float hw = plane_width(*p.piece) * 0.5f;
+    s.half_width = s.half_width == 0 ? hw : std::min(s.half_width, hw);
   }
   s.compound->recalculateLocalAabb();
   s.unit_inertia = placed.empty() ? Vec3{1, 1, 1} : inertia;
@@ -584,13 +588,7 @@ void PhysicsWorldImpl::apply_settings(Rigidbody& b, bool force) {
     s.rec.dynamic = !b.is_kinematic;
     rb.forceActivationState(b.is_kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb.setDeactivationTime(0);
-    // Continuous collision for bodies that move more than a fraction of their size in a step.
-    if (s.min_extent > 0) {
-      rb.setCcdMotionThreshold(s.min_extent);
-      rb.setCcdSweptSphereRadius(s.min_extent * 0.8f);
-    } else {
-      rb.setCcdMotionThreshold(0);
-    }
+    apply_ccd(s);
     s.mass = mass;
     s.kinematic = b.is_kinematic;
     s.gravity = b.use_gravity;
@@ -605,6 +603,36 @@ void PhysicsWorldImpl::apply_settings(Rigidbody& b, bool force) {
     s.drag = b.drag;
     s.angular_drag = b.angular_drag;
   }
+}
+
+void PhysicsWorldImpl::apply_ccd(BodyState& s) const {
+  if (!s.rb) return;
+  if (s.half_width <= 0) {
+    s.rb->setCcdMotionThreshold(0);
+    return;
+  }
+  // A step that carries the body's centre past the middle of a wall pushes it out on the far
+  // side. Sweeps start well before that: at 80 % of the body's half width plus the wall's.
+  const float reach = s.half_width + 0.5f * thinnest_static;
+  s.rb->setCcdMotionThreshold(0.8f * reach);
+  s.rb->setCcdSweptSphereRadius(s.half_width * 0.8f);
+}
+
+void PhysicsWorldImpl::update_thinnest_static() {
+  if (!thinnest_dirty) return;
+  thinnest_dirty = false;
+  float thinnest = 0;
+  for (Collider* c : colliders) {
+    const ColliderState& s = *c->state_;
+    if (!s.live || !s.built || s.owner || c->is_trigger) continue;
+    for (const Piece& p : s.pieces) {
+      const float w = plane_width(p);
+      thinnest = thinnest == 0 ? w : std::min(thinnest, w);
+    }
+  }
+  if (thinnest == thinnest_static) return;
+  thinnest_static = thinnest;
+  for (Rigidbody* b : bodies) apply_ccd(*b->state_);
 }
 
 btRigidBody* PhysicsWorldImpl::ensure(const Rigidbody& cb) {
@@ -813,6 +841,7 @@ void PhysicsWorldImpl::build_joint(Joint& j) {
 
 void PhysicsWorldImpl::prepare_step() {
   flush(false);
+  update_thinnest_static();
   for (Collider* c : colliders) {
     ColliderState& s = *c->state_;
     if (!s.live || !s.built) continue;

@@ -56,6 +56,53 @@ ShapeDesc PolygonCollider::shape() const {
 }
 
 namespace {
+float width_of(const btCollisionShape* shape) {
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      return 2 * std::min(h.x(), h.y());
+    }
+    case SPHERE_SHAPE_PROXYTYPE: return 2 * static_cast<const btSphereShape*>(shape)->getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: return 2 * static_cast<const btCapsuleShape*>(shape)->getRadius();
+    case CONVEX_HULL_SHAPE_PROXYTYPE: {
+      // The narrowest projection over the directions across the outline's edges (some pair of
+      // points makes each edge; the hull is small).
+      const auto* hull = static_cast<const btConvexHullShape*>(shape);
+      const int n = hull->getNumPoints();
+      float best = -1;
+      for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+          btVector3 a = hull->getScaledPoint(i), b = hull->getScaledPoint(j);
+          float dx = b.x() - a.x(), dy = b.y() - a.y();
+          float len = std::sqrt(dx * dx + dy * dy);
+          if (len < 1e-6f) continue;
+          float nx = -dy / len, ny = dx / len;
+          float lo = 1e30f, hi = -1e30f;
+          for (int k = 0; k < n; ++k) {
+            btVector3 q = hull->getScaledPoint(k);
+            float d = q.x() * nx + q.y() * ny;
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+          }
+          if (best < 0 || hi - lo < best) best = hi - lo;
+        }
+      return best < 0 ? 0 : best + 2 * hull->getMargin();
+    }
+    default: {
+      btVector3 mn, mx;
+      shape->getAabb(btTransform::getIdentity(), mn, mx);
+      return std::min(mx.x() - mn.x(), mx.y() - mn.y());
+    }
+  }
+}
+}  // namespace
+
+float plane_width(const Piece& p) {
+  if (p.width < 0) p.width = p.shape ? width_of(p.shape.get()) : 0;
+  return p.width;
+}
+
+namespace {
 
 constexpr float kMinSize = 1e-3f;
 constexpr float kHullMargin = 0.005f;

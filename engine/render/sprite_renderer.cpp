@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "engine/render/draw_list.h"
 #include "engine/render/geometry.h"
@@ -53,10 +55,13 @@ void SpriteRenderer::local_contour(std::vector<Vec2>& out, int segs) const {
 
 Rect SpriteRenderer::local_bounds() const {
   if (image.empty() && (shape == SpriteShape::Polygon || shape == SpriteShape::Line)) {
-    std::vector<Vec2> pts = points;
+    Vec2 segment[2];
+    std::span<const Vec2> pts = points;
     if (shape == SpriteShape::Line && pts.size() < 2) {
       Vec2 c = shape_centre();
-      pts = {{c.x - size.x * 0.5f, c.y}, {c.x + size.x * 0.5f, c.y}};
+      segment[0] = {c.x - size.x * 0.5f, c.y};
+      segment[1] = {c.x + size.x * 0.5f, c.y};
+      pts = segment;
     }
     if (pts.empty()) return {};
     Rect r = Rect::around(pts[0]);
@@ -73,8 +78,29 @@ Rect SpriteRenderer::local_bounds() const {
   return {c - half, c + half};
 }
 
+namespace {
+bool same_bits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+}  // namespace
+
+bool SpriteRenderer::BoundsKey::same(const BoundsKey& o) const {
+  return pose == o.pose && shape == o.shape && same_bits(&size, &o.size, sizeof size) &&
+         same_bits(&pivot, &o.pivot, sizeof pivot) && same_bits(&line_width, &o.line_width, sizeof line_width) &&
+         image == o.image && flip_x == o.flip_x && flip_y == o.flip_y;
+}
+
+SpriteRenderer::BoundsKey SpriteRenderer::bounds_key() const {
+  return {transform().world_version(), shape, size, pivot, line_width, !image.empty(), flip_x, flip_y};
+}
+
 bool SpriteRenderer::world_bounds(Rect& out) const {
   if (image.empty() && shape == SpriteShape::Polygon && points.size() < 3) return false;
+  // Asked for by culling and visibility every frame; most sprites have not changed since.
+  const BoundsKey key = bounds_key();
+  if (bounds_ok_ && key.same(bounds_key_) && bounds_points_.size() == points.size() &&
+      (points.empty() || same_bits(points.data(), bounds_points_.data(), points.size() * sizeof(Vec2)))) {
+    out = bounds_;
+    return true;
+  }
   Rect l = local_bounds();
   if (flip_x) l = {{-l.max.x, l.min.y}, {-l.min.x, l.max.y}};
   if (flip_y) l = {{l.min.x, -l.max.y}, {l.max.x, -l.min.y}};
@@ -82,6 +108,10 @@ bool SpriteRenderer::world_bounds(Rect& out) const {
   Vec2 corners[4] = {l.min, {l.max.x, l.min.y}, l.max, {l.min.x, l.max.y}};
   out = Rect::around(m.apply(corners[0]));
   for (Vec2 p : corners) out.expand(m.apply(p));
+  bounds_ = out;
+  bounds_key_ = key;
+  bounds_points_ = points;
+  bounds_ok_ = true;
   return true;
 }
 

@@ -49,6 +49,20 @@ class SpriteRenderer : public Renderer {
   [[nodiscard]] Rect local_bounds() const;
   void draw_image(DrawList& out, const View& view) const;
   void draw_line(DrawList& out, const View& view) const;
+  /// What the cached world bounds were worked out from: the pose's version and the fields.
+  struct BoundsKey {
+    uint64_t pose = 0;
+    SpriteShape shape = SpriteShape::Box;
+    Vec2 size, pivot;
+    float line_width = 0;
+    bool image = false, flip_x = false, flip_y = false;
+    [[nodiscard]] bool same(const BoundsKey& o) const;  // bit for bit: slow drifts still count
+  };
+  [[nodiscard]] BoundsKey bounds_key() const;
+  mutable BoundsKey bounds_key_;
+  mutable std::vector<Vec2> bounds_points_;
+  mutable Rect bounds_;
+  mutable bool bounds_ok_ = false;
   mutable std::vector<Vec2> tri_source_;  // points the cached triangles were made from
   mutable std::vector<int> tris_;
   mutable bool tris_ok_ = false;

@@ -65,6 +65,12 @@ TEST(Options, BadCommandLinesSayWhatWasWrong) {
       {{"--now", "2026-02-30T10:00:00"}, "--now expects a local date and time"},
       {{"--now", "2026-12-24 10:00:00"}, "--now expects a local date and time"},
       {{"--content", "/no/such/folder"}, "--content expects a folder laid out like resources/, not \"/no/such/folder\""},
+      {{"--batch", "b.json"}, "needs both --batch FILE.json and --batch-out DIR"},
+      {{"--batch-out", "out", "--jobs", "2"}, "needs both --batch FILE.json and --batch-out DIR"},
+      {{"--batch", "b.json", "--batch-out", "o", "--jobs", "0"}, "--jobs expects at least 1 worker"},
+      {{"--batch", "b.json", "--batch-out", "o", "--shard", "3/2"}, "--shard expects K/N with 1 <= K <= N"},
+      {{"--batch", "b.json", "--batch-out", "o", "--shard", "0/2"}, "--shard expects K/N"},
+      {{"--batch", "b.json", "--batch-out", "o", "--run-time-limit", "-1"}, "--run-time-limit expects a positive"},
   };
   for (const auto& c : cases) {
     std::string error;

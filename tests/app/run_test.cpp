@@ -96,7 +96,8 @@ TEST(GameRun, TheSameSeedAndFlagsReplayTheSameRun) {
 TEST(GameRun, FromTheHomeScreenThePlayButtonStartsARun) {
   fs::path script = fs::temp_directory_path() / ("bonecrash-home-play-" + std::to_string(getpid()) + ".txt");
   { std::ofstream(script) << "t=1.0 pointer_down ui=#Canvas/Play\nt=1.1 pointer_up ui=#Canvas/Play\n"; }
-  Outcome r = play("home", "--input-script " + script.string() + " --launch 1 --until-end");
+  // The daily reward's week is complete: no panel over the menu.
+  Outcome r = play("home", "--input-script " + script.string() + " --pref selectMap=7 --launch 1 --until-end");
   fs::remove(script);
   ASSERT_EQ(r.exit_code, 0) << r.report.dump(1);
   EXPECT_EQ(r.report["scene"], "SampleScene");
@@ -205,6 +206,16 @@ TEST_P(EverySetup, EndsWithTheEndPanelAndNoErrorLine) {
   ASSERT_EQ(r.exit_code, 0) << "the run did not end: " << r.report.dump(1);
   EXPECT_EQ(r.report["errors"].size(), 0u) << r.report["errors"].dump();
   EXPECT_EQ(r.report["run"]["end_panel"].size(), 8u);
+  // The camera frames the crash: the rider's root on screen, and mostly in the middle of it.
+  const json& run = r.report["run"];
+  const double live = run["live_frames"].get<int>();
+  ASSERT_GT(live, 0);
+  EXPECT_GE(run["root_on_screen_frames"].get<int>(), 0.99 * live) << run.dump();
+  EXPECT_GE(run["root_in_centre_frames"].get<int>(), 0.9 * live) << run.dump();
+  // A standing rider is about a sixth of the launch view's height.
+  const double ratio = run["rider_height"].get<double>() / (2 * run["view_size"].get<double>());
+  EXPECT_GE(ratio, 0.15);
+  EXPECT_LE(ratio, 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, EverySetup, testing::ValuesIn(every_setup()),

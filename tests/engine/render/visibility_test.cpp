@@ -101,3 +101,49 @@ TEST_F(VisibilityTest, ParticleSystemIsSeenThroughItsParticles) {
 
 }  // namespace
 }  // namespace bc::test
+
+namespace bc::test {
+namespace {
+
+// Culling keeps each sprite's world bounds between frames: every change that moves the drawn
+// shape must reach them, including a move of a parent and a change of the shape's fields.
+TEST_F(RenderTest, WorldBoundsFollowEveryChangeOfPoseOrShape) {
+  struct Case {
+    const char* what;
+    std::function<void(SpriteRenderer&, Transform& parent)> change;
+    Rect expected;
+  };
+  const std::vector<Case> cases = {
+      {"parent moved", [](SpriteRenderer&, Transform& p) { p.set_position({3, 0, 0}); }, {{3.5f, 1.5f}, {4.5f, 2.5f}}},
+      {"parent scaled", [](SpriteRenderer&, Transform& p) { p.set_local_scale({2, 2, 1}); }, {{1, 3}, {3, 5}}},
+      {"parent turned a half turn", [](SpriteRenderer&, Transform& p) { p.set_rotation(Quat::from_z_deg(180)); },
+       {{-1.5f, -2.5f}, {-0.5f, -1.5f}}},
+      {"size grown", [](SpriteRenderer& s, Transform&) { s.size = {3, 1}; }, {{-0.5f, 1.5f}, {2.5f, 2.5f}}},
+      {"pivot moved", [](SpriteRenderer& s, Transform&) { s.pivot = {0, 0}; }, {{1, 2}, {2, 3}}},
+      {"made a polygon", [](SpriteRenderer& s, Transform&) {
+         s.shape = SpriteShape::Polygon;
+         s.points = {{0, 0}, {4, 0}, {0, 1}};
+       }, {{1, 2}, {5, 3}}},
+      {"flipped", [](SpriteRenderer& s, Transform&) { s.pivot = {0, 0}; s.flip_x = true; }, {{0, 2}, {1, 3}}},
+  };
+  for (const Case& k : cases) {
+    GameObject* parent = world.create_object("parent");
+    GameObject* child = world.create_object("child", &parent->transform());
+    child->transform().set_local_position({1, 2, 0});
+    auto* s = child->add_component<SpriteRenderer>();
+    Rect before;
+    ASSERT_TRUE(s->world_bounds(before));  // cached now
+    k.change(*s, parent->transform());
+    Rect after;
+    ASSERT_TRUE(s->world_bounds(after)) << k.what;
+    EXPECT_NEAR(after.min.x, k.expected.min.x, 1e-4f) << k.what;
+    EXPECT_NEAR(after.min.y, k.expected.min.y, 1e-4f) << k.what;
+    EXPECT_NEAR(after.max.x, k.expected.max.x, 1e-4f) << k.what;
+    EXPECT_NEAR(after.max.y, k.expected.max.y, 1e-4f) << k.what;
+    world.destroy(parent);
+    frames();
+  }
+}
+
+}  // namespace
+}  // namespace bc::test
