@@ -6,6 +6,7 @@
 #include "app/run_driver.h"
 #include "app/run_framing.h"
 #include "app/tap_router.h"
+#include "app/window_settings.h"
 #include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
 #include "engine/audio/audio_system.h"
@@ -33,6 +34,7 @@
 #include "replay/run_replays.h"
 #include "run/register.h"
 #include "services/register.h"
+#include "services/TestManager.h"
 
 namespace bc::app {
 
@@ -59,18 +61,28 @@ void register_all_types() {
 
 namespace {
 
-/// F3 and F11 belong to the app, not to any scene.
+/// F3 and F11 belong to the app, not to any scene; so does F9, the advert test panel of
+/// debug builds (and of --debug starts).
 class AppKeys : public EngineSystem {
  public:
-  explicit AppKeys(RenderSystem& r) : render_(r) {}
+  AppKeys(RenderSystem& r, World& w, bool debug) : render_(r), world_(w), debug_(debug) {}
   void frame_update(float) override {
     if (Input::key_pressed(Key::F3)) render_.toggle_debug_overlay();
     if (Input::key_pressed(Key::F11)) render_.toggle_fullscreen();
+    if (debug_ && Input::key_pressed(Key::F9)) ZelvatMobileAds::TestManager::toggle(world_);
   }
 
  private:
   RenderSystem& render_;
+  World& world_;
+  bool debug_;
 };
+
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
 
 /// Says on screen, every frame, that what the player earns is not being saved.
 class ProgressNotice : public EngineSystem {
@@ -105,6 +117,7 @@ bool add_systems(World& world, const Options& o) {
     return false;
   }
   RenderSystem* rs = world.add_system(std::move(render));
+  restore_window(*rs, o);
   rs->debug_overlay = o.debug_overlay;
   // Software drawing costs tens of milliseconds a frame; headless runs draw only the frames
   // a screenshot asks for (the screenshot draws the current state itself).
@@ -120,7 +133,7 @@ bool add_systems(World& world, const Options& o) {
   ui->connect(*input);
   report::set_section("ui", [ui] { return ui->visible_report(); });
   add_tap_router(world);
-  world.add_system(std::make_unique<AppKeys>(*rs));
+  world.add_system(std::make_unique<AppKeys>(*rs, world, kDebugBuild || o.debug_overlay));
   world.add_system(std::make_unique<ProgressNotice>());
 
   add_anim_systems(world);

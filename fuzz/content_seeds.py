@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes fuzz seeds from the real content: scenes and templates as scenes, every component
-of them as "TypeName {fields}", and the catalogue for the record mapper.
+of them as "TypeName {fields}", the catalogue for the record mapper and the local copy of the
+remote configuration for its record.
 
 Usage: fuzz/content_seeds.py RESOURCES_DIR SEEDS_DIR
 """
@@ -52,6 +53,9 @@ def main():
                 write(scene_dir, json.dumps({"objects": [data]}).encode())
                 components(data, by_type)
             elif rel == "dapan.json":
+                write(os.path.join(seeds, "fuzz_json_record"), raw)
+            elif rel == "jsonData.json":
+                write(os.path.join(seeds, "fuzz_remote_config"), raw)
                 write(os.path.join(seeds, "fuzz_json_record"), raw)
     # A few of each type, the smallest first: small seeds mutate best.
     for type_name, comps in sorted(by_type.items()):

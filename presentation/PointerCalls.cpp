@@ -33,11 +33,13 @@ bool PointerCalls::pointer_over() const {
 
 void PointerCalls::update() {
   auto* button = game_object().get_component<bc::Button>();
-  if (!button || !button->held()) {
+  // Only a pointer press can be dragged off; a key or pad press holds the button where it is.
+  if (!button || !button->held() || !bc::Input::pointer_held()) {
     exited_ = false;
     return;
   }
-  if (exited_ || on_exit.empty() || pointer_over()) return;
+  // Only a finger or a mouse can be dragged off; a hold by a key or a gamepad button has no place.
+  if (exited_ || on_exit.empty() || !bc::Input::pointer_held() || pointer_over()) return;
   exited_ = true;
   for (const auto& c : on_exit) run(c);
 }

@@ -100,3 +100,11 @@ void Click_main::xemvideo() {
 }
 
 void Click_main::quitGame() { world().request_quit(0); }
+
+void Click_main::clickSound() {
+  if (controll_sound* s = controll_sound::instance.get()) s->clickSoundMain();
+}
+
+void Click_main::clickMusic() {
+  if (controll_sound* s = controll_sound::instance.get()) s->clickMusicMain();
+}

@@ -25,6 +25,10 @@ class Click_main : public bc::Component {
   void clickshopall();
   /// A rewarded video; its reward is the run controller's video coins.
   void xemvideo();
+  /// The home screen's sound and music switches, relayed to the process's sound controller
+  /// (the scene's own copy gives way to the first one).
+  void clickSound();
+  void clickMusic();
   /// Desktop only: closes the game.
   void quitGame();
 };

@@ -4,7 +4,16 @@
 #include "engine/input/input.h"
 
 void menu_escape::update() {
-  if (bc::Input::key_pressed(bc::Key::Escape)) back();
+  // The gamepad's Start is Escape; its B closes an open panel too (with none open, B is a
+  // control of its own: JUMP! in a run).
+  if (bc::Input::key_pressed(bc::Key::Escape) || bc::Input::pad_pressed(bc::PadButton::Start)) back();
+  else if (bc::Input::pad_pressed(bc::PadButton::B) && panel_open()) back();
+}
+
+bool menu_escape::panel_open() const {
+  for (const auto& p : panels)
+    if (p && p->active_in_hierarchy()) return true;
+  return false;
 }
 
 void menu_escape::back() {

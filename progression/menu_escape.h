@@ -18,4 +18,7 @@ class menu_escape : public bc::Component {
   void update() override;
   /// What one press of Escape does.
   void back();
+
+ private:
+  [[nodiscard]] bool panel_open() const;
 };

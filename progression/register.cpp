@@ -59,7 +59,9 @@ void register_progression_types() {
       .method("settingMain", &Click_main::settingMain)
       .method("clickshopall", &Click_main::clickshopall)
       .method("xemvideo", &Click_main::xemvideo)
-      .method("quitGame", &Click_main::quitGame);
+      .method("quitGame", &Click_main::quitGame)
+      .method("clickSound", &Click_main::clickSound)
+      .method("clickMusic", &Click_main::clickMusic);
   bc::types()
       .add<controll_home>("controll_home")
       .field("clickSoundMusic", &controll_home::clickSoundMusic)

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_state.h"
 #include "engine/media/export_process.h"
 #include "engine/render/camera.h"
 #include "engine/render/virtual_camera.h"
@@ -114,6 +115,9 @@ json ui_description() {
         label("CameraMode", {1, 1}, {-200, -90}, {360, 40}, "RUN CAMERA", 26, "middle_right"),
         label("Message", {0.5f, 1}, {0, -100}, {1100, 50}, "", 28),
         exportbar,
+        // The menu keys belong to the view while it is up: an empty scope, shown last, keeps the
+        // arrows, Enter and the shortcuts from reaching the panels underneath.
+        {{"name", "Keys"}, {"components", {{{"type", "FocusScope"}}}}},
         {{"name", "Bar"},
          {"components",
           {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 0}}, {"pivot", {0.5, 0}},
@@ -387,7 +391,7 @@ void ReplayView::handle_free_camera(float dt) {
     if (p.y >= static_cast<float>(screen.height) - kEdgeBand) pan.y -= 1;
   }
   view_centre_ += pan * (kPanScreensPerSecond * 2 * view_size_ * dt);
-  const float wheel = Input::axis("Mouse ScrollWheel");
+  const float wheel = Input::axis("Mouse ScrollWheel") / bc::InputState::kScrollPerNotch;  // notches
   if (wheel != 0) {
     // Zoom about the pointer: the world point under it stays put.
     bc::Vec2 half{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f};

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 #include "engine/core/world.h"
 #include "engine/replay/replay_file.h"
 #include "engine/replay/replay_recorder.h"
@@ -80,7 +81,22 @@ void set_last_run(std::shared_ptr<const bc::replay::Replay> r) { last() = std::m
 }  // namespace replays
 
 RunReplays::RunReplays(bc::World& world, std::string record_file)
-    : world_(world), record_file_(std::move(record_file)) {}
+    : world_(world), record_file_(std::move(record_file)) {
+  bc::report::set_section("replay", [] {
+    nlohmann::json j;
+    auto r = replays::last_run();
+    j["recorded"] = r != nullptr;
+    if (r) {
+      j["samples"] = r->sample_count();
+      j["seconds"] = r->duration();
+      j["tracks"] = r->tracks.size();
+      j["sounds"] = r->sounds.size();
+      j["bytes"] = r->stream.size();
+      j["first_frame"] = r->header.first_frame;
+    }
+    return j;
+  });
+}
 
 void RunReplays::frame_update(float) {
   controll_game* run = controll_game::instance.get();

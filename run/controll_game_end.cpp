@@ -16,6 +16,7 @@
 #include "progression/pref_keys.h"
 #include "pools/PoolsControll.h"
 #include "run/controll_game.h"
+#include "services/controll_QCCheo.h"
 
 namespace {
 void set_line(std::vector<bc::Ref<bc::Text>>& lines, size_t i, const std::string& text) {
@@ -65,6 +66,7 @@ void controll_game::showEndgame() {
                 ", bones ", scoreVoXUong, ", wrecks ", scorexevo, "), best ", best, ", paying ", coins, " coins");
   bc::Time::set_time_scale(0);
   if (objEndGame) objEndGame->set_active(true);
+  if (controll_QCCheo* promo = controll_QCCheo::instance.get()) promo->showiconBanner();
   start_routine(addeffectCoin(1.0f, coins));
 }
 

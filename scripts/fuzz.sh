@@ -12,8 +12,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBONECRASH_SANITIZE=ON -DBONECRASH_FUZZ=ON
 fi
-cmake --build "$build" -j "$(nproc)" --target fuzz_scene fuzz_json_record fuzz_input_script fuzz_date_line \
-  fuzz_command_line
+targets=(fuzz_scene fuzz_json_record fuzz_input_script fuzz_date_line fuzz_command_line fuzz_remote_config)
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 # Seed corpora from the real content, made afresh each time so they follow the content.
 seeds="$build/seeds"
@@ -24,7 +24,7 @@ python3 "$top/fuzz/content_seeds.py" "$top/resources" "$seeds"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 status=0
-for target in fuzz_scene fuzz_json_record fuzz_input_script fuzz_date_line fuzz_command_line; do
+for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"

@@ -9,6 +9,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pref_store.h"
 #include "progression/pref_keys.h"
+#include "services/controll_QCCheo.h"
 
 namespace Zelvat::CrossPromotion {
 namespace {
@@ -56,6 +57,11 @@ void CrossPromotionController::awake() {
   world().dont_destroy_on_load(&game_object());
 }
 
+void CrossPromotionController::update() {
+  if (instance.get() != this || controll_QCCheo::instance) return;
+  world().create_object("controll_QCCheo")->add_component<controll_QCCheo>();
+}
+
 void CrossPromotionController::SetUrl(const std::string& icon, const std::string& banner, const std::string& videoList,
                                       const std::string& androidList, const std::string&, int startVideo, int endVideo,
                                       int menuIcon, int endIcon, int settingBanner, int endgameBanner, int enable) {
@@ -97,7 +103,8 @@ bc::Routine CrossPromotionController::loadFileFromURL(std::string url, std::size
   req.limits.max_body_bytes = max_bytes;
   if (max_bytes > (1u << 20)) req.limits.total_timeout_ms = 120000;  // videos are large
   bc::net::TransferPtr t = bc::net::start(std::move(req));
-  co_await bc::wait_until([t] { return t->done(); });
+  const bc::net::Transfer* pending = t.get();  // t keeps it alive for the whole routine
+  co_await bc::wait_until([pending] { return pending->done(); });
   const bc::net::HttpResponse& r = t->response();
   if (!r.ok())
     bc::log::info("cross promotion: download of ", url, " failed: ",

@@ -41,6 +41,8 @@ class CrossPromotionController : public bc::Component {
   static void EnableBannerOnEndGame(int v);
 
   void awake() override;
+  /// Gives each scene a cross-promotion panel when the scene has none of its own.
+  void update() override;
 
   void SetUrl(const std::string& icon, const std::string& banner, const std::string& videoList,
               const std::string& androidList, const std::string& iosList, int startVideo, int endVideo, int menuIcon,

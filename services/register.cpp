@@ -8,6 +8,8 @@
 #include "services/FacebookController.h"
 #include "services/HouseAdPanel.h"
 #include "services/ServiceController.h"
+#include "services/TestManager.h"
+#include "services/controll_QCCheo.h"
 
 void register_services_types() {
   using B = BridgeController;
@@ -60,4 +62,13 @@ void register_services_types() {
       .field("AndroidAppPackageList", &CrossPromotionController::AndroidAppPackageList)
       .field("IOSAppIdList", &CrossPromotionController::IOSAppIdList)
       .field("EnableCrossPromotion", &CrossPromotionController::EnableCrossPromotion);
+  bc::types()
+      .add<controll_QCCheo>("controll_QCCheo")
+      .method("showiconBanner", &controll_QCCheo::showiconBanner)
+      .method("dcmmvideo", &controll_QCCheo::dcmmvideo)
+      .method("showlink", &controll_QCCheo::showlink);
+  bc::types().add<Click_Pelmar>("Click_Pelmar").method("buttonIcon", &Click_Pelmar::buttonIcon);
+  bc::types().add<Pelmar>("Pelmar");
+  bc::types().add<ZelvatMobileAds::TestManager>("TestManager");
+  bc::types().add<ZelvatMobileAds::TestClick>("TestClick");
 }

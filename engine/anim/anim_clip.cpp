@@ -191,7 +191,9 @@ std::shared_ptr<const T> load_cached(std::string_view ref, const char* what) {
       try {
         out = std::make_shared<const T>(T::parse(*j, path));
       } catch (const LoadError& e) {
-        log::error("anim: ", e.what());
+        resources::report_broken(log::concat("anim: ", e.what()));
+      } catch (const nlohmann::json::exception& e) {  // a reader that met a type it did not check for
+        resources::report_broken(log::concat("anim: ", path, ": ", e.what()));
       }
     }
   }

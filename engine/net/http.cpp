@@ -77,14 +77,13 @@ struct Registry {
   std::vector<std::pair<TransferPtr, std::thread>> running;
 
   void reap_finished() {
-    std::vector<std::thread> finished;
+    std::vector<std::pair<TransferPtr, std::thread>> keep, finished;
     {
       std::lock_guard lock(mutex);
-      auto split = std::stable_partition(running.begin(), running.end(), [](auto& e) { return !e.first->done(); });
-      for (auto it = split; it != running.end(); ++it) finished.push_back(std::move(it->second));
-      running.erase(split, running.end());
+      for (auto& e : running) (e.first->done() ? finished : keep).push_back(std::move(e));
+      running.swap(keep);
     }
-    for (auto& t : finished) t.join();
+    for (auto& e : finished) e.second.join();
   }
 };
 

@@ -14,7 +14,7 @@ std::string describe(const nlohmann::json& j) {
 std::optional<nlohmann::json> parse(std::string_view text, std::string& error) {
   try {
     return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers beyond a double
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " tag: the rest says where.
     if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {

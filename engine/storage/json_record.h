@@ -205,7 +205,7 @@ template <class T>
   T out{};
   std::string error;
   if (!map_json_text(*text, out, resources::strip_ref(resource_path), &error)) {
-    log::error(error);
+    resources::report_broken(error);
     return std::nullopt;
   }
   return out;

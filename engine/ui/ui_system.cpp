@@ -349,7 +349,11 @@ void UISystem::navigate_focus() {
   for (Button* b : scope->game_object().get_components_in_children<Button>()) {
     if (!b->is_active_and_enabled() || !b->effectively_interactable()) continue;
     auto p = placement(b->game_object());
-    if (p) candidates.push_back({b, p->map.apply(p->rect.center())});
+    if (!p) continue;
+    // Only what a tap at its centre would reach: a button under another (a lock over a shop
+    // entry) or under a panel is not a place for the focus.
+    const Vec2 centre = p->map.apply(p->rect.center());
+    if (handler_for(raycast(centre)) == b) candidates.push_back({b, centre});
   }
   auto is_candidate = [&](const Button* b) {
     return b && std::any_of(candidates.begin(), candidates.end(), [&](const auto& c) { return c.item == b; });

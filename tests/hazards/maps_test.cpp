@@ -3,6 +3,8 @@
 // their holders.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "app/systems.h"
@@ -21,6 +23,9 @@
 namespace {
 
 constexpr int kMaps = kMapCount;
+// The placement view: orthographic size 25 on a 16:9 screen.
+constexpr float kPlacementHalfHeight = 25.0f;
+constexpr float kPlacementHalfWidth = 25.0f * 16.0f / 9.0f;
 
 class Maps : public ::testing::TestWithParam<int> {
  protected:
@@ -74,6 +79,10 @@ TEST_P(Maps, BuildsWithEverythingTheRunNeeds) {
     EXPECT_EQ(marker->transform().local_position(), marker->transform().position()) << "vehicle " << v;
     bc::Vec3 p = marker->transform().position();
     EXPECT_TRUE(p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y) << "vehicle " << v;
+    // The launch is seen from the placement view too.
+    const bc::Vec3 spot = setup->transform().position();
+    EXPECT_LT(std::abs(p.x - spot.x) + 3.0f, kPlacementHalfWidth) << "vehicle " << v;
+    EXPECT_LT(std::abs(p.y - spot.y) + 3.0f, kPlacementHalfHeight) << "vehicle " << v;
   }
 
   ASSERT_GE(holder->objClickItem.size(), 2u);
@@ -86,10 +95,16 @@ TEST_P(Maps, BuildsWithEverythingTheRunNeeds) {
     ASSERT_NE(items, nullptr);
     EXPECT_FALSE(slot->active_self()) << "slots show only in the placement view";
     ASSERT_EQ(items->transform().child_count(), kItemCount) << "holder " << i;
-    // Seen in the placement view, which centres on point_setup (about 44 by 25 either side).
+    // The whole ring is seen in the placement view: size 25 on a 16:9 screen, centred on
+    // point_setup (44.4 by 25 either side).
     bc::Vec3 at = slot->transform().position();
-    EXPECT_LT(std::abs(at.x - spot.x), 42.0f) << "slot " << i;
-    EXPECT_LT(std::abs(at.y - spot.y), 23.0f) << "slot " << i;
+    const auto* ring = slot->get_component<bc::BoxCollider>();
+    ASSERT_NE(ring, nullptr) << "slot " << i;
+    // a ring turned with the slope reaches out with its corners
+    const float turn = slot->transform().rotation().euler_deg().z * bc::kDeg2Rad;
+    const float reach = ring->size.x * 0.5f * (std::abs(std::cos(turn)) + std::abs(std::sin(turn)));
+    EXPECT_LT(std::abs(at.x - spot.x) + reach, kPlacementHalfWidth) << "slot " << i;
+    EXPECT_LT(std::abs(at.y - spot.y) + reach, kPlacementHalfHeight) << "slot " << i;
     slot->set_active(true);
     auto* tap = slot->get_component<click_MainItem>();
     ASSERT_NE(tap, nullptr);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -106,6 +112,51 @@ TEST_F(Wallet, LastWalletCreatedIsTheInstance) {
   auto* b = world.create_object("b")->add_component<Scrpit_Coin>();
   EXPECT_NE(a, b);
   EXPECT_EQ(Scrpit_Coin::instance.get(), b);
+}
+
+// The log line says "stored" only once the balance is on disk; a balance that cannot be
+// written yet stays in memory, is said to be unsaved, and goes to disk with the next save.
+TEST_F(Wallet, TheLogSaysStoredOnlyAfterTheCommit) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bc-wallet-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    bc::PrefStore& store = bc::PrefStore::instance();
+    if (!store.open(dir / "prefs.sqlite")) _exit(10);
+    Scrpit_Coin* w = make_wallet(100);
+    bc::log::clear_errors();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    const rlim_t was = r.rlim_cur;
+    r.rlim_cur = 0;  // the disk is full
+    setrlimit(RLIMIT_FSIZE, &r);
+    w->addcoin(20);
+    bool said_unsaved = false;
+    for (const auto& e : bc::log::errors())
+      said_unsaved = said_unsaved || e.find("wallet: +20 coins, balance 120, not saved yet") != std::string::npos;
+    if (!said_unsaved) _exit(11);
+    if (w->coin != 120 || store.get_int("CoinGame") != 120) _exit(12);
+    r.rlim_cur = was;
+    setrlimit(RLIMIT_FSIZE, &r);
+    testing::internal::CaptureStderr();
+    bc::log::set_echo(true);
+    w->addcoin(5);
+    const std::string out = testing::internal::GetCapturedStderr();
+    if (out.find("wallet: +5 coins, balance 125 stored") == std::string::npos) _exit(13);
+    store.close();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no store, 11: no unsaved line, 12: balance lost, 13: no stored line";
+  bc::PrefStore again;
+  ASSERT_TRUE(again.open(dir / "prefs.sqlite"));
+  EXPECT_EQ(again.get_int("CoinGame"), 125) << "the unsaved balance went to disk with the next save";
+  again.close();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,7 +10,12 @@
 #include "engine/core/random.h"
 #include "engine/render/runtime_images.h"
 #include "engine/storage/data_folder.h"
+#include "engine/net/url_opener.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "service_fixture.h"
+#include "services/controll_QCCheo.h"
 
 namespace {
 
@@ -180,6 +185,72 @@ TEST_F(CrossPromotion, VideoCacheIsReusedAndAFailedDownloadIsNotKept) {
   EXPECT_FALSE(std::filesystem::exists(CrossPromotionController::cache_folder() / "gone.mp4"));
   const std::string escaped = fetch(server.url("/../../clip.mp4"));
   EXPECT_EQ(std::filesystem::path(escaped).parent_path(), CrossPromotionController::cache_folder());
+}
+
+}  // namespace
+
+namespace {
+
+class PromotionPanel : public CrossPromotion {
+ protected:
+  void TearDown() override {
+    controll_QCCheo::instance = nullptr;
+    controll_QCCheo::clgtx = false;
+    bc::net::set_url_opener({});
+    CrossPromotion::TearDown();
+  }
+  /// The icon arrives, then a panel starts (as a new scene's would) and runs for `seconds`.
+  controll_QCCheo* panel_after_icon(int enable, float scale, double seconds) {
+    cp->SetUrl(server.url("/icon.png"), "", "", "", "", 0, 0, 1, 0, 0, 0, enable);
+    service_test::pump(*world, [&] { return !cp->appIcon.empty(); }, 5);
+    world->step_frame(1.0 / 60);  // the controller gives the scene its panel
+    auto* p = controll_QCCheo::instance.get();
+    world->set_time_scale(scale);
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world->step_frame(1.0 / 60);
+    return p;
+  }
+  static bool icon_shown(controll_QCCheo* p) { return p && p->showPelmar[0]->game_object().active_self(); }
+};
+
+TEST_F(PromotionPanel, IconShowsAfterAScaledSecondOnlyWhenPromotionIsOn) {
+  struct Case {
+    int enable;
+    float scale;
+    double seconds;
+    bool shown;
+  } cases[] = {{1, 1, 1.2, true}, {1, 1, 0.5, false}, {1, 0, 5, false}, {0, 1, 2, false}, {2, 1, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "enable " << c.enable << ", scale " << c.scale << ", " << c.seconds << " s");
+    controll_QCCheo* p = panel_after_icon(c.enable, c.scale, c.seconds);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(icon_shown(p), c.shown);
+    if (c.shown) {
+      auto* rect = p->showPelmar[0]->game_object().get_component<bc::UIRect>();
+      EXPECT_EQ(rect->size, (bc::Vec2{64, 48})) << "the icon at its native size";
+    }
+    world->set_time_scale(1);
+    world->destroy(&p->game_object());
+    world->step_frame(1.0 / 60);
+    world->step_frame(1.0 / 60);
+  }
+}
+
+TEST_F(PromotionPanel, TappingTheIconOpensTheStorePageOfThePickedGame) {
+  std::vector<std::string> opened;
+  bc::net::set_url_opener([&](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
+  controll_QCCheo* p = panel_after_icon(1, 1, 1.2);
+  ASSERT_TRUE(icon_shown(p));
+  p->showPelmar[0]->game_object().get_component<bc::Button>()->click();
+  EXPECT_TRUE(opened.empty()) << "no game picked yet";
+  EXPECT_TRUE(service_test::logged("link dau"));
+  cp->videoURLList = {"v"};
+  cp->AndroidAppPackageList = {"com.maker.other"};
+  cp->GetVideoURL();
+  p->showPelmar[0]->game_object().get_component<bc::Button>()->click();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.maker.other"}));
 }
 
 }  // namespace

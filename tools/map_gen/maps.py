@@ -62,7 +62,7 @@ def simple_stairs():
         m.bystander(x, 0, look)
     m.slab(186, 15, 8, 30, "#B86A4B", name="end_wall")
     d.building(m, 186, 8, 30, "#B86A4B", windows="#F2E1B8", order=3, lit=0.7, seed=9)
-    for x in (44, 62, 80):
+    for x in (40, 56, 72):
         m.slot(x, 0)
     return m
 
@@ -137,8 +137,8 @@ def slice_down():
     m.saw(190, 6, 3, 6)
     m.slab(197, 10, 6, 20, "#54484C", name="end_wall")
     m.slot(43, 36)
-    m.slot(84, 22)
-    m.slot(113, 10)
+    slot_on(m, line, 58)
+    slot_on(m, line, 73)
     return m
 
 
@@ -172,8 +172,9 @@ def obstacles():
     for x, look in ((52, 1), (104, 1), (142, 0)):
         m.bystander(x, 0, look)
     m.slab(197, 8, 6, 16, "#8A8F96", name="end_wall")
-    for x in (38, 84, 116):
+    for x in (38, 62):
         m.slot(x, 0)
+    m.slot(74, 3.2 * 8 / 12, math.degrees(math.atan2(3.2, 12)))  # on the kicker
     return m
 
 
@@ -199,9 +200,8 @@ def mountain_area():
         m.ball(x, y + 1.3, 1.2, "#8C8C94", mass=40, name="boulder")
     d.rock(m, 60, 6.8, 2.0, "#6A7682")
     m.slab(197, 14, 6, 28, "#6A7682", name="end_cliff")
-    slot_on(m, line, 53)
-    m.slot(79, 22)
-    slot_on(m, line, 110)
+    for x in (53, 62, 75):
+        slot_on(m, line, x)
     return m
 
 
@@ -231,7 +231,7 @@ def cliff():
         m.deco_box(x, 2.0, 0.7, 4.0, "#5E9E4A", -2, name="cactus")
         m.deco_box(x + 0.6, 2.6, 0.5, 1.8, "#5E9E4A", -2, name="cactus_arm")
     m.ground([(150, 0), (150, 40), (190, 40), (190, -14), (150, -14)], "#C8643C", "#7A3A20", name="far_wall")
-    for x in (60, 92, 120):
+    for x in (34, 58, 72):
         m.slot(x, surface(floor, x)[0])
     return m
 
@@ -268,7 +268,7 @@ def the_wall():
     m.hard(150, 3, 3, 6, "#8A8F96", name="low_wall")
     d.stripes(m, 150, 5.5, 3, 0.6, n=6)
     m.slab(197, 10, 6, 20, "#2A2E36", name="end_wall")
-    for x in (36, 58, 92):
+    for x in (36, 56, 77):
         m.slot(x, 0)
     return m
 
@@ -343,9 +343,8 @@ def cave():
         m.deco_circle(x, 19, 0.8, "#0A0710", -2, name="bat")
     m.ground(rect(130, 0, 134, 3), "#3C3040", name="boulder")
     m.slab(197, 12, 6, 24, rock, name="end_rock")
-    slot_on(m, line, 38)
-    slot_on(m, line, 68)
-    slot_on(m, line, 110)
+    for x in (38, 58, 74):
+        slot_on(m, line, x)
     return m
 
 
@@ -378,7 +377,7 @@ def rolling():
     y, a = surface(line, 46)
     m.boost(46, y + 1.2, 6, 2.4, rot=a)
     m.slab(197, 8, 6, 16, "#3E7A30", name="end_hill")
-    for x in (52, 78, 100):
+    for x in (44, 60, 72):
         slot_on(m, line, x)
     return m
 
@@ -421,8 +420,8 @@ def balloon():
         m.crate(x, y, 1.6, 1.6, "#C9934D", mass=3, weightless=True, name="floating_crate")
     m.slab(197, 10, 6, 20, "#FFFFFF", edge=cloud_edge, radius=1.0, name="end_cloud")
     m.slot(46, 14)
-    m.slot(84, 8)
-    m.slot(112, 0)
+    m.slot(62, 0)
+    m.slot(77, 8)
     return m
 
 
@@ -456,7 +455,7 @@ def saws_wall():
     for y in (2.5, 7, 11.5, 16, 20.5, 25):
         m.saw(148.2, y, 1.7, -10)
     m.slab(197, 10, 6, 20, steel, name="end_wall")
-    for x in (36, 44, 80):
+    for x in (36, 44, 68):
         m.slot(x, 0)
     return m
 
@@ -484,8 +483,8 @@ def death_x():
     for x in (50, 86, 122, 160, 176):
         m.spikes(x, 2, 4, color="#8A8A90")
     m.slab(197, 12, 6, 24, stone, name="end_wall")
-    for x in (52, 90, 124):
-        m.slot(x - 6, 2)
+    for x in (24, 46, 62):
+        m.slot(x, 2)
     return m
 
 
@@ -535,8 +534,8 @@ def bridge_down():
         m.bystander(x, 18, look)  # hikers on the far side
     m.slab(197, 28, 6, 20, cliff_c, name="end_cliff")
     m.slot(36, -8.6)
-    m.slot(68, -8.8)
-    m.slot(100, 18)
+    m.slot(54, -8.6)
+    m.slot(72, -8.9)
     return m
 
 
@@ -567,7 +566,7 @@ def propellers():
         m.rotor(176, y, 4, 1.8, 0.5, 10, y % 2 == 0, color="#D23C3C", hub=0.8, name="fan")
     m.slab(182, 10, 2, 20, "#5A6268", name="fan_frame")
     m.slab(197, 10, 6, 20, "#5A6268", name="end_wall")
-    for x in (46, 72, 98):
+    for x in (22, 46, 70):
         m.slot(x, 0)
     return m
 
@@ -599,7 +598,7 @@ def hole_slice():
                 poly_col([(-1.6, -0.2), (1.6, -0.2), (1.6, 0.2), (0, 0.9), (-1.6, 0.2)])])
             m.mover(x, 0, blade, [(0, -7), (0, 1.6)], speed=6 + i % 3, name="slicer")
     m.slab(197, 10, 6, 20, "#2E3A52", name="end_wall")
-    for x in (32, 64, 96):
+    for x in (32, 48, 64):
         m.slot(x, 0)
     return m
 
@@ -631,7 +630,7 @@ def playground():
     for x, look in ((66, 0), (98, 1), (140, 0)):
         m.bystander(x, 0, look)
     m.slab(197, 10, 6, 20, "#7A8CFF", name="end_wall")
-    for x in (40, 72, 104):
+    for x in (22, 38, 74):
         m.slot(x, 0)
     return m
 

@@ -170,7 +170,7 @@ TEST_F(LoadRecord, ABadOrMissingResourceLogsOneError) {
   write_bytes(dir / "dapan.json", R"({"listDapAn": [{"IDCar": "three"}]})");
   EXPECT_FALSE(load_record<Catalogue>("dapan").has_value());
   ASSERT_EQ(log::errors().size(), 1u);
-  EXPECT_EQ(log::errors()[0], R"(dapan: at "listDapAn[0].IDCar": expected an integer, found string "three")");
+  EXPECT_EQ(log::errors()[0], R"(load: dapan: at "listDapAn[0].IDCar": expected an integer, found string "three")");
   log::clear_errors();
   EXPECT_FALSE(load_record<Catalogue>("nothing/here").has_value());
   ASSERT_EQ(log::errors().size(), 1u);
