@@ -14,8 +14,7 @@ constexpr float kTimeSlack = 1e-4f;
 
 void ScrGun::start() {
   timeShot = 1;
-  // A gun keeps about a dozen shots in the air (one a second, gone at a wall or off screen).
-  PoolsControll::Reserve(danPow1, kBulletsAhead);
+  PoolsControll::Reserve(danPow1, bullets_ahead);
 }
 
 void ScrGun::update() {
