@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 
 namespace bc {
-struct AsyncLoad;
+class AsyncLoad;
 class Image;
 class Text;
 }  // namespace bc
