@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "app/replay_mode.h"
 #include "app/resource_roots.h"
 #include "app/systems.h"
+#include "app/window_settings.h"
 #include "engine/core/resources.h"
 #include "progression/Scrpit_Coin.h"
 #include "progression/pref_keys.h"
@@ -18,6 +20,7 @@
 #include "engine/core/random.h"
 #include "engine/core/report.h"
 #include "engine/core/resources.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pref_store.h"
@@ -220,6 +223,10 @@ int run(const Options& o) {
       auto t0 = Clock::now();
       world.step_frame(real_dt);
       stats.add(seconds_between(t0, Clock::now()) * 1000.0);
+      if (!o.headless && Time::target_frame_rate() > 0) {
+        const auto frame_end = now + std::chrono::duration<double>(1.0 / Time::target_frame_rate());
+        std::this_thread::sleep_until(std::chrono::time_point_cast<Clock::duration>(frame_end));
+      }
 
       for (const auto& s : o.screenshots)
         if (s.frame == world.frame_count() && !FrameHooks::save_screenshot(world, s.file))
@@ -231,6 +238,7 @@ int run(const Options& o) {
       if (FrameHooks::quit_requested_by_window(world) || hangup_received()) break;
       if (o.frames && world.frame_count() >= *o.frames) break;
     }
+    if (const RenderSystem* rs = world.system<RenderSystem>()) remember_window(*rs);
     PrefStore::instance().flush();
     if (!o.report.empty()) write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
   }

@@ -1,6 +1,7 @@
 #include "app/replay_mode.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -47,6 +48,9 @@ bool open_replay(World& world, const Options& o, std::string& error) {
 }
 
 int export_video(const Options& o) {
+  // Run from the game's replay view, the progress goes down a pipe the game may close (the
+  // view closed): the export goes on without a reader.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string error;
   auto loaded = replay::load(o.replay, error);
   if (!loaded) {

@@ -12,7 +12,11 @@ namespace {
 constexpr float kTimeSlack = 1e-4f;
 }  // namespace
 
-void ScrGun::start() { timeShot = 1; }
+void ScrGun::start() {
+  timeShot = 1;
+  // A gun keeps about a dozen shots in the air (one a second, gone at a wall or off screen).
+  PoolsControll::Reserve(danPow1, kBulletsAhead);
+}
 
 void ScrGun::update() {
   timeRun += bc::Time::delta_time();

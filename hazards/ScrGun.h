@@ -13,6 +13,7 @@ class ScrGun : public bc::Component {
   bc::Ref<bc::GameObject> boxOBJ;       // the last bullet fired
   float timeRun = 0;
   float timeShot = 1;
+  static constexpr int kBulletsAhead = 12;
 
   void start() override;
   void update() override;

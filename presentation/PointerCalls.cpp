@@ -33,7 +33,8 @@ bool PointerCalls::pointer_over() const {
 
 void PointerCalls::update() {
   auto* button = game_object().get_component<bc::Button>();
-  if (!button || !button->held()) {
+  // Only a pointer press can be dragged off; a key or pad press holds the button where it is.
+  if (!button || !button->held() || !bc::Input::pointer_held()) {
     exited_ = false;
     return;
   }

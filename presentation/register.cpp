@@ -6,6 +6,7 @@
 #include "presentation/CoinJump.h"
 #include "presentation/PointerCalls.h"
 #include "presentation/UIAnimation.h"
+#include "presentation/FPSDisplay.h"
 #include "presentation/controll_sound.h"
 
 void register_presentation_types() {
@@ -21,6 +22,9 @@ void register_presentation_types() {
       .method("clickMusicMain", &controll_sound::clickMusicMain)
       .method("refresh_icons", &controll_sound::refresh_icons);
   bc::types().add<PointerCalls>("PointerCalls").field("on_down", &PointerCalls::on_down).field("on_up", &PointerCalls::on_up).field("on_exit", &PointerCalls::on_exit);
+  bc::types().add<FPSDisplay>("FPSDisplay");
+  bc::types().add<FPSComponent>("FPSComponent").field("frequency", &FPSComponent::frequency);
+  bc::types().add<dfdfs>("dfdfs");
   // "kind" holds the field `type`: "type" names the component class in scene data.
   bc::types()
       .add<UIAnimation>("UIAnimation")

@@ -19,6 +19,9 @@ void controll_home::awake() {
 }
 
 void controll_home::start() {
+  // The decorative rider is not the player's: no arrow marks it.
+  if (StickMan* rider = Stick.get())
+    if (bc::GameObject* arrow = rider->objArow.get()) arrow->set_active(false);
   force = 500;
   targetVelocityy = -1000;
   invoke("showRigibodyStick", 2.1f);

@@ -115,6 +115,9 @@ json ui_description() {
         label("CameraMode", {1, 1}, {-200, -90}, {360, 40}, "RUN CAMERA", 26, "middle_right"),
         label("Message", {0.5f, 1}, {0, -100}, {1100, 50}, "", 28),
         exportbar,
+        // The menu keys belong to the view while it is up: an empty scope, shown last, keeps the
+        // arrows, Enter and the shortcuts from reaching the panels underneath.
+        {{"name", "Keys"}, {"components", {{{"type", "FocusScope"}}}}},
         {{"name", "Bar"},
          {"components",
           {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 0}}, {"pivot", {0.5, 0}},

@@ -9,6 +9,7 @@
 #include "run/Loading.h"
 #include "run/controll_game.h"
 #include "run/run_add_Force.h"
+#include "run/run_hud.h"
 #include "run/txtendgame.h"
 
 void register_run_types() {
@@ -48,6 +49,8 @@ void register_run_types() {
       .add<run_add_Force>("run_add_Force")
       .field("run_timeFore", &run_add_Force::run_timeFore)
       .method("playgame", &run_add_Force::playgame);
+  bc::types().add<pose_caption>("pose_caption").field("label", &pose_caption::label);
+  bc::types().add<height_marker>("height_marker").field("label", &height_marker::label);
   bc::types()
       .add<txtendgame>("txtendgame")
       .field("objTxt", &txtendgame::objTxt)

@@ -35,18 +35,10 @@ void BridgeController::HideBannerAD() {
   if (AdvertProvider* a = adverts()) a->HideBanner();
 }
 
-bool BridgeController::ShowIntersitialAd(Callback onClosed) {
-  bc::log::info("=====Intersitial Show success!=====");
-  if (AdvertProvider* a = adverts()) return a->ShowIntersitial(std::move(onClosed));
-  onClosed.invoke();
-  return false;
-}
+bool BridgeController::ShowIntersitialAd(Callback onClosed) { return interstitial(std::move(onClosed)); }
 
 bool BridgeController::ShowRewardedAd(Callback onRewarded, Callback onClosed) {
-  bc::log::info("=====Rewarded Show success!=====");
-  if (AdvertProvider* a = adverts()) return a->ShowRewarded(std::move(onRewarded), std::move(onClosed));
-  onClosed.invoke();
-  return false;
+  return rewarded(std::move(onRewarded), std::move(onClosed));
 }
 
 void BridgeController::RateGame(Callback onRateRewarded) {
@@ -93,13 +85,15 @@ void BridgeController::TrackingDataGame(std::string_view eventName) {
 void BridgeController::ShowWebsite() { bc::log::info("=====Show Website success!====="); }
 
 bool BridgeController::interstitial(Callback onClosed) {
-  if (BridgeController* b = instance.get()) return b->ShowIntersitialAd(std::move(onClosed));
+  bc::log::info("=====Intersitial Show success!=====");
+  if (AdvertProvider* a = adverts()) return a->ShowIntersitial(std::move(onClosed));
   onClosed.invoke();
   return false;
 }
 
 bool BridgeController::rewarded(Callback onRewarded, Callback onClosed) {
-  if (BridgeController* b = instance.get()) return b->ShowRewardedAd(std::move(onRewarded), std::move(onClosed));
+  bc::log::info("=====Rewarded Show success!=====");
+  if (AdvertProvider* a = adverts()) return a->ShowRewarded(std::move(onRewarded), std::move(onClosed));
   onClosed.invoke();
   return false;
 }

@@ -103,8 +103,8 @@ class BridgeController : public bc::Component {
   void TrackingDataGame(std::string_view eventName);
   void ShowWebsite();
 
-  // For callers that may run without a facade (a scene started on its own in a test):
-  // the same request, with the no-provider outcome when there is no facade.
+  // The same requests for callers that may run before any facade object exists (a scene
+  // started on its own): the plugged-in provider answers, or the no-provider outcome.
   static bool interstitial(Callback onClosed);
   static bool rewarded(Callback onRewarded, Callback onClosed = {});
 };

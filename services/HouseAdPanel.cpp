@@ -87,7 +87,7 @@ void HouseAdPanel::build() {
   bc::World& w = world();
   bc::GameObject* root = w.create_object("HouseAdCanvas", &transform());
   auto* canvas = root->add_component<bc::Canvas>();
-  canvas->sort_order = 900;
+  canvas->sort_order = 1100;  // over every other canvas, debug panels included
   canvas->match = 1;
   canvas_ = root;
   bc::Transform* rt = &root->transform();
@@ -109,11 +109,21 @@ void HouseAdPanel::build() {
   fill(stage, {0.35f, 0.62f, 0.85f, 1});
   bc::GameObject* ground = panel(w, "Ground", &stage->transform(), {0, 0}, {1, 0}, {0, 60}, {0, 120});
   fill(ground, {0.3f, 0.5f, 0.25f, 1});
-  bc::GameObject* rider = panel(w, "Rider", &stage->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, 0}, {120, 120});
-  bc::GameObject* head = panel(w, "Head", &rider->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {60, 60});
-  fill(head, kWhite, bc::ImageShape::Circle);
-  bc::GameObject* body = panel(w, "Body", &rider->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {24, 90});
-  fill(body, kWhite);
+  // The decorative crash: a cart rolls into a wall and throws its rider, who tumbles away.
+  bc::GameObject* cart = panel(w, "Cart", &stage->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, -190}, {200, 70});
+  fill(cart, {0.85f, 0.25f, 0.2f, 1}, bc::ImageShape::RoundedRect);
+  for (float x : {-60.0f, 60.0f})
+    fill(panel(w, "Wheel", &cart->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {60, 60}), {0.15f, 0.15f, 0.18f, 1},
+         bc::ImageShape::Circle);
+  clip_cart_ = cart;
+  fill(panel(w, "Wall", &stage->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {330, -100}, {60, 260}), {0.55f, 0.55f, 0.6f, 1});
+  bc::GameObject* rider = panel(w, "Rider", &stage->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, -80}, {10, 10});
+  fill(panel(w, "Head", &rider->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {56, 56}), {1, 0.8f, 0.45f, 1},
+       bc::ImageShape::Circle);
+  fill(panel(w, "Body", &rider->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {20, 80}), kWhite);
+  fill(panel(w, "Arms", &rider->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {90, 14}), kWhite);
+  fill(panel(w, "LegL", &rider->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-16, -40}, {14, 70}), kWhite);
+  fill(panel(w, "LegR", &rider->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {16, -40}, {14, 70}), kWhite);
   clip_rider_ = rider;
   bc::GameObject* video = panel(w, "Video", &stage->transform(), {0, 0}, {1, 1}, {}, {});
   auto* vimg = fill(video, kWhite);
@@ -129,6 +139,12 @@ void HouseAdPanel::build() {
   clip->set_active(false);
   clip_ = clip;
 
+  bc::GameObject* banner = panel(w, "Banner", rt, {0.5f, 1}, {0.5f, 1}, {0, -50}, {1100, 90});
+  fill(banner, {0.1f, 0.12f, 0.2f, 0.92f});
+  banner_text_ = label(w, "Text", &banner->transform(), {0, 0}, {1080, 80}, "BONECRASH  -  new maps and vehicles in the shop", 36, kGold);
+  banner->set_active(false);
+  banner_ = banner;
+
   bc::GameObject* close = panel(w, "Close", rt, {1, 1}, {1, 1}, {-90, -90}, {110, 110});
   fill(close, {0.85f, 0.2f, 0.2f, 1}, bc::ImageShape::Circle);
   label(w, "X", &close->transform(), {0, 0}, {110, 110}, "X", 60, kWhite);
@@ -140,11 +156,6 @@ void HouseAdPanel::build() {
   close->set_active(false);
   close_button_ = close;
 
-  bc::GameObject* banner = panel(w, "Banner", rt, {0, 1}, {1, 1}, {0, -50}, {0, 100});
-  fill(banner, {0.1f, 0.12f, 0.2f, 0.92f});
-  banner_text_ = label(w, "Text", &banner->transform(), {0, 0}, {1800, 90}, "BONECRASH  -  new maps and vehicles in the shop", 40, kGold);
-  banner->set_active(false);
-  banner_ = banner;
 }
 
 void HouseAdPanel::present(bc::sdk::AdKind kind, std::function<void(bool)> closed) {
@@ -182,12 +193,21 @@ void HouseAdPanel::present(bc::sdk::AdKind kind, std::function<void(bool)> close
 void HouseAdPanel::animate_clip() {
   const float left = std::max(0.0f, kClipSeconds - shown_for_);
   countdown_->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-  // The decorative crash: the rider rolls in, bounces off the ground and tumbles away.
+  // The cart reaches the wall at 40 % of the clip; the rider flies on over it and tumbles down.
   const float t = shown_for_ / kClipSeconds;
-  const float x = -550.0f + 1100.0f * t;
-  const float y = -120.0f + 260.0f * std::fabs(std::sin(t * 3.14159f * 3.0f)) * (1.0f - t);
-  clip_rider_->transform().set_local_position({x, y, 0});
-  clip_rider_->transform().set_local_rotation(bc::Quat::euler(0, 0, -720.0f * t));
+  const float hit = 0.4f;
+  const float cart_x = -500.0f + 700.0f * std::min(t, hit) / hit;
+  clip_cart_->transform().set_local_position({cart_x, -190, 0});
+  if (t < hit) {
+    clip_rider_->transform().set_local_position({cart_x, -80, 0});
+    clip_rider_->transform().set_local_rotation(bc::Quat::euler(0, 0, 0));
+  } else {
+    const float f = (t - hit) / (1 - hit);  // 0..1 of the flight
+    const float x = 200.0f + 420.0f * f;
+    const float y = -80.0f + 420.0f * f - 560.0f * f * f;
+    clip_rider_->transform().set_local_position({x, std::max(y, -200.0f), 0});
+    clip_rider_->transform().set_local_rotation(bc::Quat::euler(0, 0, -540.0f * f));
+  }
 }
 
 bool HouseAdPanel::close_shown() const { return close_button_ && close_button_->active_self(); }

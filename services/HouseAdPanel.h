@@ -49,7 +49,7 @@ class HouseAdPanel : public bc::Component, public bc::sdk::HouseAdPresenter {
   std::function<void(bool)> closed_;
   bc::Ref<bc::GameObject> canvas_, card_, clip_, banner_, close_button_;
   bc::Ref<bc::Text> card_title_, card_name_, countdown_, banner_text_;
-  bc::Ref<bc::GameObject> clip_rider_, clip_video_;
+  bc::Ref<bc::GameObject> clip_rider_, clip_cart_, clip_video_;
   std::string video_url_;
 };
 

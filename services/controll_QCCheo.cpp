@@ -70,7 +70,7 @@ void controll_QCCheo::build_default_parts() {
   canvas->sort_order = 800;
   canvas->match = 1;
   bc::Transform* root = &transform();
-  bc::GameObject* icon = ui_object(w, "Icon", root, {1, 0.5f}, {-140, 120}, {160, 160});
+  bc::GameObject* icon = ui_object(w, "Icon", root, {0, 0.5f}, {130, 80}, {160, 160});
   icon->add_component<bc::Image>();
   icon->add_component<Click_Pelmar>();
   bc::Ref<Click_Pelmar> click(icon->get_component<Click_Pelmar>());

@@ -25,6 +25,13 @@ class Time {
   static void set_time_scale(float scale);
   [[nodiscard]] static uint64_t frame_count();
   [[nodiscard]] static bool in_fixed_step();
+  /// Frames a second the window's loop aims at (it waits out the rest of a faster frame);
+  /// 0 or less: as fast as the display allows. Headless runs ignore it.
+  static void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
+  [[nodiscard]] static int target_frame_rate() { return target_frame_rate_; }
+
+ private:
+  static inline int target_frame_rate_ = 0;
 };
 
 }  // namespace bc

@@ -111,6 +111,8 @@ class World {
   /// Loads a scene now (start-up and tests): unloads the current one first.
   bool load_scene_now(std::string_view name);
   [[nodiscard]] const std::string& scene_name() const { return scene_name_; }
+  /// The scene a load by name has asked for, until the load happens at the end of the frame.
+  [[nodiscard]] const std::optional<std::string>& pending_scene() const { return pending_scene_; }
   [[nodiscard]] int scene_build_index() const;
   /// Scene names in build order (resources/scenes/build_order.json).
   [[nodiscard]] const std::vector<std::string>& build_order();

@@ -16,10 +16,11 @@ extern char** environ;
 namespace bc::media {
 
 ExportProcess::~ExportProcess() {
+  // An export the player asked for is left to finish (its file appears whole or not at all);
+  // only an ended child is reaped here.
   if (pid_ > 0 && !ended_) {
-    kill(pid_, SIGTERM);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(pid_, &status, WNOHANG);
   }
   if (fd_ >= 0) close(fd_);
 }
@@ -31,6 +32,9 @@ bool ExportProcess::start(const std::vector<std::string>& args, std::string& err
     error = "cannot find this program to run the export: " + ec.message();
     return false;
   }
+  // Ignored here and so in the child (exec keeps ignored signals): if the game stops reading
+  // the progress, the child's writes fail quietly instead of killing it mid-file.
+  signal(SIGPIPE, SIG_IGN);
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) {
     error = std::string("cannot make a pipe for the export: ") + std::strerror(errno);

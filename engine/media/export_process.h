@@ -1,6 +1,7 @@
 #pragma once
 // Runs a video export in a child process of this same program (so the game keeps running and
 // drawing while it encodes) and follows its progress line ("export: frame K of N (P%)").
+// Dropping it does not stop the child: the export still finishes.
 #include <string>
 #include <vector>
 

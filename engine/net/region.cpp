@@ -27,6 +27,7 @@ std::string region_english_name(std::string_view code) {
       {"PL", "Poland"},        {"TR", "Turkey"},         {"SE", "Sweden"},    {"NO", "Norway"},
   };
   auto it = names.find(code);
+  if (code.empty()) return "Unknown";
   return it == names.end() ? std::string(code) : std::string(it->second);
 }
 

@@ -37,12 +37,15 @@ class UIRect : public Component {
   /// Places this rectangle inside a parent rectangle (in the parent's space) and writes the
   /// transform's local position; called by the layout pass.
   void lay_out(const LocalRect& parent);
+  void awake() override;
 
  private:
   LocalRect rect_;
   Vec2 anchor_ref_;     // the pivot's place at anchored position zero, in the parent's space
   Vec2 written_;        // the local position this rectangle wrote last
   bool laid_out_ = false;
+  Vec2 initial_;              // the local position when created, before any layout
+  bool has_initial_ = false;
 };
 
 }  // namespace bc

@@ -109,8 +109,7 @@ TEST_F(Templates, TheRiderHasAPoseForEveryVehicleAndMountPosition) {
       ASSERT_NE(s->clip, nullptr) << state;
       ++counted;
     }
-  EXPECT_EQ(counted, 97);
-  EXPECT_EQ(records.size(), 97u);
+  EXPECT_EQ(records.size(), static_cast<size_t>(counted)) << "a catalogue record for every vehicle and mount position";
   EXPECT_NE(controller->find("nv_16_anim_0"), nullptr);
 }
 

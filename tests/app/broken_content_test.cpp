@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/systems.h"
+#include "content/vehicle_counts.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
@@ -82,7 +83,7 @@ TEST(BrokenContent, EveryBrokenFileIsAnErrorNamingTheFileAndPlace) {
       {"a vehicle index past the catalogue in the sound manifest",
        {{"sounds/manifest.json", R"({"effects": [], "engine_loops": [{"vehicle": 2000000000, "clip": "x"}]})"},
         {"scenes/test.json", kSoundScene}},
-       {"manifest.json", "engine_loops[0].vehicle", "from -1 to 21"}},
+       {"manifest.json", "engine_loops[0].vehicle", "from -1 to " + std::to_string(kVehicleCount - 1)}},
       {"a catalogue number beyond a double",
        {{"dapan.json", R"({"listDapAn": [{"IDCar": 1e999}]})"},
         {"scenes/test.json", R"({"objects": [{"name": "L", "components": [{"type": "Loading"}]}]})"}},

@@ -71,7 +71,9 @@ nlohmann::json play(const Device& d, const std::string& what, const std::string&
   fs::create_directories(dir);
   std::ofstream(dir / "input.txt") << script;
   std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 --data-dir " + dir.string() +
-                    " --input-script " + (dir / "input.txt").string() + " " + args + " --report " +
+                    " --input-script " + (dir / "input.txt").string() + " " + args +
+                    // The daily reward's week is complete: no panel over the menu.
+                    " --pref selectMap=7 --report " +
                     (dir / "report.json").string() + " >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
   exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

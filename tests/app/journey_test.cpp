@@ -106,7 +106,7 @@ TEST_F(Journey, FirstDaysOfANewPlayer) {
     EXPECT_FALSE(r["prefs"].contains("Save_Char_okBuy1") && r["prefs"]["Save_Char_okBuy1"] == 1);
     EXPECT_EQ(r["prefs"]["Save_Char_True0"], 1);
     EXPECT_EQ(r["prefs"]["Save_Char_True1"], 0);
-    EXPECT_EQ(r["prefs"]["Save_ChaPlay"].is_null() ? 0 : r["prefs"]["Save_ChaPlay"].get<int>(), 0);
+    EXPECT_EQ(r["prefs"].value("Save_ChaPlay", 0), 0);
     json ticks = json::array();
     for (const auto& t : r["ui"]["texts"])
       if (t["path"].get<std::string>().find("ShopChar/List/") != std::string::npos && t["text"] == "OK") ticks.push_back(t["path"]);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "content/vehicle_counts.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,6 +83,18 @@ TEST(GameRun, RiderAloneAtFullPowerEndsPaysATenthAndStoresTheBest) {
   EXPECT_LE(physics + p["update_ms_mean"].get<double>() + p["draw_ms_mean"].get<double>(), frame * 1.0001);
 }
 
+TEST(GameRun, PoolsFilledAtSetUpMakeNothingAfterTheLaunch) {
+  // The common set-ups, the heavy one with both guns firing and a bomb going off.
+  for (const char* setup : {"--pref Save_CarPlay=0 --pref Save_MapPlay=0",
+                            "--pref Save_CarPlay=5 --pref Save_MapPlay=3",
+                            "--pref Save_CarPlay=17 --pref Save_MapPlay=6 --place 0=5 --place 1=6 --place 2=1"}) {
+    Outcome r = play("pools", std::string("--scene SampleScene --launch 1 --until-end ") + setup);
+    ASSERT_EQ(r.exit_code, 0) << setup;
+    ASSERT_TRUE(r.report["run"]["objects_made_after_launch"].is_number()) << setup << ": never launched";
+    EXPECT_EQ(r.report["run"]["objects_made_after_launch"], 0) << setup;
+  }
+}
+
 TEST(GameRun, TheSameSeedAndFlagsReplayTheSameRun) {
   const std::string flags = "--scene SampleScene --pref Save_CarPlay=1 --launch 1 --until-end";
   Outcome a = play("seed-a", flags);
@@ -94,7 +108,8 @@ TEST(GameRun, TheSameSeedAndFlagsReplayTheSameRun) {
 TEST(GameRun, FromTheHomeScreenThePlayButtonStartsARun) {
   fs::path script = fs::temp_directory_path() / ("bonecrash-home-play-" + std::to_string(getpid()) + ".txt");
   { std::ofstream(script) << "t=1.0 pointer_down ui=#Canvas/Play\nt=1.1 pointer_up ui=#Canvas/Play\n"; }
-  Outcome r = play("home", "--input-script " + script.string() + " --launch 1 --until-end");
+  // The daily reward's week is complete: no panel over the menu.
+  Outcome r = play("home", "--input-script " + script.string() + " --pref selectMap=7 --launch 1 --until-end");
   fs::remove(script);
   ASSERT_EQ(r.exit_code, 0) << r.report.dump(1);
   EXPECT_EQ(r.report["scene"], "SampleScene");
@@ -104,18 +119,25 @@ TEST(GameRun, FromTheHomeScreenThePlayButtonStartsARun) {
 
 TEST(GameRun, StoredChoicesOutOfRangeFallBackWithAnErrorLineAndTheRunStillEnds) {
   struct Case {
-    const char* prefs;
-    const char* error;
+    std::string prefs;
+    std::string error;
     int vehicle, rider;  // what is played: only the value out of range falls back
-  } cases[] = {{"--pref Save_MapPlay=40", "stored map 40 is out of range", 0, 0},
-               {"--pref Save_MapPlay=-1", "stored map -1 is out of range", 0, 0},
-               {"--pref Save_CarPlay=99", "stored vehicle 99 is out of range (0 to 21); using vehicle 0", 0, 0},
-               {"--pref Save_CarPlay=22 --pref Save_ChaPlay=5", "stored vehicle 22 is out of range (0 to 21); using vehicle 0", 0, 5},
-               {"--pref Save_ChaPlay=12", "stored rider 12 is out of range (0 to 9); using rider 0", 0, 0},
-               {"--pref Save_CarPlay=7 --pref Save_ChaPlay=-3", "stored rider -3 is out of range (0 to 9); using rider 0", 7, 0}};
+  };
+  const std::string vehicles = "(0 to " + std::to_string(kVehicleCount - 1) + ")";
+  const std::string riders = "(0 to " + std::to_string(kRiderCount - 1) + ")";
+  const std::string one_past = std::to_string(kVehicleCount);
+  const Case cases[] = {
+      {"--pref Save_MapPlay=40", "stored map 40 is out of range", 0, 0},
+      {"--pref Save_MapPlay=-1", "stored map -1 is out of range", 0, 0},
+      {"--pref Save_CarPlay=99", "stored vehicle 99 is out of range " + vehicles + "; using vehicle 0", 0, 0},
+      {"--pref Save_CarPlay=" + one_past + " --pref Save_ChaPlay=5",
+       "stored vehicle " + one_past + " is out of range " + vehicles + "; using vehicle 0", 0, 5},
+      {"--pref Save_ChaPlay=" + std::to_string(kRiderCount + 2),
+       "stored rider " + std::to_string(kRiderCount + 2) + " is out of range " + riders + "; using rider 0", 0, 0},
+      {"--pref Save_CarPlay=7 --pref Save_ChaPlay=-3", "stored rider -3 is out of range " + riders + "; using rider 0", 7, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefs);
-    Outcome r = play("fallback", std::string("--scene SampleScene --launch 1 --until-end ") + c.prefs);
+    Outcome r = play("fallback", "--scene SampleScene --launch 1 --until-end " + c.prefs);
     ASSERT_EQ(r.exit_code, 0);
     ASSERT_EQ(r.report["errors"].size(), 1u) << r.report["errors"].dump();
     EXPECT_NE(r.report["errors"][0].get<std::string>().find(c.error), std::string::npos) << r.report["errors"].dump();

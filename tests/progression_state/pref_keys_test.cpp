@@ -31,7 +31,7 @@ TEST(PrefKeys, EveryTableKeyIsFoundUnderItsFullNames) {
 
 TEST(PrefKeys, TheGamesKeysWithTypeDefaultAndRange) {
   struct Case {
-    const char* key;
+    std::string key;
     bool known;
     PrefType type;
     PrefDefault def;
@@ -40,17 +40,18 @@ TEST(PrefKeys, TheGamesKeysWithTypeDefaultAndRange) {
       {"Save_CarPlay", true, PrefType::Int, 0},
       {"Save_ChaPlay", true, PrefType::Int, 0},
       {"Save_MapPlay", true, PrefType::Int, 0},
-      {"Save_bestScore16", true, PrefType::Int, 0},
-      {"Save_bestScore17", false, PrefType::Int, 0},
-      {"Save_Car_okBuy21", true, PrefType::Int, 0},
-      {"Save_Car_okBuy22", false, PrefType::Int, 0},
+      // The last index of each range is a key; one past it is none.
+      {indexedKey(PrefKeys::Save_bestScore, kMapCount - 1), true, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_bestScore, kMapCount), false, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_Car_okBuy, kVehicleCount - 1), true, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_Car_okBuy, kVehicleCount), false, PrefType::Int, 0},
       {"Save_Car_True0", true, PrefType::Int, 0},
-      {"Save_Char_okBuy9", true, PrefType::Int, 0},
-      {"Save_Char_True10", false, PrefType::Int, 0},
-      {"Save_Item_okBuy8", true, PrefType::Int, 0},
-      {"Save_Item_True9", false, PrefType::Int, 0},
-      {"Save_Map_okBuy16", true, PrefType::Int, 0},
-      {"Save_Map_True17", false, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_Char_okBuy, kRiderCount - 1), true, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_Char_True, kRiderCount), false, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_Item_okBuy, kItemCount - 1), true, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_Item_True, kItemCount), false, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_Map_okBuy, kMapCount - 1), true, PrefType::Int, 0},
+      {indexedKey(PrefKeys::Save_Map_True, kMapCount), false, PrefType::Int, 0},
       {"selectMap", true, PrefType::Int, 0},
       {"sound_off", true, PrefType::Int, NoPrefDefault{}},
       {"music_off", true, PrefType::Int, NoPrefDefault{}},

@@ -59,8 +59,9 @@ class ReplayCommandLine : public ::testing::Test {
   static inline std::string record_err;
 };
 
-/// Share of pixels in rows [y0, y1) whose colour differs by more than 8 in a channel.
-double differing_share(const fs::path& a, const fs::path& b, int y0, int y1) {
+/// Share of pixels in rows [y0, y1) and columns [0, x1) whose colour differs by more than 8 in a
+/// channel.
+double differing_share(const fs::path& a, const fs::path& b, int y0, int y1, int x1) {
   SDL_Surface* sa = IMG_Load(a.string().c_str());
   SDL_Surface* sb = IMG_Load(b.string().c_str());
   if (!sa || !sb) return 1;
@@ -68,7 +69,7 @@ double differing_share(const fs::path& a, const fs::path& b, int y0, int y1) {
   SDL_Surface* cb = SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_RGBA32, 0);
   long differ = 0, total = 0;
   for (int y = y0; y < y1 && y < ca->h; ++y)
-    for (int x = 0; x < ca->w; ++x) {
+    for (int x = 0; x < ca->w && x < x1; ++x) {
       const auto* pa = static_cast<const uint8_t*>(ca->pixels) + y * ca->pitch + x * 4;
       const auto* pb = static_cast<const uint8_t*>(cb->pixels) + y * cb->pitch + x * 4;
       int d = 0;
@@ -93,11 +94,12 @@ TEST_F(ReplayCommandLine, TheReplayShowsTheRunsPictureAtTheSameFrame) {
                       ":" + (dir / "rep120.png").string() + " --screenshot " + std::to_string(200 - shift) + ":" +
                       (dir / "rep200.png").string());
   ASSERT_EQ(v.exit_code, 0) << v.err;
-  // Between the run's score lines at the top and the replay's controls at the bottom.
-  EXPECT_LT(differing_share(dir / "run120.png", dir / "rep120.png", 110, 560), 0.002);
-  EXPECT_LT(differing_share(dir / "run200.png", dir / "rep200.png", 110, 560), 0.002);
+  // The scene between the run's score lines at the top and the replay's controls at the bottom,
+  // left of the run's side buttons: the run's UI is not part of a replay.
+  EXPECT_LT(differing_share(dir / "run120.png", dir / "rep120.png", 170, 560, 1000), 0.002);
+  EXPECT_LT(differing_share(dir / "run200.png", dir / "rep200.png", 170, 560, 1000), 0.002);
   // A frame of the replay from elsewhere in the run does differ: the check can fail.
-  EXPECT_GT(differing_share(dir / "run120.png", dir / "rep200.png", 110, 560), 0.002);
+  EXPECT_GT(differing_share(dir / "run120.png", dir / "rep200.png", 170, 560, 1000), 0.002);
 }
 
 TEST_F(ReplayCommandLine, TheVideoIsH264At30FramesASecondForTheRunsLengthOverTheSpeed) {

@@ -12,7 +12,12 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/replay/replay_recorder.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
+#include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "replay/ReplayView.h"
 #include "support/game_test_env.h"
@@ -38,6 +43,17 @@ class View : public ::testing::Test {
     cam->tag = "MainCamera";
     camera = cam->add_component<bc::Camera>();
     run_canvas = world.create_object("Canvas")->add_component<bc::Canvas>();
+    // The scene's own menu, with the keys' focus on its first of two buttons.
+    for (int i = 0; i < 2; ++i) {
+      bc::GameObject* b = world.create_object("Menu" + std::to_string(i), &run_canvas->transform());
+      b->add_component<bc::UIRect>()->anchored_position = {-300.0f + 600.0f * i, 0};
+      b->add_component<bc::Image>();
+      menu[i] = b->add_component<bc::Button>();
+      menu[i]->add_click_listener([this] { ++menu_clicks; });
+    }
+    run_canvas->game_object().add_component<bc::FocusScope>()->first = menu[0];
+    menu[1]->game_object().add_component<bc::KeyShortcut>()->key = "r";
+    world.step_frame(kFrame);
     // Four seconds of a box moving right at one unit a second, sampled every physics step.
     bc::GameObject* box = world.create_object("spine1");
     box->tag = "StickMan";
@@ -68,6 +84,8 @@ class View : public ::testing::Test {
   std::shared_ptr<bc::replay::Replay> replay;
   ReplayView* view = nullptr;
   int closed = 0;
+  bc::Button* menu[2] = {};
+  int menu_clicks = 0;
 };
 
 TEST_F(View, OpensAtTheFirstSampleOnTheRunCameraAtNormalSpeed) {
@@ -159,6 +177,17 @@ TEST_F(View, TheFreeCameraZoomsAndTheFollowCameraFindsTheRider) {
   for (int i = 0; i < 400; ++i) world.step_frame(kFrame);
   EXPECT_NEAR(view->view_centre().x, 3.0, 0.05);  // the box is at 3 after 3 s
   EXPECT_NEAR(view->view_size(), 8, 0.05);
+}
+
+TEST_F(View, TheSceneMenuUnderneathGetsNoKeys) {
+  press(Key::Right);
+  press(Key::Return);
+  press(Key::R);  // the hidden menu's shortcut
+  EXPECT_EQ(menu_clicks, 0);
+  press(Key::Escape);
+  press(Key::R);  // the view closed: the shortcut works again
+  EXPECT_EQ(menu_clicks, 1);
+  EXPECT_EQ(world.system<bc::UISystem>()->focused(), menu[0]);
 }
 
 TEST_F(View, EscapeClosesAndPutsTheSceneBack) {

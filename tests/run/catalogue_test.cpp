@@ -8,6 +8,13 @@
 
 namespace {
 
+// Records the catalogue needs: one per vehicle and mount position.
+int mount_positions() {
+  int n = 0;
+  for (int highest : kHighestMount) n += highest + 1;
+  return n;
+}
+
 class Catalogue : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,7 +74,7 @@ TEST_F(Catalogue, RulesCheckCountsListsAndIds) {
   EXPECT_TRUE(check_catalogue(recs).empty());
 
   auto broken = recs;
-  broken.pop_back();                   // vehicle 21 one short
+  broken.pop_back();                   // the last vehicle one short
   broken[0].int_Point = "";            // no push point
   broken[10].int_PointCar = "4  5";    // doubled space
   broken[11].SLPoint = "1 15";         // no such part
@@ -76,13 +83,15 @@ TEST_F(Catalogue, RulesCheckCountsListsAndIds) {
   EXPECT_NE(faults[0].find("int_Point needs at least one part id"), std::string::npos);
   EXPECT_NE(faults[1].find("single spaces"), std::string::npos);
   EXPECT_NE(faults[2].find("part id 15"), std::string::npos);
-  EXPECT_NE(faults[3].find("vehicle 21 has 3 records, needs 4"), std::string::npos);
+  const int last = kVehicleCount - 1, need = kHighestMount[static_cast<size_t>(last)] + 1;
+  EXPECT_NE(faults[3].find(bc::log::concat("vehicle ", last, " has ", need - 1, " records, needs ", need)), std::string::npos)
+      << faults[3];
 }
 
 TEST_F(Catalogue, ShippedCatalogueHonoursEveryRule) {
   bc::resources::set_roots({BONECRASH_SOURCE_RESOURCES});
   auto recs = loadJson::LoadJsonDA("dapan");
-  EXPECT_EQ(recs.size(), 97u);
+  EXPECT_EQ(recs.size(), static_cast<size_t>(mount_positions()));
   auto faults = check_catalogue(recs);
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
@@ -92,7 +101,7 @@ TEST_F(Catalogue, HolderReadsOnceAndFirstOneWinsAcrossScenes) {
   bc::World world;
   auto* first = world.create_object("holder")->add_component<Loading>();
   EXPECT_EQ(Loading::instance.get(), first);
-  EXPECT_EQ(first->textthongtin.size(), 97u);
+  EXPECT_EQ(first->textthongtin.size(), static_cast<size_t>(mount_positions()));
   EXPECT_TRUE(first->game_object().persistent());
   // Held as a Ref from the start: the raw pointer dangles once the copy is gone.
   bc::Ref<Loading> copy(world.create_object("holder2")->add_component<Loading>());

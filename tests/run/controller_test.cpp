@@ -22,6 +22,7 @@
 #include "run/controll_game.h"
 #include "run/txtendgame.h"
 #include "run/run_add_Force.h"
+#include "run/run_hud.h"
 #include "support/game_test_env.h"
 
 namespace {
@@ -510,6 +511,22 @@ TEST_F(Controller, LeavingDuringThePayoutPaysWithoutAnErrorLine) {
     run->objEndGame = world.create_object("EndPanel");
     bc::Time::set_time_scale(1);
   }
+}
+
+TEST_F(Controller, TheMountControlNamesThePositionAmongTheVehiclesPositions) {
+  auto* caption = world.create_object("caption")->add_component<pose_caption>();
+  caption->label = caption->game_object().add_component<bc::Text>();
+  struct Case {
+    int vehicle, position;
+    const char* shown;
+  } cases[] = {{0, 0, "POSE 1/7"}, {5, 1, "POSE 2/4"}, {21, 3, "POSE 4/4"}};
+  for (const Case& c : cases) {
+    run->intCar = c.vehicle;
+    run->PointPosition = c.position;
+    frames(1);
+    EXPECT_EQ(caption->label->text, c.shown);
+  }
+  EXPECT_EQ(height_marker::line(41.6f, 17.4f), "42 m UP  17 m/s");
 }
 
 }  // namespace

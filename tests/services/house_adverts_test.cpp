@@ -2,6 +2,8 @@
 // house provider and its panel, paying the run's video bonus on the game's frozen end panel.
 #include <gtest/gtest.h>
 
+#include "content/map_counts.h"
+#include "content/vehicle_counts.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/storage/pref_store.h"
@@ -107,9 +109,9 @@ TEST_F(HouseAdverts, InterstitialCardClosesOnlyAfterOneAndAHalfSeconds) {
 TEST_F(HouseAdverts, CardPromotesWhatThePlayerDoesNotOwn) {
   auto& prefs = bc::PrefStore::instance();
   EXPECT_EQ(HouseAdPanel::promotion(), "map 1");
-  for (int m = 1; m < 17; ++m) prefs.set_int("Save_Map_okBuy" + std::to_string(m), 1);
+  for (int m = 1; m < kMapCount; ++m) prefs.set_int("Save_Map_okBuy" + std::to_string(m), 1);
   EXPECT_EQ(HouseAdPanel::promotion(), "vehicle 1");
-  for (int v = 1; v < 22; ++v) prefs.set_int("Save_Car_okBuy" + std::to_string(v), 1);
+  for (int v = 1; v < kVehicleCount; ++v) prefs.set_int("Save_Car_okBuy" + std::to_string(v), 1);
   EXPECT_EQ(HouseAdPanel::promotion(), "");
   EXPECT_FALSE(panel->can_present(bc::sdk::AdKind::Interstitial)) << "nothing to promote: no card loads";
 }

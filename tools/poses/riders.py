@@ -30,15 +30,16 @@ def part_collider(name, length, r, rest):
 
 
 def bone_object(name, length, r, rest, order):
-    """The bone sprite shown when the part breaks: a pale bone along the segment."""
+    """The sprite shown when the part breaks: the whole part flashes grey and fades back to its
+    colour, so a break reads at the launch view's size."""
     if name == "head":
-        s = sprite("circle", "#727272", order + 1, size=(HEAD_R * 1.3, HEAD_R * 1.3))
+        s = sprite("circle", "#727272", order + 1, size=(HEAD_R * 2.1, HEAD_R * 2.1))
         pos = (0, HEAD_C)
     elif rest == 0:
-        s = sprite("capsule", "#727272", order + 1, size=(length * 0.7, r * 0.9))
+        s = sprite("capsule", "#727272", order + 1, size=(length * 1.05, r * 2.2))
         pos = (length * 0.38, 0)
     else:
-        s = sprite("capsule", "#727272", order + 1, size=(r * 0.9, length * 0.8))
+        s = sprite("capsule", "#727272", order + 1, size=(r * 2.2, length * 1.05))
         pos = (0, length / 2 if rest > 0 else -length / 2)
     return obj("bone", pos, comps=[s, {"type": "StickManXuong"}], active=False)
 

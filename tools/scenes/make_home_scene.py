@@ -7,11 +7,14 @@ to a light motorcycle that drives off and tears loose).
 The UI is laid out on the 1920 x 1080 reference canvas. Run from anywhere; --check only tells whether the file is up to date:
     python3 tools/scenes/make_home_scene.py
 """
+import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_file import write_or_check  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from content_scale import SCALE  # noqa: E402
 from make_play_scene import ACCENT, GOLD, GREEN, SHADOW, WHITE, button, call, rect, text  # noqa: E402
 from shop_ui import PANEL, check_mark, full, grid_positions  # noqa: E402
 
@@ -22,6 +25,19 @@ MAPS = ["Simple Stairs", "High Construct", "Slice Down", "Obstacles", "Mountain 
 DAYS = 7
 DECOR_VEHICLE = 16  # the home rider's own pose is "nv_16_anim_0"
 DECOR_AT = [-3.0, -3.3, 0]
+
+
+def anim(kind, **fields):
+    """A UIAnimation of `kind` (its field `type`, written "kind" in scene data)."""
+    return {"type": "UIAnimation", "kind": kind, **fields}
+
+
+GROW = anim(10, valueScale=0.85, timeAlive=0.45)   # a panel's content grows in
+POP = anim(14, valueScale=0.8, timeAlive=0.3)      # a dialog pops up
+STAMP = anim(3, valueScale=0.5)                    # an amount lands
+
+
+FPS = {"name": "FPS", "components": [{"type": "FPSDisplay"}, {"type": "FPSComponent", "frequency": 0.5}]}
 
 
 def backdrop():
@@ -37,11 +53,29 @@ def backdrop():
     ]
 
 
+def decor_parts():
+    """The decorative vehicle's wheels and parts, as its template's controller lists them."""
+    from scene_file import ROOT
+    with open(os.path.join(ROOT, "resources", "templates", "vehicles", f"vehicle{DECOR_VEHICLE}.json")) as f:
+        tpl = json.load(f)
+    ctl = next(c for c in tpl["components"] if c["type"] == "car_controll")
+    inside = lambda refs: [f"#HomeCar/{r[1:]}" for r in refs]  # noqa: E731
+    return inside(ctl["banhxe"]), ["#HomeCar"] + inside(ctl["rigiCar"])
+
+
 def decorative_crash():
+    # The home screen's small world (a view 10 m tall) shows the crash at the content's base
+    # size: the run's templates are written larger.
+    shrink = round(1 / SCALE, 4)
     car = {"template": f"@templates/vehicles/vehicle{DECOR_VEHICLE}", "name": "HomeCar",
-           "transform": {"position": DECOR_AT}}
-    rider = {"template": "@templates/riders/rider0", "name": "HomeRider", "transform": {"position": DECOR_AT}}
-    return [car, rider]
+           "transform": {"position": DECOR_AT, "scale": shrink}}
+    rider = {"template": "@templates/riders/rider0", "name": "HomeRider", "transform": {"position": DECOR_AT, "scale": shrink}}
+    # What it crashes into, in view: a low stack of crates.
+    crates = {"name": "Crates", "tag": "boxbg", "transform": {"position": [1.6, -2.95, 0]},
+              "components": [{"type": "SpriteRenderer", "shape": "rounded_box", "size": [1.1, 0.7], "corner_radius": 0.08,
+                              "color": "#B07A3C", "outline_color": "#5A3A1A", "outline_width": 0.06},
+                             {"type": "BoxCollider", "size": [1.1, 0.7]}]}
+    return [car, rider, crates]
 
 
 def coin_box():
@@ -86,7 +120,12 @@ def payout_panel(name, amount_path_name="Amount"):
                             "raycast_target": False}],
             "children": [{"name": "Icon", "components": [rect([0, 0.5], [90, 0], [100, 100]),
                                                          {"type": "Image", "shape": "circle", "color": GOLD, "raycast_target": False}]},
-                         text(amount_path_name, [0.5, 0.5], [50, 0], [360, 160], "+0", 84, GOLD)]}
+                         stamped(text(amount_path_name, [0.5, 0.5], [50, 0], [360, 160], "+0", 84, GOLD))]}
+
+
+def stamped(obj):
+    obj["components"].append(dict(STAMP))
+    return obj
 
 
 def map_shop():
@@ -110,7 +149,7 @@ def map_shop():
     cant = {"name": "Cant", "active": False,
             "components": [rect([0.5, 0.5], [0, 0], [1100, 460]),
                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#101826F8"},
-                           {"type": "UIBlocker"}],
+                           {"type": "UIBlocker"}, dict(POP)],
             "children": [text("Message", [0.5, 0.5], [0, 110], [1000, 120], "", 50, WHITE),
                          button("Video", [0.5, 0.5], [-220, -100], [400, 110], "VIDEO +COINS",
                                 [call(path, "controll_shopmap", "clickXEmvideoCoin")], "#2D6A3E", 40),
@@ -129,7 +168,10 @@ def map_shop():
                                            "objBlack": f"{path}/Payout", "txtCoin": f"{path}/Payout/Amount",
                                            "ObjPrefabsCoin": "@templates/ui/coin", "EndRun": "#CoinTarget"}],
              "children": [text("Title", [0.5, 1], [0, -70], [1000, 100], "MAPS", 72, WHITE),
-                          {"name": "List", "components": [rect([0.5, 0.5], [0, -10], [1800, 700])], "children": entries},
+                          # The list slides up from below the screen as the shop opens.
+                          {"name": "List", "components": [rect([0.5, 0.5], [0, -10], [1800, 700]),
+                                                          anim(11, posTarget=[0, -1100, 0], posStart=[0, -10, 0], speedMove=2500)],
+                           "children": entries},
                           button("Random", [0.5, 0], [-230, 80], [420, 110], "RANDOM MAP", [call(path, "controll_shopmap", "maprd")],
                                  "#7A4FD0", 40),
                           button("Back", [0.5, 0], [230, 80], [300, 110], "BACK", [shown(path, False)], "#3A4A66", 44),
@@ -170,13 +212,17 @@ def daily_panel():
              "children": [{"name": "Card", "components": [rect([0.5, 0.5], [0, 0], [1720, 820]),
                                                           {"type": "Image", "shape": "rounded_rect", "corner_radius": 44, "color": "#1C2433"}]},
                           text("Title", [0.5, 0.5], [0, 330], [1000, 100], "DAILY REWARD", 72, WHITE),
-                          {"name": "Days", "components": [rect([0.5, 0.5], [0, 0], [1700, 300])], "children": days},
-                          text("Today", [0.5, 0.5], [0, -170], [600, 90], "+0", 72, GOLD),
-                          # The simple claim closes the panel here; the double claim closes it itself.
-                          button("Claim", [0.5, 0.5], [-200, -300], [340, 110], "CLAIM",
-                                 [call(HOME, "controllDaily", "clickDailyClaim"), shown(path, False)], GREEN, 52),
-                          button("Double", [0.5, 0.5], [200, -300], [340, 110], "x2",
-                                 [call(HOME, "controllDaily", "clickDailyClaimx2")], "#2D6A3E", 52)]}
+                          {"name": "Days", "components": [rect([0.5, 0.5], [0, 0], [1700, 300]), dict(GROW)], "children": days},
+                          stamped(text("Today", [0.5, 0.5], [0, -170], [600, 90], "+0", 72, GOLD)),
+                          # The two claims come in side by side, one after the other. The simple
+                          # claim closes the panel here; the double claim closes it itself.
+                          {"name": "Claims", "components": [rect([0.5, 0.5], [0, -300], [620, 110]),
+                                                            anim(24, posStart=[0, -400, 0], speedMove=4000, timeExtra=0.1)],
+                           "children": [
+                               button("Claim", [0.5, 0.5], [-155, 0], [290, 110], "CLAIM",
+                                      [call(HOME, "controllDaily", "clickDailyClaim"), shown(path, False)], GREEN, 52),
+                               button("Double", [0.5, 0.5], [155, 0], [290, 110], "x2",
+                                      [call(HOME, "controllDaily", "clickDailyClaimx2")], "#2D6A3E", 52)]}]}
     return panel, home
 
 
@@ -191,7 +237,7 @@ def settings_panel():
                 "children": [text("On", [0.5, 0.5], [0, 0], [520, 110], f"{label} ON", 44, WHITE),
                              text("Off", [0.5, 0.5], [0, 0], [520, 110], f"{label} OFF", 44, "#8E96A8", active=False)]}
     return {"name": "Settings", "active": False,
-            "components": full("#000000AA") + [{"type": "UIBlocker"}],
+            "components": full("#000000AA") + [{"type": "UIBlocker"}, dict(POP)],
             "children": [{"name": "Card", "components": [rect([0.5, 0.5], [0, 0], [900, 760]),
                                                          {"type": "Image", "shape": "rounded_rect", "corner_radius": 44, "color": "#1C2433"}]},
                          text("Title", [0.5, 0.5], [0, 300], [800, 100], "SETTINGS", 72, WHITE),
@@ -206,7 +252,7 @@ def settings_panel():
 def quit_prompt():
     path = "#Canvas/QuitPrompt"
     return {"name": "QuitPrompt", "active": False,
-            "components": full("#000000AA") + [{"type": "UIBlocker"}],
+            "components": full("#000000AA") + [{"type": "UIBlocker"}, dict(POP)],
             "children": [{"name": "Card", "components": [rect([0.5, 0.5], [0, 0], [900, 420]),
                                                          {"type": "Image", "shape": "rounded_rect", "corner_radius": 44, "color": "#1C2433"}]},
                          text("Question", [0.5, 0.5], [0, 90], [800, 100], "QUIT THE GAME?", 60, WHITE),
@@ -247,8 +293,9 @@ def scene():
             "clickMusicobj": ["#Canvas/Settings/Music/On", "#Canvas/Settings/Music/Off"],
             "effall": [f"@templates/effects/effect{i}" for i in range(6)],
             "Stick": "#HomeRider", "carx": "#HomeCar",
-            "banhxe": ["#HomeCar/wheelB/banh", "#HomeCar/wheelF/banh"],
-            "rigiCar": ["#HomeCar", "#HomeCar/wheelB/banh", "#HomeCar/wheelF/banh", "#HomeCar/seatBox", "#HomeCar/lamp"],
+            "banhxe": decor_parts()[0],
+            # The main body first; the template's parts after it, those from index 3 on fixed.
+            "rigiCar": decor_parts()[1],
             "ObjPrefabsCoin": "@templates/ui/coin", "EndRun": "#CoinTarget",
             "objBlackdaily": "#Canvas/DailyPayout", "txtCoinBlackdaily": "#Canvas/DailyPayout/Amount"}
     daily_comp = {"type": "controllDaily", **daily_fields}
@@ -268,6 +315,7 @@ def scene():
         {"name": "CoinTarget", "transform": {"position": [7.2, 4.4, 0]}},
         {"name": "Home", "components": [home, {"type": "Click_main"}, daily_comp, escape]},
         {"name": "Wallet", "components": [{"type": "Scrpit_Coin", "thisText": "#Canvas/CoinBox/Coins"}]},
+        FPS,
         canvas,
     ]}
 

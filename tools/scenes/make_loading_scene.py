@@ -37,6 +37,7 @@ def scene():
         {"name": "LoadingRun", "components": [{"type": "LoadingRun"},
                                               {"type": "loading_progress", "loader": "#LoadingRun",
                                                "bar": "#Canvas/Bar/Fill", "label": "#Canvas/Progress"}]},
+        {"name": "FPS", "components": [{"type": "FPSDisplay"}, {"type": "FPSComponent", "frequency": 0.5}]},
         canvas,
     ]}
 

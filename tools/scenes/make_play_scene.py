@@ -83,24 +83,32 @@ CLICK = "#Run"  # Click_main sits beside the run controller
 def launch_controls():
     # Slot 0: the gauge and the launch button. Pressing the button arms the gauge; holding moves
     # it; letting go launches.
+    # Level marks at a quarter, half, three quarters and full, so a launch can be aimed.
+    marks = []
+    for k, level in enumerate((25, 50, 75, 100)):
+        y = -202 + 404 * level / 100
+        marks.append({"name": "Mark%d" % level, "components": [
+            rect([0.5, 0.5], [0, y], [70, 4]), {"type": "Image", "color": "#FFFFFFCC", "raycast_target": False}]})
+        marks.append(text("Level%d" % level, [0.5, 0.5], [-80, y], [90, 40], "%d%%" % level, 26, "#FFFFFFDD",
+                          "middle_right", bold=False, shadow=SHADOW))
     gauge = {"name": "Gauge", "components": [
-        rect([1, 0], [-170, 330], [70, 420]),
+        rect([1, 0], [-150, 345], [70, 420]),
         {"type": "Image", "shape": "rounded_rect", "corner_radius": 20, "color": "#00000099", "raycast_target": False}],
         "children": [{"name": "Fill", "components": [
             rect([0.5, 0.5], [0, 0], [54, 404]),
             {"type": "Image", "shape": "rounded_rect", "corner_radius": 16, "color": ACCENT,
              "fill_method": "vertical", "fill_amount": 0, "raycast_target": False},
-            {"type": "run_add_Force", "run_timeFore": 0}]}]}
+            {"type": "run_add_Force", "run_timeFore": 0}]}] + marks}
     launch = {"name": "LaunchButton", "components": [
-        rect([1, 0], [-170, 70], [300, 120]),
+        rect([1, 0], [-150, 70], [240, 120]),
         {"type": "Image", "shape": "rounded_rect", "corner_radius": 36, "color": ACCENT},
         {"type": "Button", "on_click": []},
         {"type": "PointerCalls", "on_down": [call(CLICK, "Click_main", "clickedThis")],
          # A press dragged off the button and released there does not launch.
          "on_exit": [call(CLICK, "Click_main", "outThis")]},
         shortcut("space", "a", True)],
-        "children": [text("Label", [0.5, 0.5], [0, 0], [300, 120], "HOLD", 56), key_hint("space", "a", "left")]}
-    hint = text("Hint", [1, 0], [-240, 590], [440, 60], "hold, let go to launch", 30, "#FFFFFFCC", bold=False, shadow=SHADOW)
+        "children": [text("Label", [0.5, 0.5], [0, 0], [240, 120], "HOLD", 56), key_hint("space", "a", "left")]}
+    hint = text("Hint", [1, 0], [-220, 600], [400, 60], "hold, let go to launch", 30, "#FFFFFFCC", bold=False, shadow=SHADOW)
     return {"name": "LaunchControls", "active": False,
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
             "children": [gauge, launch, hint]}
@@ -111,10 +119,14 @@ def mount_controls():
     return {"name": "MountControls",
             "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
             "children": [
-                button("Previous", [0, 0], [130, 80], [150, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64,
+                button("Previous", [0, 0], [75, 80], [100, 120], "<", [call(RUN, "controll_game", "ClickVitri", 1)], "#3A4A66", 64,
                        keys=("left", "dpad left")),
-                text("Caption", [0, 0], [305, 80], [220, 120], "POSE", 40),
-                button("Next", [0, 0], [480, 80], [150, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64,
+                {"name": "Caption", "components": [
+                    rect([0, 0], [225, 80], [180, 120]),
+                    {"type": "Text", "text": "POSE 1/1", "font_size": 30, "color": WHITE, "alignment": "middle_center",
+                     "bold": True, "raycast_target": False, "shadow": SHADOW},
+                    {"type": "pose_caption", "label": "#Canvas/MountControls/Caption"}]},
+                button("Next", [0, 0], [375, 80], [100, 120], ">", [call(RUN, "controll_game", "ClickVitri", 0)], "#3A4A66", 64,
                        keys=("right", "dpad right"))]}
 
 
@@ -124,24 +136,33 @@ def end_panel():
     lines = []
     for i in range(6):
         y = 250 - i * 70
-        rows.append(text(f"Label{i}", [0.5, 0.5], [-200, y], [400, 60], labels[i], 36, "#C9D3E6", "middle_left", False))
-        rows.append(text(f"Line{i}", [0.5, 0.5], [210, y], [420, 60], "0", 40, GOLD if i == 0 else WHITE, "middle_right"))
+        rows.append(text(f"Label{i}", [0.5, 0.5], [-190, y], [260, 60], labels[i], 30, "#C9D3E6", "middle_left", False))
+        rows.append(text(f"Line{i}", [0.5, 0.5], [140, y], [360, 60], "0", 36, GOLD if i == 0 else WHITE, "middle_right"))
         lines.append(f"#Canvas/EndPanel/Line{i}")
-    rows.append(text("Line6", [0.5, 0.5], [0, -190], [800, 70], "Score :0", 56, WHITE))
-    rows.append(text("Line7", [0.5, 0.5], [0, -255], [800, 60], "BEST SCORE : 0", 38, GOLD))
+    rows.append(text("Line6", [0.5, 0.5], [0, -180], [640, 70], "Score :0", 56, WHITE))
+    rows.append(text("Line7", [0.5, 0.5], [0, -240], [640, 60], "BEST SCORE : 0", 38, GOLD))
     lines += ["#Canvas/EndPanel/Line6", "#Canvas/EndPanel/Line7"]
-    rows.append(button("Replay", [0.5, 0.5], [-300, -370], [280, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN))
+    rows.append(button("Replay", [0.5, 0.5], [-225, -345], [210, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN, 40))
     # Watch the run just played again (the replay view opens over the panel, which stays as it is).
-    rows.append(button("WatchReplay", [0.5, 0.5], [0, -370], [280, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 34))
-    rows.append(button("Home", [0.5, 0.5], [300, -370], [280, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66"))
-    title = text("Title", [0.5, 0.5], [0, 400], [800, 90], "CRASHED!", 72, ACCENT)
-    # The rewarded video's button; its amount text is slot 9. The video itself comes with the
-    # advertising services, which call the run controller's addcoinVideo when it was watched.
-    rows.append(button("Video", [0.5, 0.5], [0, -480], [520, 90], "WATCH VIDEO", [], "#2D6A3E", 36,
-                       children=[text("VideoAmount", [1, 0.5], [-60, 0], [160, 80], "+0", 36, GOLD)]))
+    rows.append(button("WatchReplay", [0.5, 0.5], [0, -345], [210, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 28))
+    rows.append(button("Home", [0.5, 0.5], [225, -345], [210, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66", 40))
+    title = text("Title", [0.5, 0.5], [0, 400], [640, 90], "CRASHED!", 72, ACCENT)
+    # The rewarded video's button; its amount text is slot 9. A video watched to the end pays the
+    # run controller's video coins (Click_main.xemvideo, through the facade).
+    # "WATCH VIDEO  +192 (coin)": the amount (slot 9) is the number alone, the plus and the coin
+    # stand either side of it.
+    offer = [text("Plus", [1, 0.5], [-185, 0], [30, 80], "+", 36, GOLD),
+             text("VideoAmount", [1, 0.5], [-120, 0], [100, 80], "0", 36, GOLD, "middle_left"),
+             {"name": "Coin", "components": [rect([1, 0.5], [-40, 0], [44, 44]),
+                                             {"type": "Image", "shape": "circle", "color": GOLD, "raycast_target": False}]}]
+    video = button("Video", [0.5, 0.5], [0, -455], [560, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo")], "#2D6A3E", 36,
+                   children=offer)
+    video["children"][0]["components"][0]["position"] = [-80, 0]
+    rows.append(video)
     panel = {"name": "EndPanel", "active": False,
-             # Tall enough to hold the video button; the canvas matches height, so it always fits.
-             "components": [rect([0.5, 0.5], [0, -20], [960, 1040]),
+             # Tall enough to hold the video button; the canvas matches height, so it always fits,
+             # and narrow enough for a phone held upright (720 wide at that height).
+             "components": [rect([0.5, 0.5], [0, -20], [700, 1040]),
                             # Keys and the gamepad: REPLAY has the focus first.
                             {"type": "FocusScope", "first": "#Canvas/EndPanel/Replay"},
                             # Opaque: the frozen countdown's last digit sits right behind it.
@@ -179,14 +200,17 @@ def garage_panels():
     pause = {"name": "PausePanel", "active": False,
              "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                             {"type": "Image", "color": "#000000AA"}, {"type": "UIBlocker"},
-                            {"type": "FocusScope", "first": "#Canvas/PausePanel/Resume"}],
+                            {"type": "FocusScope", "first": "#Canvas/PausePanel/Resume"},
+                            # Pops up while time stands still: kind 14 steps each frame.
+                            {"type": "UIAnimation", "kind": 14, "valueScale": 0.8, "timeAlive": 0.3}],
              "children": [text("Title", [0.5, 0.5], [0, 200], [800, 120], "PAUSED", 96, WHITE),
                           button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
                                  [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
                                  GREEN, 56),
                           button("Home", [0.5, 0.5], [0, -140], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
                                  "#3A4A66", 56)]}
-    pause_button = button("Pause", [0, 1], [70, -60], [100, 100], "II",
+    # Beside the coin balance, clear of the score lines at the top left.
+    pause_button = button("Pause", [1, 1], [-420, -60], [100, 100], "II",
                           [call(CLICK, "Click_main", "settingMain", 2), call("#Canvas/PausePanel", "GameObject", "set_active", 1)],
                           "#3A4A66", 48)
 
@@ -198,6 +222,11 @@ def garage_panels():
                     button("Riders", [0.5, 0.5], [0, -230], [300, 100], "RIDERS", opener("ShopChar", "controll_shopChar"), "#2F7FD0", 40,
                            keys=("c", "left shoulder"), hint_side="left")]
     return {"car": car, "char": char, "item": item, "pause": pause, "pause_button": pause_button, "shop_buttons": shop_buttons}
+
+
+def with_children(obj, children):
+    obj["children"] = obj.get("children", []) + list(children)
+    return obj
 
 
 def loading_overlay():
@@ -213,42 +242,48 @@ def scene():
     end, lines = end_panel()
     garage = garage_panels()
     canvas_children = [
-        text("BestScore", [0, 1], [330, -50], [620, 60], "BEST SCORE : 0", 36, GOLD, "middle_left", shadow=SHADOW),
-        text("Score", [0, 1], [330, -110], [620, 60], "Score :0", 44, WHITE, "middle_left", shadow=SHADOW),
-        {"name": "CoinBox", "components": [rect([1, 1], [-190, -60], [320, 90]),
+        # The left column sits under the pause button; the top middle is the countdown's.
+        text("BestScore", [0, 1], [190, -160], [340, 50], "BEST SCORE : 0", 28, GOLD, "middle_left", shadow=SHADOW),
+        text("Score", [0, 1], [190, -212], [340, 56], "Score :0", 36, WHITE, "middle_left", shadow=SHADOW),
+        {"name": "CoinBox", "components": [rect([1, 1], [-150, -60], [240, 90]),
                                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 45, "color": "#00000080",
                                             "raycast_target": False}],
          "children": [{"name": "Icon", "components": [rect([0, 0.5], [45, 0], [64, 64]),
                                                        {"type": "Image", "shape": "circle", "color": GOLD, "raycast_target": False}]},
-                      text("Coins", [0.5, 0.5], [30, 0], [220, 80], "0", 48, WHITE, "middle_right")]},
+                      text("Coins", [0.5, 0.5], [25, 0], [150, 80], "0", 44, WHITE, "middle_right")]},
         launch_controls(),                                                                       # slot 0
-        {"name": "RunHud", "active": False, "components": [rect([0.5, 1], [0, -60], [600, 60])],  # slot 1
-         "children": [text("Live", [0.5, 0.5], [0, 0], [600, 60], "", 34, "#FFFFFFAA", bold=False)]},
+        # Slot 1: shown from the launch on; its height marker tells how high and fast the rider
+        # flies while the ground is out of the view.
+        {"name": "RunHud", "active": False, "components": [rect([1, 0], [-180, 60], [320, 70]),
+                                                           {"type": "height_marker", "label": "#Canvas/RunHud/Live"}],
+         "children": [text("Live", [0.5, 0.5], [0, 0], [320, 70], "", 32, WHITE, "middle_right", shadow=SHADOW, active=False)]},
         {"name": "PlacementControls", "active": False,                                           # slot 2
          "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
-         "children": [text("Hint", [0.5, 1], [0, -170], [1200, 70], "tap a slot to place a hazard", 40, shadow=SHADOW),
+         "children": [text("Hint", [0.5, 0], [0, 200], [700, 60], "tap a slot to place a hazard", 36, shadow=SHADOW),
                       button("Back", [1, 0], [-170, 80], [300, 120], "BACK", [call(CLICK, "Click_main", "clickPorops", 1)], "#3A4A66",
                              keys=("h", "y"), hint_side="left")]},
         {"name": "MenuBar", "components": [rect([1, 1], [-190, -170], [320, 110])],            # slot 3
-         "children": [button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
-                                keys=("h", "y"), hint_side="left")]
-         + garage["shop_buttons"]},
-        garage["item"],                                                                          # slot 4
+         "children": [with_children(button("Items", [0.5, 0.5], [0, 0], [300, 100], "HAZARDS", [call(CLICK, "Click_main", "clickPorops", 0)], "#7A4FD0", 40,
+                                           keys=("h", "y"), hint_side="left"),
+                                    # Under HAZARDS, so the launch hides them with it.
+                                    garage["shop_buttons"])]},
         mount_controls(),                                                                        # slot 5
         video_panel(),                                                                           # slots 6, 7
         button("Jump", [0, 0], [200, 90], [300, 130], "JUMP!", [call(RUN, "controll_game", "addjump")], "#E8A317", 56, active=False,
                keys=("j", "b")),  # slot 8
         {"name": "Countdown", "active": False,
-         "components": [rect([0.5, 0.5], [0, 200], [300, 300]),
-                        {"type": "Text", "text": "3", "font_size": 220, "color": WHITE, "alignment": "middle_center", "bold": True,
-                         "raycast_target": False},
+         # At the top (under the advert banner), small: the crash stays in view while it counts.
+         "components": [rect([0.5, 1], [0, -160], [130, 110]),
+                        {"type": "Text", "text": "3", "font_size": 96, "color": WHITE, "alignment": "middle_center", "bold": True,
+                         "raycast_target": False, "shadow": SHADOW},
                         {"type": "Animator", "controller": "anims/ui/countdown"},
                         {"type": "txtendgame", "objTxt": "#Canvas/Countdown"}]},
         {"name": "Black", "active": False,
          "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                         {"type": "Image", "color": "#00000066"}]},
-        end,
         garage["pause_button"],
+        garage["item"],                                                                          # slot 4, over the run's controls
+        end,  # over the pause button: the run is over
         garage["car"],
         garage["char"],
         garage["pause"],
@@ -301,6 +336,7 @@ def scene():
                                        {"type": "menu_escape", "pauses": True, "fallback": "#Canvas/PausePanel",
                                         "panels": ["#Canvas/ShopCar", "#Canvas/ShopChar", "#Canvas/ItemShop", "#Canvas/PausePanel"],
                                         "blockers": ["#Canvas/EndPanel"]}]},
+        {"name": "FPS", "components": [{"type": "FPSDisplay"}, {"type": "FPSComponent", "frequency": 0.5}]},
         # The facade, for a play scene started on its own; the loading scene's copy wins otherwise.
         {"name": "BridgeController", "components": [{"type": "BridgeController"}]},
         {"name": "point_Now", "components": [{"type": "move_camePoint"}]},

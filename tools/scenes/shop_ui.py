@@ -81,7 +81,8 @@ def garage_shop(name, shop_type, count, cols, entry_size, grid_origin, methods, 
                              "components": [rect([0.5, 0.5], [0, 70], [560, 440]), {"type": "RendererView", "margin": 0.05}]})
     preview = {"name": "Preview", "components": [rect([0, 0.5], [330, 20], [600, 900]),
                                                  {"type": "Image", "shape": "rounded_rect", "corner_radius": 30,
-                                                  "color": "#2A3550", "raycast_target": False}],
+                                                  "color": "#2A3550", "raycast_target": False},
+                                                 {"type": "UIAnimation", "kind": 14, "valueScale": 0.8, "timeAlive": 0.3}],
                "children": preview_objs + [
                    text("Name", [0.5, 1], [0, -60], [560, 70], "", 50, WHITE),
                    {"name": "PriceTag", "components": [rect([0.5, 0.5], [0, -220], [300, 70]),
@@ -94,7 +95,9 @@ def garage_shop(name, shop_type, count, cols, entry_size, grid_origin, methods, 
              # Keys and the gamepad: the focus starts on BUY; Escape or B close the panel (menu_escape).
              "components": full(PANEL) + [{"type": "UIBlocker"}, {"type": "FocusScope", "first": f"{path}/Preview/Buy"},
                                           {"type": shop_type}],
-             "children": [preview, {"name": "List", "components": [rect([1, 0.5], [-620, 0], [1200, 1000])],
+             "children": [preview, {"name": "List", "components": [rect([1, 0.5], [-620, 0], [1200, 1000]),
+                                                                   {"type": "UIAnimation", "kind": 10, "valueScale": 0.85,
+                                                                    "timeAlive": 0.45}],
                                     "children": entries}] + list(extra_children)}
     shop = panel["components"][-1]
     shop.update({

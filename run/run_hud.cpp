@@ -1,0 +1,48 @@
+#include "run/run_hud.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/layers.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/ui/text.h"
+#include "run/controll_game.h"
+
+void pose_caption::update() {
+  controll_game* run = controll_game::instance.get();
+  bc::Text* t = label.get();
+  if (!run || !t) return;
+  const int count = run->intCar >= 0 && run->intCar < kVehicleCount ? run->intcarx[static_cast<size_t>(run->intCar)] + 1 : 1;
+  t->text = "POSE " + std::to_string(run->PointPosition + 1) + "/" + std::to_string(count);
+}
+
+std::string height_marker::line(float height, float speed) {
+  return std::to_string(static_cast<int>(std::lround(height))) + " m UP  " +
+         std::to_string(static_cast<int>(std::lround(speed))) + " m/s";
+}
+
+void height_marker::update() {
+  bc::Text* t = label.get();
+  if (!t) return;
+  controll_game* run = controll_game::instance.get();
+  bc::GameObject* root = run ? run->rider_root() : nullptr;
+  bc::Camera* camera = bc::Camera::main(world());
+  bc::PhysicsWorld* physics = bc::PhysicsWorld::current();
+  bool shown = false;
+  if (controll_game::playgame && run->scoring_open() && root && camera && physics) {
+    const bc::Vec3 p = root->transform().position();
+    auto ground = physics->raycast(p, {0, -1, 0}, INFINITY, bc::layers::mask({"boxTuong"}));
+    // Only when the ground under the rider is out of the picture.
+    if (ground && ground->point.y < camera->visible_rect().min.y) {
+      float speed = 0;
+      if (auto* body = root->get_component<bc::Rigidbody>()) speed = body->velocity().length();
+      t->text = line(ground->distance, speed);
+      shown = true;
+    }
+  }
+  if (t->game_object().active_self() != shown) t->game_object().set_active(shown);
+}
