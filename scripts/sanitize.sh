@@ -29,12 +29,18 @@ data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 fail=0
 runs=0
-for vehicle in $(seq 0 21); do
-  map=$((vehicle % 17))
-  item=$((vehicle % 8 + 1))
+# The content counts are the ones the generators wrote for the code (content/*_counts.h).
+count() { sed -n "s/.*\b$2 = \([0-9]*\);.*/\1/p" "$top/content/$1.h"; }
+vehicles="$(count vehicle_counts kVehicleCount)"
+riders="$(count vehicle_counts kRiderCount)"
+maps="$(count map_counts kMapCount)"
+items=$(($(count map_counts kItemCount) - 1))  # item 0 is none
+for vehicle in $(seq 0 $((vehicles - 1))); do
+  map=$((vehicle % maps))
+  item=$((vehicle % items + 1))
   args=(--headless --seed "$vehicle" --scene SampleScene --data-dir "$data/v$vehicle"
-        --pref "Save_CarPlay=$vehicle" --pref "Save_ChaPlay=$((vehicle % 10))" --pref "Save_MapPlay=$map"
-        --place "0=$item" --place "1=$((item % 8 + 1))" --launch 1 --until-end)
+        --pref "Save_CarPlay=$vehicle" --pref "Save_ChaPlay=$((vehicle % riders))" --pref "Save_MapPlay=$map"
+        --place "0=$item" --place "1=$((item % items + 1))" --launch 1 --until-end)
   runs=$((runs + 1))
   if ! out="$("$game" "${args[@]}" 2>&1)"; then
     fail=1

@@ -139,9 +139,20 @@ void HouseAdPanel::build() {
   clip->set_active(false);
   clip_ = clip;
 
-  bc::GameObject* banner = panel(w, "Banner", rt, {0.5f, 1}, {0.5f, 1}, {0, -50}, {1100, 90});
+  // The strip spans the top from the left edge to short of the top-right controls (the run's
+  // pause button and either scene's coin counter), at any width of the screen.
+  constexpr float kLeftInset = 20, kRightInset = 490;
+  bc::GameObject* banner = panel(w, "Banner", rt, {0, 1}, {1, 1}, {(kLeftInset - kRightInset) / 2, -50},
+                                 {-(kLeftInset + kRightInset), 90});
   fill(banner, {0.1f, 0.12f, 0.2f, 0.92f});
-  banner_text_ = label(w, "Text", &banner->transform(), {0, 0}, {1080, 80}, "BONECRASH  -  new maps and vehicles in the shop", 36, kGold);
+  banner_text_ = label(w, "Text", &banner->transform(), {0, 0}, {-20, -10}, "BONECRASH  -  new maps and vehicles in the shop", 36, kGold);
+  if (auto* r = banner_text_->game_object().get_component<bc::UIRect>()) {
+    r->anchor_min = {0, 0};
+    r->anchor_max = {1, 1};
+  }
+  banner_text_->best_fit = true;
+  banner_text_->min_size = 16;
+  banner_text_->max_size = 36;
   banner->set_active(false);
   banner_ = banner;
 
@@ -163,8 +174,14 @@ void HouseAdPanel::present(bc::sdk::AdKind kind, std::function<void(bool)> close
   closed_ = std::move(closed);
   shown_for_ = 0;
   if (kind == bc::sdk::AdKind::Interstitial) {
-    kind_ = Showing::Card;
     const std::string what = promotion();
+    if (what.empty()) {  // everything was bought since the card loaded: nothing left to show
+      auto closed_now = std::move(closed_);
+      closed_ = nullptr;
+      if (closed_now) closed_now(false);
+      return;
+    }
+    kind_ = Showing::Card;
     const bool map = what.starts_with("map ");
     const int n = std::stoi(what.substr(what.find(' ') + 1));
     card_title_->text = map ? "NEW MAP" : "NEW VEHICLE";

@@ -12,16 +12,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_file import write_or_check  # noqa: E402
+from scene_file import content_names, write_or_check  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from content_scale import SCALE  # noqa: E402
 from make_play_scene import ACCENT, GOLD, GREEN, SHADOW, WHITE, button, call, rect, text  # noqa: E402
 from shop_ui import PANEL, check_mark, full, grid_positions  # noqa: E402
 
 HOME = "#Home"
-MAPS = ["Simple Stairs", "High Construct", "Slice Down", "Obstacles", "Mountain Area", "Cliff", "The Wall",
-        "High Tree", "Cave", "Rolling", "Balloon", "Saws Wall", "Death X", "Bridge Down", "Propellers",
-        "Hole Slice", "Map 16"]
+MAPS = content_names("map_counts", "kMapNames")
 DAYS = 7
 DECOR_VEHICLE = 16  # the home rider's own pose is "nv_16_anim_0"
 DECOR_AT = [-3.0, -3.3, 0]

@@ -17,6 +17,17 @@ def content_count(header, name):
     return int(found.group(1))
 
 
+def content_names(header, name):
+    """A list of names the content generators wrote into content/HEADER.h ("kMapNames")."""
+    import re
+    path = os.path.join(ROOT, "content", header + ".h")
+    with open(path, encoding="utf-8") as f:
+        found = re.search(r"\b%s = \{(.*?)\};" % name, f.read(), re.S)
+    if not found:
+        raise SystemExit("%s: no %s; run the content generators first" % (path, name))
+    return re.findall(r'"([^"]*)"', found.group(1))
+
+
 def write_or_check(name, scene):
     out = os.path.join(ROOT, "resources", "scenes", name + ".json")
     text = json.dumps(scene, indent=1) + "\n"
