@@ -12,6 +12,7 @@
 #include "app/replay_mode.h"
 #include "app/resource_roots.h"
 #include "app/systems.h"
+#include "app/window_settings.h"
 #include "engine/core/resources.h"
 #include "progression/Scrpit_Coin.h"
 #include "progression/pref_keys.h"
@@ -237,6 +238,7 @@ int run(const Options& o) {
       if (FrameHooks::quit_requested_by_window(world) || hangup_received()) break;
       if (o.frames && world.frame_count() >= *o.frames) break;
     }
+    if (const RenderSystem* rs = world.system<RenderSystem>()) remember_window(*rs);
     PrefStore::instance().flush();
     if (!o.report.empty()) write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
   }

@@ -77,7 +77,8 @@ std::string usage() {
                             (a regular file of at most 16 MiB)
   --screenshot FRAME:FILE   save a PNG of frame FRAME (repeatable)
   --report FILE|-           write a JSON report at exit (- for standard output)
-  --size WxH                window or headless canvas size (default 1280x720)
+  --size WxH                window or headless canvas size (default: the window as it was
+                            left, else 1280x720)
   --debug                   start with the physics debug overlay on (F3 toggles)
   --launch LEVEL            once the launch controls are up, hold the gauge to LEVEL and let go
   --mount N                 before launching, step to the next mount position N times
@@ -188,6 +189,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--size expects WIDTHxHEIGHT of at least 64x64, not \"" + *v + "\"";
         return std::nullopt;
       }
+      o.size_given = true;
     } else if (a == "--now") {
       if (!(v = need_value(i, a))) return std::nullopt;
       if (!parse_now(*v)) {

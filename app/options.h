@@ -43,6 +43,7 @@ struct Options {
   std::string config_url;  // remote configuration endpoint; overrides the settings
   int width = 1280;
   int height = 720;
+  bool size_given = false;  // --size: the stored window size is not used
   bool debug_overlay = false;
   // A run driven from the shell, through the same input path a player uses.
   std::optional<float> launch;

@@ -7,6 +7,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "pools/PoolsControll.h"
 #include "run/Loading.h"
 #include "run/controll_game.h"
 #include "run/run_add_Force.h"
@@ -149,6 +150,11 @@ void add_run_report_section() {
     r["root_on_screen_frames"] = f.root_on_screen_frames;
     r["root_in_centre_frames"] = f.root_in_centre_frames;
     r["mount_position"] = run->PointPosition;
+    // Pools are filled at set-up: a run should make nothing once launched.
+    if (PoolsControll::objects_made_at_launch > 0)
+      r["objects_made_after_launch"] = PoolsControll::objects_made - PoolsControll::objects_made_at_launch;
+    else
+      r["objects_made_after_launch"] = nullptr;
     if (run->end_panel_open()) {
       nlohmann::json lines = nlohmann::json::array();
       for (const auto& t : run->txtallEndGame) lines.push_back(t ? t->text : std::string());

@@ -6,6 +6,7 @@
 #include "app/run_driver.h"
 #include "app/run_framing.h"
 #include "app/tap_router.h"
+#include "app/window_settings.h"
 #include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
 #include "engine/audio/audio_system.h"
@@ -116,6 +117,7 @@ bool add_systems(World& world, const Options& o) {
     return false;
   }
   RenderSystem* rs = world.add_system(std::move(render));
+  restore_window(*rs, o);
   rs->debug_overlay = o.debug_overlay;
   // Software drawing costs tens of milliseconds a frame; headless runs draw only the frames
   // a screenshot asks for (the screenshot draws the current state itself).

@@ -12,7 +12,10 @@ namespace {
 constexpr float kTimeSlack = 1e-4f;
 }  // namespace
 
-void ScrGun::start() { timeShot = 1; }
+void ScrGun::start() {
+  timeShot = 1;
+  PoolsControll::Reserve(danPow1, bullets_ahead);
+}
 
 void ScrGun::update() {
   timeRun += bc::Time::delta_time();

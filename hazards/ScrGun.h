@@ -13,6 +13,7 @@ class ScrGun : public bc::Component {
   bc::Ref<bc::GameObject> boxOBJ;       // the last bullet fired
   float timeRun = 0;
   float timeShot = 1;
+  int bullets_ahead = 12;  // made at the start: about a dozen shots are in the air at once
 
   void start() override;
   void update() override;

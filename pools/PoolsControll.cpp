@@ -15,9 +15,16 @@ std::string template_name(const bc::TemplateRef& t) {
 bc::GameObject* Pool::CreateObject() {
   bc::GameObject* o = world().instantiate(objectPref, transform().position(), bc::Quat::identity(), &transform());
   if (!o) return nullptr;
+  ++made_;
+  ++PoolsControll::objects_made;
   o->set_active(false);
   lstPoolInActive.emplace_back(o);
   return o;
+}
+
+void Pool::Reserve(int count) {
+  while (made_ < count)
+    if (!CreateObject()) return;
 }
 
 bc::GameObject* Pool::GetObject() {
@@ -76,7 +83,15 @@ bc::GameObject* PoolsControll::GetObjectPool(const bc::TemplateRef& ob) {
     if (pool)
       if (bc::GameObject* o = pool->GetObject()) return o;
   }
+  ++objects_made;
   return w.instantiate(ob, bc::Vec3{}, bc::Quat::identity());
+}
+
+void PoolsControll::Reserve(const bc::TemplateRef& ob, int count) {
+  PoolsControll* reg = instance.get();
+  if (!reg || ob.empty()) return;
+  auto it = reg->poolDiction.find(ob.path);
+  if (Pool* pool = it != reg->poolDiction.end() ? it->second.get() : reg->CreatePool(ob)) pool->Reserve(count);
 }
 
 Pool* PoolsControll::GetPools(const bc::GameObject* ob) const {

@@ -23,7 +23,12 @@ class Pool : public bc::Component {
   bc::GameObject* CreateObject();
   /// Deactivates ob and puts it in the idle list once.
   void Repool(bc::GameObject* ob);
+  /// Makes idle objects until this pool has made count in all, so a run never waits on one.
+  void Reserve(int count);
   [[nodiscard]] bool IsContain(const bc::GameObject* ob) const;
+
+ private:
+  int made_ = 0;
 };
 
 class PoolsControll : public bc::Component {
@@ -39,6 +44,12 @@ class PoolsControll : public bc::Component {
   /// An active object made from ob, reused when possible; never fails (an unpooled copy at the
   /// origin when the pools cannot serve).
   static bc::GameObject* GetObjectPool(const bc::TemplateRef& ob);
+  /// Makes the pool of ob hold at least count objects made ahead (set-up, before the launch).
+  static void Reserve(const bc::TemplateRef& ob, int count);
+  /// Objects the pools have made (and unpooled copies), over the whole process.
+  static inline uint64_t objects_made = 0;
+  /// objects_made when the last run launched (the launch sets it).
+  static inline uint64_t objects_made_at_launch = 0;
   /// Hands ob back to the pool that handed it out, or destroys it when none did.
   static void Repool(bc::GameObject* ob);
   /// The first pool, in creation order, whose handed-out record holds ob.

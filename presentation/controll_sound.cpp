@@ -150,6 +150,7 @@ void controll_sound::PlayMusic(int index) {
   controll_sound* s = instance.get();
   if (!s || s->musicOff || !s->musicSource) return;
   if (index >= 0 && index < static_cast<int>(s->musicClips.size())) s->musicSource->set_clip(s->musicClips[static_cast<size_t>(index)]);
+  s->musicSource->set_volume(volume_setting(PrefKeys::music_volume));
   if (s->musicSource->is_active_and_enabled()) s->musicSource->play();
 }
 
@@ -163,7 +164,12 @@ void controll_sound::Play2D(const bc::AudioClipRef& clip, float volume) {
   controll_sound* s = instance.get();
   if (!s || s->effectOff || !s->effectSourse) return;
   s->effectSourse->play_one_shot(clip);
-  s->effectSourse->set_volume(volume);
+  s->effectSourse->set_volume(volume * volume_setting(PrefKeys::sound_volume));
+}
+
+float controll_sound::volume_setting(std::string_view key) {
+  const int v = bc::PrefStore::instance().get_int(key, 100);
+  return static_cast<float>(v < 0 ? 0 : v > 100 ? 100 : v) / 100.0f;
 }
 
 void controll_sound::Pause2D(EffectName effect, int index) {
@@ -184,6 +190,7 @@ void controll_sound::loop_on(bc::AudioSource* source, int index, bool on) {
   if (index >= 0 && index < static_cast<int>(s->musicClips.size())) source->set_clip(s->musicClips[static_cast<size_t>(index)]);
   if (on) {
     source->set_loop(true);
+    source->set_volume(volume_setting(PrefKeys::sound_volume));
     if (source->is_active_and_enabled()) source->play();
   } else {
     source->stop();

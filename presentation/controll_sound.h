@@ -2,6 +2,7 @@
 // The game's one sound controller: music, one-shot effects by identifier, two looping sources
 // (one the vehicle's engine loop), and the player's two switches kept in the preferences.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -50,6 +51,9 @@ class controll_sound : public bc::Component {
   /// Inverts the music switch, stops or restarts the music, and returns it.
   static bool TurnOnOffMusic();
   static void SaveSound();
+  /// A volume setting of the store (music_volume, sound_volume: 0 to 100, 100 when unset) as a
+  /// factor from 0 to 1 for the sources' volumes.
+  [[nodiscard]] static float volume_setting(std::string_view key);
   /// Home-screen switch handlers.
   void clickSoundMain();
   void clickMusicMain();

@@ -8,7 +8,7 @@ namespace {
 using P = PrefKeys;
 constexpr NoPrefDefault kNone{};
 
-constexpr std::array<PrefKeyInfo, 27> kTable{{
+constexpr std::array<PrefKeyInfo, 34> kTable{{
     {P::CoinGame, PrefType::Int, 0, 0, "Coin balance; written by the wallet after every change, flushed."},
     {P::Save_CarPlay, PrefType::Int, 0, 0, "Vehicle in use; also the index of the engine loop sound."},
     {P::Save_ChaPlay, PrefType::Int, 0, 0, "Rider in use."},
@@ -42,6 +42,13 @@ constexpr std::array<PrefKeyInfo, 27> kTable{{
     {P::Rate, PrefType::Int, 0, 0, "1 would stop the rating action from opening the store page; never written."},
     {P::CoinPending, PrefType::Int, 0, 0,
      "Coins a run earned and has not paid yet; paid into CoinGame at the next start after a kill."},
+    {P::music_volume, PrefType::Int, 0, 100, "Music volume, 0 to 100, beside the music switch."},
+    {P::sound_volume, PrefType::Int, 0, 100, "Sound effect volume, 0 to 100, beside the sound switch."},
+    {P::window_x, PrefType::Int, 0, kNone, "The window's left edge on the desktop at the last exit."},
+    {P::window_y, PrefType::Int, 0, kNone, "The window's top edge on the desktop at the last exit."},
+    {P::window_width, PrefType::Int, 0, kNone, "The window's width in pixels at the last exit (windowed)."},
+    {P::window_height, PrefType::Int, 0, kNone, "The window's height in pixels at the last exit (windowed)."},
+    {P::window_fullscreen, PrefType::Int, 0, 0, "1: the game was full screen (F11) at the last exit."},
 }};
 
 }  // namespace

@@ -29,6 +29,14 @@ struct PrefKeys {
   static constexpr std::string_view EnableIconOnEndgame = "EnableIconOnEndgame";
   static constexpr std::string_view EnableBannerOnEndGame = "EnableBannerOnEndGame";
   static constexpr std::string_view Rate = "Rate";
+  // Desktop settings of their own.
+  static constexpr std::string_view music_volume = "music_volume";
+  static constexpr std::string_view sound_volume = "sound_volume";
+  static constexpr std::string_view window_x = "window_x";
+  static constexpr std::string_view window_y = "window_y";
+  static constexpr std::string_view window_width = "window_width";
+  static constexpr std::string_view window_height = "window_height";
+  static constexpr std::string_view window_fullscreen = "window_fullscreen";
   // Coins a run has earned but not yet paid into the balance: written when the end panel
   // opens, cleared with the payout, paid at the next start when a kill came between.
   static constexpr std::string_view CoinPending = "CoinPending";

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "actors/StickMan.h"
+#include "pools/PoolsControll.h"
 #include "progression/stored_choice.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -112,11 +113,21 @@ void controll_game::start() {
     if (bc::Component* mover = point->get_component("move_camePoint")) mover->call("ddasd");
 
   addchar();
+  warm_pools();
   rdcoinvide();
   invoke("loadingdsds", 0.1f);
   ddasd();
   if (Loading* holder = Loading::instance.get()) holder->checkshowMap = true;
   bc::log::info("run: vehicle ", intCar, ", rider ", intChar, ", map ", map, controll_home::checkrdmap ? " (random)" : "");
+}
+
+void controll_game::warm_pools() {
+  // The most of each effect a crash keeps out at once (seen over heavy runs, with room to
+  // spare), and the coins of the payout: made now, so nothing is made during the run.
+  static constexpr int kEffectsAhead[] = {10, 4, 5, 12, 4, 16};
+  for (size_t i = 0; i < effall.size() && i < std::size(kEffectsAhead); ++i)
+    PoolsControll::Reserve(effall[i], kEffectsAhead[i]);
+  PoolsControll::Reserve(ObjPrefabsCoin, 4);
 }
 
 void controll_game::loadingdsds() {

@@ -92,6 +92,7 @@ class controll_game : public bc::Component {
   void dsfdsfs();
   void addHingeJoint();
   void ddasd();
+  void warm_pools();
   void loadingdsds();
   void ClickVitri(int a);
   void addPointFore(int a);

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/virtual_camera.h"
+#include "pools/PoolsControll.h"
 #include "presentation/controll_sound.h"
 #include "progression/controll_home.h"
 #include "run/controll_game.h"
@@ -39,6 +40,7 @@ void controll_game::addPointForePlay(float s) {
 }
 
 bc::Routine controll_game::lolo(float timex) {
+  PoolsControll::objects_made_at_launch = PoolsControll::objects_made;
   co_await bc::seconds(timex);
   playgame = true;
 }

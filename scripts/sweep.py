@@ -25,11 +25,11 @@ def span(text):
     return out
 
 
-def play(binary, seed, vehicle, game_map):
+def play(binary, seed, vehicle, game_map, rider=0):
     with tempfile.TemporaryDirectory(prefix="bonecrash-sweep-") as data:
         report = os.path.join(data, "report.json")
         cmd = [binary, "--headless", "--seed", str(seed), "--data-dir", data, "--scene", "SampleScene",
-               "--pref", "Save_CarPlay=%d" % vehicle, "--pref", "Save_MapPlay=%d" % game_map,
+               "--pref", "Save_CarPlay=%d" % vehicle, "--pref", "Save_MapPlay=%d" % game_map, "--pref", "Save_ChaPlay=%d" % rider,
                "--launch", "1", "--until-end", "--report", report]
         code = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
         try:
@@ -39,7 +39,7 @@ def play(binary, seed, vehicle, game_map):
             r = {}
     run = r.get("run") or {}
     counters = run.get("counters") or {}
-    return {"seed": seed, "vehicle": vehicle, "map": game_map, "exit": code, "errors": r.get("errors", ["no report"]),
+    return {"seed": seed, "vehicle": vehicle, "map": game_map, "rider": rider, "exit": code, "errors": r.get("errors", ["no report"]),
             "score": counters.get("scoreInGame"), "ended": run.get("ended"),
             "rider_height": run.get("rider_height"), "view_size": run.get("view_size"),
             "live": run.get("live_frames"), "on": run.get("root_on_screen_frames"),
@@ -53,9 +53,11 @@ def main():
     ap.add_argument("--vehicles", default="0-21")
     ap.add_argument("--maps", default="0-16")
     ap.add_argument("--jobs", type=int, default=5)
+    ap.add_argument("--mix-riders", action="store_true", help="rider (vehicle + map) %% 10 instead of rider 0")
     ap.add_argument("--json")
     a = ap.parse_args()
-    jobs = [(s, v, m) for s in span(a.seeds) for v in span(a.vehicles) for m in span(a.maps)]
+    jobs = [(s, v, m, (v + m) % 10 if a.mix_riders else 0) for s in span(a.seeds) for v in span(a.vehicles)
+            for m in span(a.maps)]
     with cf.ThreadPoolExecutor(max_workers=min(a.jobs, 5)) as pool:
         rows = list(pool.map(lambda j: play(a.binary, *j), jobs))
     if a.json:
@@ -77,6 +79,7 @@ def main():
                         key=lambda x: x[0])
         if ratios:
             print("rider_height / (2 x view_size): %.3f to %.3f" % (ratios[0][0], ratios[-1][0]))
+            print("  lowest five:", ", ".join("v%d m%d r%d %.3f" % (r["vehicle"], r["map"], r["rider"], q) for q, r in ratios[:5]))
         on = sum(r["on"] for r in framed) / sum(r["live"] for r in framed)
         centre = sum(r["centre"] for r in framed) / sum(r["live"] for r in framed)
         print("root on screen %.2f%%, in the central 70%% %.2f%% of %d live frames" %

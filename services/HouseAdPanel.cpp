@@ -174,8 +174,14 @@ void HouseAdPanel::present(bc::sdk::AdKind kind, std::function<void(bool)> close
   closed_ = std::move(closed);
   shown_for_ = 0;
   if (kind == bc::sdk::AdKind::Interstitial) {
-    kind_ = Showing::Card;
     const std::string what = promotion();
+    if (what.empty()) {  // everything was bought since the card loaded: nothing left to show
+      auto closed_now = std::move(closed_);
+      closed_ = nullptr;
+      if (closed_now) closed_now(false);
+      return;
+    }
+    kind_ = Showing::Card;
     const bool map = what.starts_with("map ");
     const int n = std::stoi(what.substr(what.find(' ') + 1));
     card_title_->text = map ? "NEW MAP" : "NEW VEHICLE";

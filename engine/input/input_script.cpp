@@ -81,8 +81,9 @@ ScriptedEvent from_json(const json& j, const std::string& where) {
     e.label = j["label"].get<std::string>();
   }
   if (j.contains("index")) {
-    if (!j["index"].is_number_integer()) throw Fail{where + ".index: expected a whole number >= 0"};
-    e.index = j["index"].get<int>();
+    auto index = j["index"].is_number_integer() ? json_integer_as<int>(j["index"]) : std::nullopt;
+    if (!index || *index < 0) throw Fail{where + ".index: expected a whole number from 0 to 2147483647"};
+    e.index = *index;
   }
   if (j.contains("x") || j.contains("y")) {
     if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
@@ -181,9 +182,9 @@ ScriptedEvent from_line(std::string_view line, const std::string& where) {
     } else if (k == "dy") {
       e.scroll = small_number(v, where, k);
     } else if (k == "index") {
-      double n = number(v, where, k);
-      if (n < 0 || n != static_cast<double>(static_cast<int>(n))) throw Fail{where + ": expected index >= 0"};
-      e.index = static_cast<int>(n);
+      auto n = whole_number_as<int>(number(v, where, k));
+      if (!n || *n < 0) throw Fail{where + ": expected index from 0 to 2147483647, not \"" + v + "\""};
+      e.index = *n;
     } else {
       throw Fail{where + ": expected one of frame, t, x, y, ui, label, index, key, button, dy, not \"" + k + "\""};
     }

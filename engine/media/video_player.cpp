@@ -19,8 +19,10 @@ void VideoPlayer::play() {
   stop();
   clock_ = 0;
   frames_shown_ = 0;
-  if (url.empty()) {
-    log::info("video: no address to play");
+  const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  if (url.empty() || (!web && !allow_local_files)) {
+    if (url.empty()) log::info("video: no address to play");
+    else log::error("video: refused \"", url, "\": only http and https addresses are played");
     if (on_finished) on_finished(false);
     return;
   }

@@ -16,6 +16,9 @@ class VideoStream;
 class VideoPlayer : public Component {
  public:
   std::string url;
+  /// Addresses come from the remote configuration: only http(s) plays unless this is set
+  /// (a cached file the game wrote itself).
+  bool allow_local_files = false;
 
   VideoPlayer();
   ~VideoPlayer() override;

@@ -316,6 +316,28 @@ void RenderSystem::set_fullscreen(bool on) {
     log::error("render: cannot switch full screen ", on ? "on" : "off", ": ", SDL_GetError());
 }
 
+std::optional<RenderSystem::WindowPlace> RenderSystem::window_place() const {
+  if (!impl_->window) return std::nullopt;
+  WindowPlace p;
+  SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
+  SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+  return p;
+}
+
+bool RenderSystem::set_window_place(const WindowPlace& p) {
+  if (!impl_->window || p.width < 64 || p.height < 64) return false;
+  const SDL_Rect want{p.x, p.y, p.width, p.height};
+  bool on_a_display = false;
+  for (int d = 0; d < SDL_GetNumVideoDisplays() && !on_a_display; ++d) {
+    SDL_Rect bounds;
+    on_a_display = SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_HasIntersection(&want, &bounds);
+  }
+  if (!on_a_display) return false;
+  SDL_SetWindowSize(impl_->window, p.width, p.height);
+  SDL_SetWindowPosition(impl_->window, p.x, p.y);
+  return true;
+}
+
 bool RenderSystem::fullscreen() const {
   return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
 }

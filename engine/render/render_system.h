@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ class RenderSystem : public EngineSystem {
   [[nodiscard]] bool headless() const;
   /// Drawable size in pixels (follows window resizes).
   [[nodiscard]] ScreenSize screen_size() const;
+
+  /// Where the window is on the desktop and its size; none without a window.
+  struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  [[nodiscard]] std::optional<WindowPlace> window_place() const;
+  /// Moves and sizes the window; a place on no display (a monitor unplugged since) is refused
+  /// and the window stays where it is.
+  bool set_window_place(const WindowPlace& p);
 
   void set_fullscreen(bool on);
   void toggle_fullscreen() { set_fullscreen(!fullscreen()); }

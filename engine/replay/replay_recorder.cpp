@@ -76,7 +76,8 @@ TrackState pose_of(const Transform& tr) {
 ReplayRecorder::ReplayRecorder(World& world) : world_(world) {}
 
 ReplayRecorder::~ReplayRecorder() {
-  if (auto* audio = world_.system<AudioSystem>()) audio->set_effect_listener(nullptr);
+  // Systems go in any order when a World closes: the audio system may be gone already.
+  if (AudioSystem* audio = audio_.get()) audio->set_effect_listener(nullptr);
 }
 
 void ReplayRecorder::start(ReplayHeader header) {
@@ -97,7 +98,8 @@ void ReplayRecorder::start(ReplayHeader header) {
   first_pending_ = true;
   last_steps_ = world_.physics_steps();
   start_time_ = world_.unscaled_time();
-  if (auto* audio = world_.system<AudioSystem>())
+  audio_ = world_.system<AudioSystem>();
+  if (AudioSystem* audio = audio_.get())
     audio->set_effect_listener([this](const std::string& clip, float volume) {
       if (!recording_) return;
       if (pending_count_ == pending_sounds_.size()) pending_sounds_.emplace_back();
@@ -109,7 +111,7 @@ void ReplayRecorder::start(ReplayHeader header) {
 
 void ReplayRecorder::stop() {
   recording_ = false;
-  if (auto* audio = world_.system<AudioSystem>()) audio->set_effect_listener(nullptr);
+  if (AudioSystem* audio = audio_.get()) audio->set_effect_listener(nullptr);
 }
 
 size_t ReplayRecorder::memory_bytes() const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/live.h"
 #include "engine/core/system.h"
 #include "engine/replay/replay_data.h"
 #include "engine/replay/sample_codec.h"
@@ -20,6 +21,7 @@ namespace bc {
 
 class World;
 class Renderer;
+class AudioSystem;
 
 namespace replay {
 
@@ -65,6 +67,7 @@ class ReplayRecorder : public EngineSystem {
   void take_sounds(uint32_t sample);
 
   World& world_;
+  Ref<AudioSystem> audio_;  // told of effects while recording; may go before the recorder
   Replay replay_;
   SampleState cur_, prev_;
   struct Known {

@@ -83,6 +83,18 @@ TEST(GameRun, RiderAloneAtFullPowerEndsPaysATenthAndStoresTheBest) {
   EXPECT_LE(physics + p["update_ms_mean"].get<double>() + p["draw_ms_mean"].get<double>(), frame * 1.0001);
 }
 
+TEST(GameRun, PoolsFilledAtSetUpMakeNothingAfterTheLaunch) {
+  // The common set-ups, the heavy one with both guns firing and a bomb going off.
+  for (const char* setup : {"--pref Save_CarPlay=0 --pref Save_MapPlay=0",
+                            "--pref Save_CarPlay=5 --pref Save_MapPlay=3",
+                            "--pref Save_CarPlay=17 --pref Save_MapPlay=6 --place 0=5 --place 1=6 --place 2=1"}) {
+    Outcome r = play("pools", std::string("--scene SampleScene --launch 1 --until-end ") + setup);
+    ASSERT_EQ(r.exit_code, 0) << setup;
+    ASSERT_TRUE(r.report["run"]["objects_made_after_launch"].is_number()) << setup << ": never launched";
+    EXPECT_EQ(r.report["run"]["objects_made_after_launch"], 0) << setup;
+  }
+}
+
 TEST(GameRun, TheSameSeedAndFlagsReplayTheSameRun) {
   const std::string flags = "--scene SampleScene --pref Save_CarPlay=1 --launch 1 --until-end";
   Outcome a = play("seed-a", flags);

@@ -83,6 +83,7 @@ TEST_F(Gun, NothingFiresWhileTimeStandsStill) {
 
 TEST_F(Gun, ShotLeavesTheMuzzleAlongTheBarrelAtTenTimesItsSpeedForOneFrame) {
   ScrGun* gun = make_gun(30);
+  gun->bullets_ahead = 1;  // one bullet made ahead, so the repooled shot is the next one served
   const bc::Vec3 along{std::cos(30 * bc::kDeg2Rad), std::sin(30 * bc::kDeg2Rad), 0};
   std::vector<int> shots = shot_frames(gun, 50, 0.02);
   ASSERT_EQ(shots, std::vector<int>{50});

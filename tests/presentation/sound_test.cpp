@@ -71,6 +71,29 @@ TEST_F(Sound, FreshInstallPlaysMusicAndEffects) {
   EXPECT_EQ(s->effectSourse->one_shots_playing(), 1);
 }
 
+TEST_F(Sound, VolumeSettingsScaleMusicEffectsAndLoops) {
+  struct Case {
+    int stored;  // -1: not stored
+    float factor;
+  } cases[] = {{-1, 1.0f}, {100, 1.0f}, {40, 0.4f}, {0, 0.0f}, {250, 1.0f}, {-20, 0.0f}};
+  for (const Case& c : cases) {
+    bc::PrefStore::instance().remove_all();
+    if (c.stored != -1) bc::PrefStore::instance().set_int("sound_volume", c.stored);
+    EXPECT_FLOAT_EQ(controll_sound::volume_setting("sound_volume"), c.factor) << c.stored;
+  }
+  bc::PrefStore::instance().remove_all();
+  bc::PrefStore::instance().set_int("music_volume", 25);
+  bc::PrefStore::instance().set_int("sound_volume", 50);
+  controll_sound* s = make_controller();
+  ASSERT_NE(s, nullptr);
+  controll_sound::PlayMusic(0);
+  EXPECT_FLOAT_EQ(s->musicSource->volume(), 0.25f);
+  controll_sound::Play2D(EffectName::coin, 0, 0.8f);
+  EXPECT_FLOAT_EQ(s->effectSourse->volume(), 0.4f);
+  controll_sound::Play2DLoopItem(3, true);
+  EXPECT_FLOAT_EQ(s->Itemlaze->volume(), 0.5f);
+}
+
 TEST_F(Sound, SwitchesAreStoredAndRestored) {
   controll_sound* s = make_controller();
   s->clickMusicMain();

@@ -114,6 +114,11 @@ TEST_F(HouseAdverts, CardPromotesWhatThePlayerDoesNotOwn) {
   for (int v = 1; v < kVehicleCount; ++v) prefs.set_int("Save_Car_okBuy" + std::to_string(v), 1);
   EXPECT_EQ(HouseAdPanel::promotion(), "");
   EXPECT_FALSE(panel->can_present(bc::sdk::AdKind::Interstitial)) << "nothing to promote: no card loads";
+  // A card loaded before the last map and vehicle were bought closes at once when shown.
+  bool closed = false;
+  panel->present(bc::sdk::AdKind::Interstitial, [&](bool) { closed = true; });
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(panel->showing());
 }
 
 }  // namespace

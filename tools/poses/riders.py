@@ -41,6 +41,7 @@ def bone_object(name, length, r, rest, order):
     else:
         s = sprite("capsule", "#727272", order + 1, size=(r * 2.2, length * 1.05))
         pos = (0, length / 2 if rest > 0 else -length / 2)
+    outline(s, "#FFFFFF", 0.03)  # a pale rim: the grey reads as a break over any colour, red too
     return obj("bone", pos, comps=[s, {"type": "StickManXuong"}], active=False)
 
 

@@ -150,7 +150,7 @@ TEST(InputScriptParse, BrokenEntriesSayWhereAndWhat) {
       {R"([{"frame": 1, "type": "tap", "label": "BUY", "x": 1, "y": 2}])", "expected only one of \"label\""},
       {R"([{"frame": 1, "type": "tap"}])", "expected \"x\" and \"y\" or \"ui\""},
       {"t=1 tap label=\n", "line 1: expected the text of a visible label"},
-      {"t=1 tap index=-1 label=BUY\n", "line 1: expected index >= 0"},
+      {"t=1 tap index=-1 label=BUY\n", "line 1: expected index from 0"},
       {R"([{"frame": 1, "type": "pointer_down"}])", "expected \"x\" and \"y\" or \"ui\""},
       {R"([{"frame": 1, "type": "key_down", "key": "hyper"}])", "events[0].key: expected a known key name"},
       {R"({"frames": []})", "expected an array of events"},
@@ -160,6 +160,13 @@ TEST(InputScriptParse, BrokenEntriesSayWhereAndWhat) {
       {R"([{"frame": 1, "type": "pad_down", "button": "turbo"}])", "events[0].button: expected a known gamepad button"},
       {"frame=1 pad_up\n", "line 1: expected \"button\" with a known gamepad button name"},
       {"[1, 2", "expected valid JSON"},
+      // Numbers past their target's range: refused, never converted with undefined results.
+      {"frame=1.6e31 key_down key=a\n", "line 1: expected a whole frame number"},
+      {"t=1 tap index=0555555555555555555555555. label=BUY\n", "line 1: expected index from 0 to 2147483647"},
+      {R"([{"frame": 1, "type": "tap", "index": 4294967296, "label": "BUY"}])", "events[0].index: expected a whole number"},
+      {R"([{"frame": -1, "type": "quit"}])", "events[0].frame: expected a frame number >= 0"},
+      {R"([{"frame": 1, "type": "pointer_down", "x": 1e300, "y": 0}])", "expected \"x\" and \"y\" within the range"},
+      {"frame=1 pointer_down x=1e300 y=0\n", "line 1: expected a number within the range of a float for x"},
   };
   for (const Case& c : cases) {
     std::string err;

@@ -12,7 +12,11 @@ extern "C" {
 #include <fstream>
 #include <thread>
 
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/media/video_player.h"
 #include "engine/media/video_stream.h"
+#include "engine/render/runtime_images.h"
 
 namespace {
 
@@ -146,6 +150,40 @@ TEST(VideoStream, DroppingAStalledStreamDoesNotWaitForIt) {
   }
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
   release = true;
+}
+
+TEST(VideoPlayer, PlaysWebAddressesIntoItsPictureAndRefusesOthers) {
+  const std::string clip = make_clip(6);
+  Server s;
+  s.server.Get("/clip.mkv", [&](const httplib::Request&, httplib::Response& r) { r.set_content(clip, "video/x-matroska"); });
+  bc::log::set_echo(false);
+  struct Case {
+    std::string url;
+    bool ok;
+  } cases[] = {{s.url("/clip.mkv"), true}, {"/etc/passwd", false}, {"file:///etc/hostname", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    bc::World world;
+    auto* player = world.create_object("video")->add_component<bc::VideoPlayer>();
+    std::optional<bool> finished;
+    player->on_finished = [&](bool ok) { finished = ok; };
+    player->url = c.url;
+    player->play();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!finished && std::chrono::steady_clock::now() < end) {
+      world.step_frame(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_EQ(*finished, c.ok);
+    EXPECT_EQ(player->frames_shown() > 0, c.ok);
+    if (c.ok) {
+      const auto* px = bc::runtime_images::get(player->picture());
+      ASSERT_NE(px, nullptr);
+      EXPECT_EQ(px->width, 64);
+    }
+  }
+  bc::log::set_echo(true);
 }
 
 }  // namespace
