@@ -102,7 +102,8 @@ def replays():
                                    ACCENT, 38)]}
     return {"name": "Replays", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                                               {"type": "ReplayControls"}],
-            "children": [button("Open", [0.5, 0], [0, 140], [360, 100], "REPLAYS", [call("#Canvas/Replays", "ReplayControls", "toggleList")],
+            # Above the bottom row and narrow enough to sit between QUIT and MAPS on a 4:3 screen.
+            "children": [button("Open", [0.5, 0], [0, 215], [290, 100], "REPLAYS", [call("#Canvas/Replays", "ReplayControls", "toggleList")],
                                 "#7A4FD0", 44),
                          listing]}
 
