@@ -139,9 +139,9 @@ void HouseAdPanel::build() {
   clip->set_active(false);
   clip_ = clip;
 
-  // The strip spans the top from the left edge to short of the top-right controls (the run's
-  // pause button and either scene's coin counter), at any width of the screen.
-  constexpr float kLeftInset = 20, kRightInset = 490;
+  // The strip spans the top between the frame-rate line (F2) at the top left and the top-right
+  // controls (the run's pause button and either scene's coin counter), at any width of the screen.
+  constexpr float kLeftInset = 200, kRightInset = 490;
   bc::GameObject* banner = panel(w, "Banner", rt, {0, 1}, {1, 1}, {(kLeftInset - kRightInset) / 2, -50},
                                  {-(kLeftInset + kRightInset), 90});
   fill(banner, {0.1f, 0.12f, 0.2f, 0.92f});

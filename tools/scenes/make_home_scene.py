@@ -102,7 +102,8 @@ def replays():
                                    ACCENT, 38)]}
     return {"name": "Replays", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                                               {"type": "ReplayControls"}],
-            "children": [button("Open", [0.5, 0], [0, 140], [360, 100], "REPLAYS", [call("#Canvas/Replays", "ReplayControls", "toggleList")],
+            # Above the bottom row and narrow enough to sit between QUIT and MAPS on a 4:3 screen.
+            "children": [button("Open", [0.5, 0], [0, 215], [290, 100], "REPLAYS", [call("#Canvas/Replays", "ReplayControls", "toggleList")],
                                 "#7A4FD0", 44),
                          listing]}
 
@@ -136,14 +137,14 @@ def map_shop():
                                        {"type": "Image", "shape": "rounded_rect", "corner_radius": 24, "color": "#3A6EA5"},
                                        {"type": "Button", "on_click": [call(path, "controll_shopmap", "buttonclick_Map", i)]}],
                         "children": [text("Name", [0.5, 0.5], [0, 30], [260, 60], MAPS[i], 30, WHITE),
-                                     text("Price", [0.5, 0.5], [0, -40], [260, 50], "0", 30, GOLD),
+                                     text("Price", [0.5, 0.5], [0, -25], [260, 50], "0", 30, GOLD),
                                      check_mark(),
                                      # The lock lies over the entry: tapping a locked map buys it.
                                      {"name": "Lock", "active": False,
                                       "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                                                      {"type": "Image", "shape": "rounded_rect", "corner_radius": 24, "color": "#000000AA"},
                                                      {"type": "Button", "on_click": [call(path, "controll_shopmap", "buttonclick_look", i)]}],
-                                      "children": [text("Locked", [0.5, 0], [0, 28], [260, 36], "LOCKED", 22, "#FFFFFFAA")]}]})
+                                      "children": [text("Locked", [0.5, 0], [0, 22], [260, 30], "LOCKED", 22, "#FFFFFFAA")]}]})
     cant = {"name": "Cant", "active": False,
             "components": [rect([0.5, 0.5], [0, 0], [1100, 460]),
                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#101826F8"},
@@ -165,10 +166,11 @@ def map_shop():
                                            "objCant": f"{path}/Cant", "txtopenCoin": f"{path}/Cant/Message",
                                            "objBlack": f"{path}/Payout", "txtCoin": f"{path}/Payout/Amount",
                                            "ObjPrefabsCoin": "@templates/ui/coin", "EndRun": "#CoinTarget"}],
-             "children": [text("Title", [0.5, 1], [0, -70], [1000, 100], "MAPS", 72, WHITE),
+             # The title sits below the advert banner's strip at the top, the list below it.
+             "children": [text("Title", [0.5, 1], [0, -160], [1000, 100], "MAPS", 72, WHITE),
                           # The list slides up from below the screen as the shop opens.
-                          {"name": "List", "components": [rect([0.5, 0.5], [0, -10], [1800, 700]),
-                                                          anim(11, posTarget=[0, -1100, 0], posStart=[0, -10, 0], speedMove=2500)],
+                          {"name": "List", "components": [rect([0.5, 0.5], [0, -100], [1800, 700]),
+                                                          anim(11, posTarget=[0, -1100, 0], posStart=[0, -100, 0], speedMove=2500)],
                            "children": entries},
                           button("Random", [0.5, 0], [-230, 80], [420, 110], "RANDOM MAP", [call(path, "controll_shopmap", "maprd")],
                                  "#7A4FD0", 40),
