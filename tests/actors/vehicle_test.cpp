@@ -309,6 +309,9 @@ TEST_F(Vehicle, EveryBreakingPartScoresAWreckAndCutsTheDrive) {
 
 TEST_F(Vehicle, AWreckAtHomeOnlySlowsTime) {
   ASSERT_TRUE(world.load_scene_now("home"));
+  // The home screen's decorative vehicle holds the single vehicle slot: this test's own takes it.
+  if (bc::GameObject* decor = world.find("HomeCar")) world.destroy(decor);
+  frames(1);
   make_run();
   make_car();
   frames(1);

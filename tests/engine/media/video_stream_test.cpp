@@ -137,8 +137,8 @@ TEST(VideoStream, BadAddressesFailWithAReason) {
 }
 
 TEST(VideoStream, DroppingAStalledStreamDoesNotWaitForIt) {
+  std::atomic<bool> release{false};  // outlives the server, whose handler thread reads it
   Server s;
-  std::atomic<bool> release{false};
   s.server.Get("/stall.mkv", [&](const httplib::Request&, httplib::Response& r) {
     for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     r.set_content("x", "video/x-matroska");

@@ -76,8 +76,8 @@ TEST(Http, ManyTransfersComeAndGo) {
 }
 
 TEST(Http, ShutdownCancelsAStalledTransfer) {
+  std::atomic<bool> release{false};  // outlives the server, whose handler thread reads it
   Server s;
-  std::atomic<bool> release{false};
   s.server.Get("/stall", [&](const httplib::Request&, httplib::Response& r) {
     for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     r.set_content("late", "text/plain");
