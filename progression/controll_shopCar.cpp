@@ -1,5 +1,6 @@
 #include "progression/controll_shopCar.h"
 
+#include "content/vehicle_counts.h"
 #include "engine/storage/pref_store.h"
 #include "presentation/controll_sound.h"
 #include "progression/pref_keys.h"
@@ -10,28 +11,9 @@ constexpr int kPreviewOffset = -1;
 }  // namespace
 
 controll_shopCar::controll_shopCar() : shop_list(PrefKeys::Save_Car_okBuy, PrefKeys::Save_Car_True, PrefKeys::Save_CarPlay) {
-  namecharall = {" ",
-                 "UFO",
-                 "Skateboard",
-                 "Tricycles",
-                 "Bicycle",
-                 "electric motorbike",
-                 "electric car",
-                 "snow plows",
-                 "cart",
-                 "wheelbarrow",
-                 "tractor",
-                 "Monowheel",
-                 "classic car",
-                 "sport motorcycle",
-                 "classic motorcycle",
-                 "H-D motorcycle",
-                 "light motorcycle",
-                 "naked motorcycle",
-                 "truck",
-                 "snowboards",
-                 "sleigh",
-                 "scooter"};
+  // The shop's names are the content's, but for the rider alone, whose entry is left blank.
+  namecharall.assign(kVehicleNames.begin(), kVehicleNames.end());
+  namecharall[0] = " ";
   Coincharall = {0,    12000, 1500,  70000, 3000,  2500,  14000, 5000, 1000,  2000, 6000,
                  3500, 16000, 50000, 7000,  20000, 35000, 25000, 30000, 4000, 8000, 10000};
 }
