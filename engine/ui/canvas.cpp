@@ -29,6 +29,7 @@ float Canvas::scale_for(Vec2 screen) const {
   if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
   float lw = std::log2(screen.x / reference_resolution.x);
   float lh = std::log2(screen.y / reference_resolution.y);
+  if (expand) return std::exp2(std::min(lw, lh));
   float m = mathf::clamp01(match);
   return std::exp2(lw + (lh - lw) * m);
 }

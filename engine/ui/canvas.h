@@ -19,6 +19,9 @@ class Canvas : public Component {
  public:
   Vec2 reference_resolution{1920, 1080};
   float match = 0.5f;
+  /// Scale by the smaller of the two ratios instead of `match`, so the whole reference
+  /// rectangle fits on any screen shape (panels designed at 1920 wide stay whole on 4:3).
+  bool expand = false;
   int sort_order = 0;
   std::string render_mode = "overlay";  // "overlay" or "camera"
   float plane_distance = 10.0f;         // camera mode: in front of the camera

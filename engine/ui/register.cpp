@@ -81,6 +81,7 @@ void register_ui_types() {
   types().add<Canvas>("Canvas")
       .field("reference_resolution", &Canvas::reference_resolution)
       .field("match", &Canvas::match)
+      .field("expand", &Canvas::expand)
       .field("sort_order", &Canvas::sort_order)
       .field("render_mode", &Canvas::render_mode)
       .field("plane_distance", &Canvas::plane_distance);

@@ -263,7 +263,7 @@ def quit_prompt():
 def scene():
     daily, daily_fields = daily_panel()
     canvas = {"name": "Canvas", "components": [
-        {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0},
+        {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0, "expand": True},
         # The home menu for keys and the gamepad: PLAY has the focus first.
         {"type": "FocusScope", "first": "#Canvas/Play"}],
         "children": [

@@ -175,3 +175,26 @@ TEST_F(UiTest, BadUiDataSaysWhereAndWhat) {
 
 }  // namespace
 }  // namespace bc::test
+
+TEST(CanvasScale, ExpandFitsTheWholeReferenceOnEveryScreenShape) {
+  struct Case {
+    float w, h;
+    bool expand;
+    float scale;
+  } cases[] = {
+      {1920, 1080, false, 1.0f},  {1920, 1080, true, 1.0f},  // the reference itself
+      {960, 720, false, 0.6667f}, {960, 720, true, 0.5f},    // 4:3: height alone would cut the sides
+      {1560, 720, false, 0.6667f}, {1560, 720, true, 0.6667f},  // wider than 16:9: height rules both
+  };
+  for (const Case& c : cases) {
+    bc::Canvas canvas;
+    canvas.match = 1.0f;
+    canvas.expand = c.expand;
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_NEAR(canvas.scale_for({c.w, c.h}), c.scale, 1e-3f);
+    bc::Vec2 size = canvas.size_for({c.w, c.h});
+    if (c.expand) {
+      EXPECT_TRUE(size.x >= 1920 - 0.5f && size.y >= 1080 - 0.5f) << size.x << " x " << size.y;
+    }
+  }
+}
