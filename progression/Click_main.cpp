@@ -82,7 +82,11 @@ void Click_main::RETURNgAME() {
 void Click_main::settingMain(int a) {
   if (a == 0) leave_run_for("home");
   else if (a == 2) bc::Time::set_time_scale(0.0f);
-  else if (a == 3) bc::Time::set_time_scale(1.0f);
+  else if (a == 3) {
+    // Resuming from a pause taken over the end panel must not restart the world behind it.
+    controll_game* run = controll_game::instance.get();
+    bc::Time::set_time_scale(run && run->end_panel_open() ? 0.0f : 1.0f);
+  }
 }
 
 void Click_main::clickshopall() {

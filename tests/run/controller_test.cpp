@@ -17,6 +17,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "presentation/CoinJump.h"
+#include "progression/Click_main.h"
 #include "progression/Scrpit_Coin.h"
 #include "pools/PoolsControll.h"
 #include "run/controll_game.h"
@@ -252,6 +253,11 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   EXPECT_EQ(bc::PrefStore::instance().get_int("Save_bestScore3"), 1234);
   EXPECT_FLOAT_EQ(world.time_scale(), 0.0f);
   EXPECT_TRUE(run->objEndGame->active_self());
+  // The pause button stays on screen beside the panel: pausing and resuming keeps the world still.
+  Click_main menu;
+  menu.settingMain(2);
+  menu.settingMain(3);
+  EXPECT_FLOAT_EQ(world.time_scale(), 0.0f);
   frames(70);  // real time: the payout runs while the scene stands still
   auto coins = world.find_with_tag("Untagged");
   int flying = 0;
