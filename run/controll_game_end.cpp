@@ -58,6 +58,8 @@ void controll_game::showEndgame() {
     prefs.flush();
   }
   set_line(txtallEndGame, 7, "BEST SCORE : " + std::to_string(best));
+  // The run's own best-score line at the top agrees with the panel.
+  if (bc::Text* t = txtBestScore.get()) t->text = "BEST SCORE : " + std::to_string(best);
 
   pending_coins_ += coins;
   // On disk before the line that says the run ended: a kill from here on cannot lose the coins.

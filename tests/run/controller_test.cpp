@@ -237,6 +237,8 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   run->objEndGame = world.create_object("EndPanel");
   run->objEndGame->set_active(false);
   for (int i = 0; i < 8; ++i) run->txtallEndGame.emplace_back(world.create_object("line")->add_component<bc::Text>());
+  auto* best_line = world.create_object("best")->add_component<bc::Text>();
+  run->txtBestScore = best_line;
   bc::PrefStore::instance().set_int("Save_MapPlay", 3);
   bc::PrefStore::instance().set_int("Save_bestScore3", 1000);
   run->scoreInGame = 1234;
@@ -251,6 +253,7 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   EXPECT_EQ(lines, (std::vector<std::string>{"123", "777", "900(~3 Seconds)", "300(1 Flips)", "0(0 Parts)", "0(0 Parts)",
                                              "Score :1234", "BEST SCORE : 1234"}));
   EXPECT_EQ(bc::PrefStore::instance().get_int("Save_bestScore3"), 1234);
+  EXPECT_EQ(best_line->text, "BEST SCORE : 1234") << "the run's own best line agrees with the panel";
   EXPECT_FLOAT_EQ(world.time_scale(), 0.0f);
   EXPECT_TRUE(run->objEndGame->active_self());
   // The pause button stays on screen beside the panel: pausing and resuming keeps the world still.
