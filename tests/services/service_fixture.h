@@ -22,38 +22,11 @@
 #include "services/CrossPromotionController.h"
 #include "services/ServiceController.h"
 #include "support/game_test_env.h"
+#include "support/loopback_server.h"
 
 namespace service_test {
 
-class LoopbackServer {
- public:
-  LoopbackServer() {
-    port_ = server.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LoopbackServer() { stop(); }
-  void stop() {
-    stopping = true;
-    server.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  [[nodiscard]] std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  /// Sleeps up to `seconds` in small steps, ending early when the server stops.
-  void stall(double seconds) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!stopping && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-
-  httplib::Server server;
-  std::atomic<bool> stopping{false};
-
- private:
-  int port_ = 0;
-  std::thread thread_;
-};
+using test_support::LoopbackServer;
 
 /// Resets the game state and installs fresh providers: HTTP remote configuration of
 /// `endpoint`, a scripted ad provider (returned), no analytics or social provider.

@@ -17,6 +17,7 @@ extern "C" {
 #include "engine/media/video_player.h"
 #include "engine/media/video_stream.h"
 #include "engine/render/runtime_images.h"
+#include "support/loopback_server.h"
 
 namespace {
 
@@ -76,22 +77,7 @@ std::string make_clip(int frames) {
   return bytes;
 }
 
-class Server {
- public:
-  Server() {
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~Server() {
-    server.stop();
-    thread.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
-};
+using Server = test_support::LoopbackServer;
 
 /// Plays the stream on a simulated clock of 1/60 s steps until it ends (or 10 s of wall time).
 std::vector<bc::media::VideoFrame> play(bc::media::VideoStream& v) {
@@ -137,10 +123,9 @@ TEST(VideoStream, BadAddressesFailWithAReason) {
 }
 
 TEST(VideoStream, DroppingAStalledStreamDoesNotWaitForIt) {
-  std::atomic<bool> release{false};  // outlives the server, whose handler thread reads it
   Server s;
   s.server.Get("/stall.mkv", [&](const httplib::Request&, httplib::Response& r) {
-    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    s.stall(20);
     r.set_content("x", "video/x-matroska");
   });
   const auto t0 = std::chrono::steady_clock::now();
@@ -149,7 +134,6 @@ TEST(VideoStream, DroppingAStalledStreamDoesNotWaitForIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
-  release = true;
 }
 
 TEST(VideoPlayer, PlaysWebAddressesIntoItsPictureAndRefusesOthers) {

@@ -5,25 +5,11 @@
 #include <thread>
 
 #include "engine/net/http.h"
+#include "support/loopback_server.h"
 
 namespace {
 
-class Server {
- public:
-  Server() {
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~Server() {
-    server.stop();
-    thread.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
-};
+using Server = test_support::LoopbackServer;
 
 void wait_done(const bc::net::TransferPtr& t) {
   while (!t->done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -76,10 +62,9 @@ TEST(Http, ManyTransfersComeAndGo) {
 }
 
 TEST(Http, ShutdownCancelsAStalledTransfer) {
-  std::atomic<bool> release{false};  // outlives the server, whose handler thread reads it
   Server s;
   s.server.Get("/stall", [&](const httplib::Request&, httplib::Response& r) {
-    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    s.stall(10);
     r.set_content("late", "text/plain");
   });
   bc::net::HttpRequest q;
@@ -91,7 +76,6 @@ TEST(Http, ShutdownCancelsAStalledTransfer) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2.0);
   ASSERT_TRUE(t->done());
   EXPECT_EQ(t->response().error, bc::net::HttpError::Cancelled);
-  release = true;
 }
 
 }  // namespace
