@@ -49,8 +49,8 @@ void StickEnemyRigibody::on_collision_enter(const bc::Collision& c) {
   const float m = c.relative_velocity.length();
   actor_rules::Tags tags{tag0, tag1, tag2, tag3};
   actor_rules::Block block = actor_rules::block_of(other->tag, false, tags, false);
-  actor_rules::EnemyReaction r =
-      actor_rules::enemy_reaction(block, actor_rules::contact_class(m, MinForce, MaxForce), world().scene_name() == "home");
+  actor_rules::EnemyReaction r = actor_rules::enemy_reaction(block, actor_rules::contact_class(m, MinForce, MaxForce),
+                                                             world().scene_name() == "home");
   controll_game* run = controll_game::instance.get();
 
   if (r.sound) controll_sound::Play2D(r.sound->effect, bc::random::range(0, r.sound->clips), 1.0f);

@@ -126,8 +126,10 @@ bc::Routine StickManRigibody::offColorx(float seconds) {
 void StickManRigibody::place_effect(int entry, bool home) {
   if (entry < 0) return;
   const std::vector<bc::TemplateRef>* list = nullptr;
-  if (home) list = &home_effall;
-  else if (controll_game* run = controll_game::instance.get()) list = &run->effall;
+  if (home)
+    list = &home_effall;
+  else if (controll_game* run = controll_game::instance.get())
+    list = &run->effall;
   if (!list || static_cast<int>(list->size()) <= entry || (*list)[static_cast<size_t>(entry)].empty()) return;
   if (bc::GameObject* fx = PoolsControll::GetObjectPool((*list)[static_cast<size_t>(entry)]))
     fx->transform().set_position(transform().position());
@@ -143,7 +145,8 @@ void StickManRigibody::on_collision_enter(const bc::Collision& c) {
   bool jointed = other->get_component<bc::HingeJoint>() || other->get_component<bc::FixedJoint>();
   actor_rules::Tags tags{tag0, tag1, tag2, tag3};
   actor_rules::Block block = actor_rules::block_of(other->tag, jointed, tags, true);
-  actor_rules::RiderReaction r = actor_rules::rider_reaction(block, actor_rules::contact_class(m, MinForce, MaxForce), home);
+  actor_rules::RiderReaction r =
+      actor_rules::rider_reaction(block, actor_rules::contact_class(m, MinForce, MaxForce), home);
   controll_game* run = home ? nullptr : controll_game::instance.get();
 
   if (r.sound) controll_sound::Play2D(r.sound->effect, bc::random::range(0, r.sound->clips), 1.0f);

@@ -146,7 +146,12 @@ EnemyReaction enemy_reaction(Block block, ContactClass cls, bool home) {
 
 MapTuning map_tuning(int stored_map, bool template_dh) {
   switch (stored_map) {
-    case 6: case 8: case 9: case 10: case 12: case 13:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 12:
+    case 13:
       return {1, true};
     default:
       return {8, template_dh};
@@ -163,9 +168,9 @@ bool rolled_over(float euler_z_deg) { return euler_z_deg >= 135.0f && euler_z_de
 bool obstacle_hard(float speed) { return speed >= 16.0f; }
 
 int part_id(std::string_view name) {
-  static constexpr std::array<std::string_view, 15> kNames = {
-      "",      "spine1", "armLU", "armRU", "armLL", "armRL", "head",   "legLU",
-      "legRU", "legLL",  "legRL", "footL", "footR", "spine2", "spine3"};
+  static constexpr std::array<std::string_view, 15> kNames = {"",      "spine1", "armLU", "armRU",  "armLL",
+                                                              "armRL", "head",   "legLU", "legRU",  "legLL",
+                                                              "legRL", "footL",  "footR", "spine2", "spine3"};
   for (size_t id = 1; id < kNames.size(); ++id)
     if (kNames[id] == name) return static_cast<int>(id);
   return 0;

@@ -22,9 +22,9 @@ enum class ContactClass { light, hit, brk };
 enum class Block { vehicle, vehicle_jointed, scenery, item, bystander, rider, other };
 
 struct Tags {
-  std::string_view scenery = "boxbg";   // tag0
-  std::string_view vehicle = "boxxe";   // tag1
-  std::string_view item = "item2";      // tag2
+  std::string_view scenery = "boxbg";      // tag0
+  std::string_view vehicle = "boxxe";      // tag1
+  std::string_view item = "item2";         // tag2
   std::string_view figure = "StickEnemy";  // tag3: the bystanders for a rider, the rider for a bystander
 };
 
@@ -53,15 +53,15 @@ struct Sound {
 struct RiderReaction {
   Cooldown cooldown = Cooldown::forever;
   std::optional<Sound> sound;
-  bool red_now = false;      // home: the sprite turns red before the routine
+  bool red_now = false;  // home: the sprite turns red before the routine
   Bone bone = Bone::none;
-  bool bone_counted = false;  // intBra + 1 and the head's slow motion
-  std::vector<int> dame;     // addscoreDame kinds, in order (the head's 1 becomes 2)
-  std::vector<int> all;      // addscoreall kinds, in order, after the damage
-  int effect = -1;           // effall entry placed at the part
+  bool bone_counted = false;     // intBra + 1 and the head's slow motion
+  std::vector<int> dame;         // addscoreDame kinds, in order (the head's 1 becomes 2)
+  std::vector<int> all;          // addscoreall kinds, in order, after the damage
+  int effect = -1;               // effall entry placed at the part
   bool release_springs = false;  // fixUseSpring and fixHingeNew(1500)
-  bool car_joints = false;   // fixfixjointcar() when the vehicle registered force points
-  bool fling = false;        // the bystander's offCheckVC
+  bool car_joints = false;       // fixfixjointcar() when the vehicle registered force points
+  bool fling = false;            // the bystander's offCheckVC
 };
 
 /// The rider part's reaction to a contact that found it ready. home: the decorative scene.

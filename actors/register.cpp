@@ -17,7 +17,8 @@ void register_actors_types() {
   static bool done = false;
   if (done) return;
   done = true;
-  bc::types().add<car_controll>("car_controll")
+  bc::types()
+      .add<car_controll>("car_controll")
       .field("targetaddForce", &car_controll::targetaddForce)
       .field("rigiCar", &car_controll::rigiCar)
       .field("checkBanhxe", &car_controll::checkBanhxe)
@@ -35,7 +36,8 @@ void register_actors_types() {
   bc::types().add<scrpit_box>("scrpit_box");
   bc::types().add<gravity_Car>("gravity_Car").field("gravityScale", &gravity_Car::gravityScale);
 
-  bc::types().add<StickManRigibody>("StickManRigibody")
+  bc::types()
+      .add<StickManRigibody>("StickManRigibody")
       .field("spriteBone", &StickManRigibody::spriteBone)
       .field("MinForce", &StickManRigibody::MinForce)
       .field("MaxForce", &StickManRigibody::MaxForce)
@@ -49,17 +51,20 @@ void register_actors_types() {
       .method("faleSpring", &StickManRigibody::faleSpring)
       .method("dellSpring", &StickManRigibody::dellSpring)
       .method("checkAir", &StickManRigibody::checkAir);
-  bc::types().add<StickMan>("StickMan")
+  bc::types()
+      .add<StickMan>("StickMan")
       .field("objArow", &StickMan::objArow)
       .field("colorThis", &StickMan::colorThis)
       .method("hindeRigibody", &StickMan::hindeRigibody)
       .method("setcolor", &StickMan::setcolor)
       .method("checkArrowScrpit", &StickMan::checkArrowScrpit);
-  bc::types().add<StickManXuong>("StickManXuong")
+  bc::types()
+      .add<StickManXuong>("StickManXuong")
       .method("showBone", &StickManXuong::showBone)
       .method("alphatext", &StickManXuong::alphatext);
 
-  bc::types().add<StickEnemyRigibody>("StickEnemyRigibody")
+  bc::types()
+      .add<StickEnemyRigibody>("StickEnemyRigibody")
       .field("spriteBone", &StickEnemyRigibody::spriteBone)
       .field("stickEnemy", &StickEnemyRigibody::stickEnemy)
       .field("MinForce", &StickEnemyRigibody::MinForce)
@@ -71,7 +76,8 @@ void register_actors_types() {
       .field("tag3", &StickEnemyRigibody::tag3)
       .method("colors", &StickEnemyRigibody::colors)
       .method("setid", &StickEnemyRigibody::setid);
-  bc::types().add<StickManEnemy>("StickManEnemy")
+  bc::types()
+      .add<StickManEnemy>("StickManEnemy")
       .field("colorThis", &StickManEnemy::colorThis)
       .method("hindeRigibody", &StickManEnemy::hindeRigibody);
 }

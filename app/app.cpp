@@ -55,9 +55,15 @@ void apply_pref(const PrefOption& p) {
   const std::string& v = p.value;
   if (const PrefKeyInfo* info = findPrefKey(p.key)) {
     switch (info->type) {
-      case PrefType::Int: store.set_int(p.key, static_cast<int>(std::strtol(v.c_str(), nullptr, 10))); return;
-      case PrefType::Float: store.set_float(p.key, std::strtof(v.c_str(), nullptr)); return;
-      case PrefType::String: store.set_string(p.key, v); return;
+      case PrefType::Int:
+        store.set_int(p.key, static_cast<int>(std::strtol(v.c_str(), nullptr, 10)));
+        return;
+      case PrefType::Float:
+        store.set_float(p.key, std::strtof(v.c_str(), nullptr));
+        return;
+      case PrefType::String:
+        store.set_string(p.key, v);
+        return;
     }
   }
   char* end = nullptr;
@@ -126,8 +132,12 @@ nlohmann::json make_report(const World& world, const FrameStats& stats, double w
   r["progress_notice"] = progress_notice();
   const FrameProfile& p = world.profile();
   const FrameSplit m = p.mean();
-  r["profile"] = {{"frames", p.frames},           {"physics_steps", p.physics_steps}, {"frame_ms_mean", m.frame_ms},
-                  {"bullet_ms_mean", m.bullet_ms}, {"physics_ms_mean", m.physics_ms},  {"update_ms_mean", m.update_ms},
+  r["profile"] = {{"frames", p.frames},
+                  {"physics_steps", p.physics_steps},
+                  {"frame_ms_mean", m.frame_ms},
+                  {"bullet_ms_mean", m.bullet_ms},
+                  {"physics_ms_mean", m.physics_ms},
+                  {"update_ms_mean", m.update_ms},
                   {"draw_ms_mean", m.draw_ms}};
   const nlohmann::json sections = report::sections();  // kept alive: items() only views it
   for (auto& [k, v] : sections.items()) r[k] = v;
@@ -157,9 +167,7 @@ double FrameStats::percentile(double p) const {
   return s[k];
 }
 
-double FrameStats::max() const {
-  return samples_.empty() ? 0 : *std::max_element(samples_.begin(), samples_.end());
-}
+double FrameStats::max() const { return samples_.empty() ? 0 : *std::max_element(samples_.begin(), samples_.end()); }
 
 std::string progress_notice() {
   const std::string& reason = PrefStore::instance().read_only_reason();
@@ -209,7 +217,8 @@ int run(const Options& o) {
       exit_code = 1;
     } else if (resources::broken_count() > 0) {
       // Playing on with part of the content missing would hide the fault.
-      log::error("app: stopping: ", resources::broken_count(), " broken resource file(s) at start (see the load: lines)");
+      log::error("app: stopping: ", resources::broken_count(),
+                 " broken resource file(s) at start (see the load: lines)");
       exit_code = 1;
     }
     // The loading scene holds the service objects; a start in another scene makes them here.
@@ -240,7 +249,8 @@ int run(const Options& o) {
     }
     if (const RenderSystem* rs = world.system<RenderSystem>()) remember_window(*rs);
     PrefStore::instance().flush();
-    if (!o.report.empty()) write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
+    if (!o.report.empty())
+      write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
   }
   sdk::shutdown_services();  // cancels downloads in flight instead of waiting for them
   PrefStore::instance().close();

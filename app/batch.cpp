@@ -100,7 +100,8 @@ json run_line(const Worker& w, int status, bool timed_out, double wall, double l
   line["errors"] = report.value("errors", json::array());
   line["ok"] = code == 0 && ended;
   if (!line["ok"].get<bool>())
-    line["error"] = ended ? "exit code " + std::to_string(code) : "the run did not end (exit code " + std::to_string(code) + ")";
+    line["error"] =
+        ended ? "exit code " + std::to_string(code) : "the run did not end (exit code " + std::to_string(code) + ")";
   return line;
 }
 
@@ -172,8 +173,8 @@ int run_batch(const Options& o) {
     return 2;
   }
   const bool own_data = o.data_dir.empty();
-  const fs::path data = own_data ? fs::temp_directory_path() / ("bonecrash-batch-" + std::to_string(getpid()))
-                                 : fs::path(o.data_dir);
+  const fs::path data =
+      own_data ? fs::temp_directory_path() / ("bonecrash-batch-" + std::to_string(getpid())) : fs::path(o.data_dir);
   int jobs = b.jobs > 0 ? b.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   struct sigaction sa {};
@@ -182,8 +183,8 @@ int run_batch(const Options& o) {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
 
-  std::fprintf(stderr, "batch: %zu runs (shard %d/%d of %zu set-ups) on %d workers\n", setups.size(), b.shard,
-               b.shards, all->size(), jobs);
+  std::fprintf(stderr, "batch: %zu runs (shard %d/%d of %zu set-ups) on %d workers\n", setups.size(), b.shard, b.shards,
+               all->size(), jobs);
   Progress progress(setups.size());
   std::vector<json> lines;
   std::vector<Worker> running;

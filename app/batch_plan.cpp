@@ -135,7 +135,8 @@ std::optional<std::vector<BatchSetup>> batch_setups(const json& j, std::string& 
 std::vector<BatchSetup> shard_of(const std::vector<BatchSetup>& all, int shard, int shards) {
   std::vector<BatchSetup> out;
   if (shards < 1 || shard < 1 || shard > shards) return out;
-  for (size_t i = static_cast<size_t>(shard - 1); i < all.size(); i += static_cast<size_t>(shards)) out.push_back(all[i]);
+  for (size_t i = static_cast<size_t>(shard - 1); i < all.size(); i += static_cast<size_t>(shards))
+    out.push_back(all[i]);
   return out;
 }
 

@@ -49,9 +49,12 @@ json shop_entries(const shop_list& shop, double payout) {
     const int price = shop.Coincharall[i];
     json e = {{"entry", i}, {"price", price}};
     if (i < shop.namecharall.size()) e["name"] = shop.namecharall[i];
-    if (price <= 0) e["runs"] = 0;
-    else if (payout > 0) e["runs"] = static_cast<int>(std::ceil(price / payout));
-    else e["runs"] = nullptr;  // nothing is ever paid: never
+    if (price <= 0)
+      e["runs"] = 0;
+    else if (payout > 0)
+      e["runs"] = static_cast<int>(std::ceil(price / payout));
+    else
+      e["runs"] = nullptr;  // nothing is ever paid: never
     out.push_back(std::move(e));
   }
   return out;
@@ -66,8 +69,8 @@ std::string fmt(const json& v) {
 
 void table_of(std::string& out, const json& groups, const char* title) {
   char line[160];
-  std::snprintf(line, sizeof line, "%-8s %5s  %8s %8s %8s   %7s %7s %7s\n", title, "runs", "score25", "median", "score75",
-                "coins25", "median", "coins75");
+  std::snprintf(line, sizeof line, "%-8s %5s  %8s %8s %8s   %7s %7s %7s\n", title, "runs", "score25", "median",
+                "score75", "coins25", "median", "coins75");
   out += line;
   for (auto& [id, g] : groups.items()) {
     std::snprintf(line, sizeof line, "%-8s %5d  %8s %8s %8s   %7s %7s %7s\n", id.c_str(), g["runs"].get<int>(),
@@ -83,8 +86,10 @@ json batch_summary(const std::vector<json>& runs) {
   std::vector<json> ok;
   int failed = 0;
   for (const json& r : runs) {
-    if (r.value("ok", false)) ok.push_back(r);
-    else ++failed;
+    if (r.value("ok", false))
+      ok.push_back(r);
+    else
+      ++failed;
   }
   std::vector<double> payouts;
   for (const json& r : ok) payouts.push_back(r["coins"].get<double>());

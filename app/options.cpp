@@ -43,7 +43,8 @@ std::string check_pref_value(const PrefOption& p) {
       if (!parse_float(p.value, f) || !std::isfinite(f)) return head + "a number, not \"" + p.value + "\"";
       return {};
     }
-    case PrefType::String: return {};
+    case PrefType::String:
+      return {};
   }
   return {};
 }
@@ -229,9 +230,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!(v = need_value(i, a))) return std::nullopt;
       auto eq = v->find('=');
       int slot = -1, item = -1;
-      if (eq == std::string::npos || !parse_number(v->substr(0, eq), slot) ||
-          !parse_number(v->substr(eq + 1), item) || slot < 0 || item < 0 || item >= kItemCount) {
-        error = "--place expects SLOT=ITEM with ITEM from 0 to " + std::to_string(kItemCount - 1) + ", not \"" + *v + "\"";
+      if (eq == std::string::npos || !parse_number(v->substr(0, eq), slot) || !parse_number(v->substr(eq + 1), item) ||
+          slot < 0 || item < 0 || item >= kItemCount) {
+        error =
+            "--place expects SLOT=ITEM with ITEM from 0 to " + std::to_string(kItemCount - 1) + ", not \"" + *v + "\"";
         return std::nullopt;
       }
       o.place.emplace_back(slot, item);

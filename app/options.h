@@ -22,9 +22,9 @@ struct ScreenshotOption {
 
 /// A batch of headless runs for designers (see batch.h).
 struct BatchOptions {
-  std::string file;       // the set-up lists
-  std::string out;        // runs.jsonl and summary.json go here
-  int jobs = 0;           // worker processes; 0: one per core
+  std::string file;           // the set-up lists
+  std::string out;            // runs.jsonl and summary.json go here
+  int jobs = 0;               // worker processes; 0: one per core
   int shard = 1, shards = 1;  // take the shard-th of shards slices (1-based)
   double time_limit = 60;     // wall seconds a run may take before it is stopped and failed
 };
@@ -39,7 +39,7 @@ struct Options {
   std::vector<PrefOption> prefs;
   std::string input_script;
   std::vector<ScreenshotOption> screenshots;
-  std::string report;  // file, "-" for stdout, empty for none
+  std::string report;      // file, "-" for stdout, empty for none
   std::string config_url;  // remote configuration endpoint; overrides the settings
   int width = 1280;
   int height = 720;
@@ -48,7 +48,7 @@ struct Options {
   // A run driven from the shell, through the same input path a player uses.
   std::optional<float> launch;
   int mount = 0;
-  std::optional<double> until_end;  // game seconds
+  std::optional<double> until_end;         // game seconds
   std::vector<std::pair<int, int>> place;  // slot, item
   std::optional<BatchOptions> batch;
   // Replays.

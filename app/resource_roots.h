@@ -19,6 +19,6 @@ namespace bc::app {
 /// The content folders, in the order given, in front of the shipped roots: a file in the first
 /// folder that has it wins.
 [[nodiscard]] std::vector<std::filesystem::path> resource_roots(const std::vector<std::string>& content_dirs,
-                                                                 const std::filesystem::path& exe_dir);
+                                                                const std::filesystem::path& exe_dir);
 
 }  // namespace bc::app

@@ -133,12 +133,11 @@ void add_run_report_section() {
       r["end_panel"] = nullptr;
       return r;
     }
-    r["counters"] = {{"scoreInGame", run->scoreInGame}, {"scoreDame", run->scoreDame},
-                     {"scoreBone", run->scoreBone},     {"scoreBay", run->scoreBay},
-                     {"scoreQuay", run->scoreQuay},     {"scoreVoXUong", run->scoreVoXUong},
-                     {"scorexevo", run->scorexevo},     {"timeFly", run->timeFly},
-                     {"intFlip", run->intFlip},         {"intBra", run->intBra},
-                     {"intVeh", run->intVeh},           {"coinVD", run->coinVD}};
+    r["counters"] = {
+        {"scoreInGame", run->scoreInGame}, {"scoreDame", run->scoreDame}, {"scoreBone", run->scoreBone},
+        {"scoreBay", run->scoreBay},       {"scoreQuay", run->scoreQuay}, {"scoreVoXUong", run->scoreVoXUong},
+        {"scorexevo", run->scorexevo},     {"timeFly", run->timeFly},     {"intFlip", run->intFlip},
+        {"intBra", run->intBra},           {"intVeh", run->intVeh},       {"coinVD", run->coinVD}};
     r["vehicle"] = run->intCar;
     r["rider"] = run->intChar;
     r["score_line"] = run->txtScoreingame ? run->txtScoreingame->text : std::string();

@@ -21,8 +21,10 @@ void restore_window(RenderSystem& rs, const Options& o) {
   if (rs.headless()) return;
   if (!o.size_given)
     if (auto p = stored_window_place()) {
-      if (rs.set_window_place(*p)) log::info("app: window at ", p->x, ",", p->y, ", ", p->width, "x", p->height, " as last time");
-      else log::info("app: the stored window place is on no display now; the window stays centred");
+      if (rs.set_window_place(*p))
+        log::info("app: window at ", p->x, ",", p->y, ", ", p->width, "x", p->height, " as last time");
+      else
+        log::info("app: the stored window place is on no display now; the window stays centred");
     }
   if (PrefStore::instance().get_int(PrefKeys::window_fullscreen, 0) == 1) rs.set_fullscreen(true);
 }

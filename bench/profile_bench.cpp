@@ -33,8 +33,8 @@ const std::vector<std::vector<std::string>> kSetups = {
 
 fs::path scratch(const std::string& name) {
   static int n = 0;
-  fs::path d = fs::temp_directory_path() / ("bonecrash-bench-" + name + "-" + std::to_string(getpid()) + "-" +
-                                            std::to_string(++n));
+  fs::path d = fs::temp_directory_path() /
+               ("bonecrash-bench-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++n));
   fs::remove_all(d);
   return d;
 }
@@ -46,8 +46,8 @@ void BM_FrameOverBullet(benchmark::State& state) {
   for (auto _ : state) {
     const fs::path dir = scratch("profile");
     const fs::path report = dir.string() + ".json";
-    std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", dir.string(), "--scene", "SampleScene",
-                                     "--launch", "1", "--until-end", "--report", report.string()};
+    std::vector<std::string> args = {"--headless",  "--seed",   "7", "--data-dir",  dir.string(), "--scene",
+                                     "SampleScene", "--launch", "1", "--until-end", "--report",   report.string()};
     args.insert(args.end(), setup.begin(), setup.end());
     std::string error;
     auto o = bc::app::parse_options(args, error);

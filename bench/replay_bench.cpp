@@ -54,8 +54,9 @@ void BM_CrashFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  if (record) state.counters["KB/sample"] = rec->replay().stream.size() / 1024.0 /
-                                            std::max<size_t>(1, rec->replay().sample_count());
+  if (record)
+    state.counters["KB/sample"] =
+        rec->replay().stream.size() / 1024.0 / std::max<size_t>(1, rec->replay().sample_count());
 }
 // The same 1000 frames of the crash either way, from a fresh scene.
 BENCHMARK(BM_CrashFrame)->ArgName("record")->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMicrosecond);
@@ -84,8 +85,8 @@ void BM_CrashSample(benchmark::State& state) {
 BENCHMARK(BM_CrashSample)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 std::vector<std::string> run_args(const fs::path& data) {
-  return {"--headless", "--seed", "7", "--data-dir", data.string(), "--scene", "SampleScene", "--launch", "1",
-          "--until-end", "--pref", "Save_CarPlay=5", "--pref", "Save_MapPlay=3"};
+  return {"--headless", "--seed", "7",           "--data-dir", data.string(),    "--scene", "SampleScene",
+          "--launch",   "1",      "--until-end", "--pref",     "Save_CarPlay=5", "--pref",  "Save_MapPlay=3"};
 }
 
 /// Plays the run as app::run would, with the recorder on or off; returns wall seconds.
@@ -118,7 +119,13 @@ void BM_WholeRun(benchmark::State& state) {
     state.SetIterationTime(took);
   }
 }
-BENCHMARK(BM_WholeRun)->ArgName("record")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRun)
+    ->ArgName("record")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ExportVideo(benchmark::State& state) {
   log::set_echo(false);

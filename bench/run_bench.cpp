@@ -43,15 +43,17 @@ double seconds_between(Clock::time_point a, Clock::time_point b) {
 
 fs::path fresh_data_dir() {
   static int runs = 0;
-  fs::path d = fs::temp_directory_path() / ("bonecrash-bench-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+  fs::path d =
+      fs::temp_directory_path() / ("bonecrash-bench-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
   fs::remove_all(d);
   return d;
 }
 
 /// The command line of a tester's run, parsed by the game itself.
 std::optional<app::Options> run_options(const fs::path& data, const fs::path& report) {
-  std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", data.string(), "--scene", "SampleScene",
-                                   "--launch", "1", "--until-end", "--pref", "Save_CarPlay=0", "--pref", "Save_MapPlay=0"};
+  std::vector<std::string> args = {"--headless",  "--seed",        "7", "--data-dir",  data.string(), "--scene",
+                                   "SampleScene", "--launch",      "1", "--until-end", "--pref",      "Save_CarPlay=0",
+                                   "--pref",      "Save_MapPlay=0"};
   if (!report.empty()) args.insert(args.end(), {"--report", report.string()});
   std::string error;
   auto o = app::parse_options(args, error);

@@ -18,9 +18,7 @@ void CameraShake::on_destroy() {
   if (instance.get() == this) instance.reset();
 }
 
-void CameraShake::update() {
-  transform().set_position(bc::Vec3::lerp(transform().position(), shakePos, tweenTime));
-}
+void CameraShake::update() { transform().set_position(bc::Vec3::lerp(transform().position(), shakePos, tweenTime)); }
 
 void CameraShake::AddShake(bc::Vec3 dir, float shakeAmount) {
   if (!canShake) return;

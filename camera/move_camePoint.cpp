@@ -20,14 +20,15 @@ void move_camePoint::on_destroy() {
 }
 
 void move_camePoint::start() {
-  if (bc::GameObject* setup = world().find("point_setup")) point2 = setup->transform().position();
-  else bc::log::error("move_camePoint: the map has no object \"point_setup\" for the placement view");
+  if (bc::GameObject* setup = world().find("point_setup"))
+    point2 = setup->transform().position();
+  else
+    bc::log::error("move_camePoint: the map has no object \"point_setup\" for the placement view");
 }
 
 void move_camePoint::update() {
   const float dt = bc::Time::delta_time();
-  if (runCame1)
-    transform().set_position(bc::mathf::smooth_damp(transform().position(), point2, velocity, 0.5f, dt));
+  if (runCame1) transform().set_position(bc::mathf::smooth_damp(transform().position(), point2, velocity, 0.5f, dt));
   if (runCame2) {
     transform().set_position(bc::mathf::smooth_damp(transform().position(), point1, velocity, 0.5f, dt));
     if (transform().position() == point1) runCame2 = false;

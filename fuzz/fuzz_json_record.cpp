@@ -31,9 +31,9 @@ struct Outer {
 template <>
 struct bc::RecordFields<Inner> {
   static constexpr auto fields =
-      std::make_tuple(bc::field("flag", &Inner::flag), bc::field("tiny", &Inner::tiny), bc::field("small", &Inner::small),
-                      bc::field("big", &Inner::big), bc::field("huge", &Inner::huge), bc::field("f", &Inner::f),
-                      bc::field("d", &Inner::d), bc::field("s", &Inner::s));
+      std::make_tuple(bc::field("flag", &Inner::flag), bc::field("tiny", &Inner::tiny),
+                      bc::field("small", &Inner::small), bc::field("big", &Inner::big), bc::field("huge", &Inner::huge),
+                      bc::field("f", &Inner::f), bc::field("d", &Inner::d), bc::field("s", &Inner::s));
 };
 template <>
 struct bc::RecordFields<Outer> {

@@ -10,8 +10,8 @@ class Bomb : public bc::Component {
   float _triggerForce = 10;  // relative speed that sets it off
   float _blowForce = 5000;
   float _blowRadius = 5;
-  uint32_t xx = 1;           // layers the blast reaches
-  bool checkBoom = false;    // it has blown
+  uint32_t xx = 1;         // layers the blast reaches
+  bool checkBoom = false;  // it has blown
 
   void on_collision_enter(const bc::Collision& c) override;
   void Blow();

@@ -13,7 +13,8 @@ void Scrsaw::update() {
 
 void Scrsaw::on_collision_enter(const bc::Collision& c) {
   // A body-less object cannot be pushed; it still sounds and sparks.
-  if (c.rigidbody) c.rigidbody->add_explosion_force(_blowForce, transform().position(), _blowRadius, 0, bc::ForceMode::Force);
+  if (c.rigidbody)
+    c.rigidbody->add_explosion_force(_blowForce, transform().position(), _blowRadius, 0, bc::ForceMode::Force);
   controll_sound::Play2D(EffectName::cua, 0, 1.0f);
   bc::GameObject* other = c.game_object;
   if (!other) return;

@@ -7,9 +7,12 @@ namespace hazard_rules {
 float trap_speed(TrapType type, float speed) {
   if (speed != 0) return speed;
   switch (type) {
-    case TrapType::moving: return 5;
-    case TrapType::rotate: return 1;
-    case TrapType::stand: return 0;
+    case TrapType::moving:
+      return 5;
+    case TrapType::rotate:
+      return 1;
+    case TrapType::stand:
+      return 0;
   }
   return 0;
 }

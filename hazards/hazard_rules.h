@@ -62,7 +62,7 @@ struct VolcanoTags {
   std::string_view rider = "StickMan";
   std::string_view bystander = "StickEnemy";
 };
-[[nodiscard]] VolcanoPush volcano_push(std::string_view tag, std::string_view name, bool has_body,
-                                       bool parent_has_body, const VolcanoTags& tags);
+[[nodiscard]] VolcanoPush volcano_push(std::string_view tag, std::string_view name, bool has_body, bool parent_has_body,
+                                       const VolcanoTags& tags);
 
 }  // namespace hazard_rules

@@ -5,8 +5,10 @@
 #include "engine/core/world.h"
 
 void trapControll::start() {
-  if (bc::Transform* part = transform().find("deadbox")) _tranform = &part->game_object();
-  else bc::log::error("trapControll: \"", name(), "\" has no child \"deadbox\" to move");
+  if (bc::Transform* part = transform().find("deadbox"))
+    _tranform = &part->game_object();
+  else
+    bc::log::error("trapControll: \"", name(), "\" has no child \"deadbox\" to move");
   if (rightToLeft) dir = -1;
   speed = hazard_rules::trap_speed(trapType, speed);
   lstPosMoving.clear();

@@ -58,7 +58,8 @@ void PoolsControll::CreatePool() {
   for (const auto& t : poolPrefs) {
     if (poolDiction.count(t.path)) {
       // A template listed twice cannot get a second pool; set-up stops here.
-      bc::log::error("PoolsControll: template \"@", t.path, "\" is listed twice in poolPrefs; the later templates get no pool now");
+      bc::log::error("PoolsControll: template \"@", t.path,
+                     "\" is listed twice in poolPrefs; the later templates get no pool now");
       return;
     }
     CreatePool(t);

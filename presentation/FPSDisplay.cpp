@@ -34,7 +34,8 @@ bc::Routine FPSComponent::FPS() {
     const double real = bc::Time::realtime_since_startup();
     co_await bc::seconds(frequency);
     const double spent = bc::Time::realtime_since_startup() - real;
-    const int measured = spent > 0 ? static_cast<int>(std::lround(static_cast<double>(bc::Time::frame_count() - frames) / spent)) : 0;
+    const int measured =
+        spent > 0 ? static_cast<int>(std::lround(static_cast<double>(bc::Time::frame_count() - frames) / spent)) : 0;
     frames_per_sec_ = figure(measured, frames_per_sec_);
   }
 }

@@ -54,8 +54,8 @@ void PointerCalls::run(const bc::ButtonCall& c) {
       if (candidate->type_info() && candidate->type_info()->find_method(c.method)) comp = candidate.get();
   }
   if (!comp) {
-    bc::log::error("PointerCalls on \"", name(), "\": \"", target->name, "\" has no ", c.type.empty() ? "component" : c.type,
-                   " with method \"", c.method, "\"");
+    bc::log::error("PointerCalls on \"", name(), "\": \"", target->name, "\" has no ",
+                   c.type.empty() ? "component" : c.type, " with method \"", c.method, "\"");
     return;
   }
   comp->call(c.method, c.arg);

@@ -42,9 +42,17 @@ void UIAnimation::on_enable() {
 
 bool UIAnimation::needs_time_alive(UIAnim k) const {
   switch (k) {
-    case UIAnim::scale: case UIAnim::vibrate: case UIAnim::scale_vibrate: case UIAnim::move_and_fade_out:
-    case UIAnim::move_and_fade_out_same_time: case UIAnim::move_and_fade_in_same_time: case UIAnim::fade_out:
-    case UIAnim::fade_in: case UIAnim::fade_in_out: case UIAnim::scaleFrom: case UIAnim::scaleFrom2:
+    case UIAnim::scale:
+    case UIAnim::vibrate:
+    case UIAnim::scale_vibrate:
+    case UIAnim::move_and_fade_out:
+    case UIAnim::move_and_fade_out_same_time:
+    case UIAnim::move_and_fade_in_same_time:
+    case UIAnim::fade_out:
+    case UIAnim::fade_in:
+    case UIAnim::fade_in_out:
+    case UIAnim::scaleFrom:
+    case UIAnim::scaleFrom2:
     case UIAnim::scale_vibrate_sometime:
       return true;
     default:
@@ -60,30 +68,77 @@ void UIAnimation::RunningAnim(UIAnim kind) {
     return;
   }
   switch (kind) {
-    case UIAnim::scale: start_routine(ScaleObject()); break;
-    case UIAnim::vibrate: start_routine(VibrateObject()); break;
-    case UIAnim::scale_vibrate: start_routine(ScaleVibrateObject()); break;
-    case UIAnim::stamp: start_routine(Stamp()); break;
-    case UIAnim::move_and_fade_out: start_routine(MoveAndFadeOut()); break;
-    case UIAnim::move_and_fade_out_same_time: start_routine(MoveAndFadeOutSameTime()); break;
-    case UIAnim::move_and_fade_in_same_time: start_routine(MoveAndFadeInSameTime()); break;
-    case UIAnim::fade_out: start_routine(FadeOut()); break;
-    case UIAnim::fade_in: start_routine(FadeIn()); break;
-    case UIAnim::fade_in_out: start_routine(FadeInOut()); break;
-    case UIAnim::scaleFrom: start_routine(ScaleObjectFrom()); break;
-    case UIAnim::move_to_local: start_routine(MoveToLocal()); break;
-    case UIAnim::rotate: start_routine(Rotate()); break;
-    case UIAnim::move_to_local_zero: start_routine(MoveToLocalZero()); break;
-    case UIAnim::scaleFrom2: start_routine(ScaleObjectFrom2()); break;
-    case UIAnim::move_and_scale_to_local: start_routine(MoveAndScaleToLocal()); break;
-    case UIAnim::move_and_scale_to_zezo: start_routine(MoveAndScaleToZezo()); break;
-    case UIAnim::move_to_pos_local: start_routine(MoveToPosLocal()); break;
-    case UIAnim::move_updown: start_routine(MoveUpDown()); break;
-    case UIAnim::scale_vibrate_sometime: start_routine(ScaleVibrateSometimeObject()); break;
-    case UIAnim::move_to_pos_and_stop: start_routine(MoveToPosLocalAndStop()); break;
-    case UIAnim::move_to_local_and_stop: start_routine(MoveToLocalAndStop()); break;
-    case UIAnim::move_child_horizontal: start_routine(MoveChildToHorizontal()); break;
-    default: break;  // 18, 19 and numbers outside the list start nothing
+    case UIAnim::scale:
+      start_routine(ScaleObject());
+      break;
+    case UIAnim::vibrate:
+      start_routine(VibrateObject());
+      break;
+    case UIAnim::scale_vibrate:
+      start_routine(ScaleVibrateObject());
+      break;
+    case UIAnim::stamp:
+      start_routine(Stamp());
+      break;
+    case UIAnim::move_and_fade_out:
+      start_routine(MoveAndFadeOut());
+      break;
+    case UIAnim::move_and_fade_out_same_time:
+      start_routine(MoveAndFadeOutSameTime());
+      break;
+    case UIAnim::move_and_fade_in_same_time:
+      start_routine(MoveAndFadeInSameTime());
+      break;
+    case UIAnim::fade_out:
+      start_routine(FadeOut());
+      break;
+    case UIAnim::fade_in:
+      start_routine(FadeIn());
+      break;
+    case UIAnim::fade_in_out:
+      start_routine(FadeInOut());
+      break;
+    case UIAnim::scaleFrom:
+      start_routine(ScaleObjectFrom());
+      break;
+    case UIAnim::move_to_local:
+      start_routine(MoveToLocal());
+      break;
+    case UIAnim::rotate:
+      start_routine(Rotate());
+      break;
+    case UIAnim::move_to_local_zero:
+      start_routine(MoveToLocalZero());
+      break;
+    case UIAnim::scaleFrom2:
+      start_routine(ScaleObjectFrom2());
+      break;
+    case UIAnim::move_and_scale_to_local:
+      start_routine(MoveAndScaleToLocal());
+      break;
+    case UIAnim::move_and_scale_to_zezo:
+      start_routine(MoveAndScaleToZezo());
+      break;
+    case UIAnim::move_to_pos_local:
+      start_routine(MoveToPosLocal());
+      break;
+    case UIAnim::move_updown:
+      start_routine(MoveUpDown());
+      break;
+    case UIAnim::scale_vibrate_sometime:
+      start_routine(ScaleVibrateSometimeObject());
+      break;
+    case UIAnim::move_to_pos_and_stop:
+      start_routine(MoveToPosLocalAndStop());
+      break;
+    case UIAnim::move_to_local_and_stop:
+      start_routine(MoveToLocalAndStop());
+      break;
+    case UIAnim::move_child_horizontal:
+      start_routine(MoveChildToHorizontal());
+      break;
+    default:
+      break;  // 18, 19 and numbers outside the list start nothing
   }
 }
 
@@ -99,8 +154,10 @@ void UIAnimation::pulse_step(float s, float& v, float& dir) {
   bc::Vec3 sc = transform().local_scale();
   transform().set_local_scale({sc.x + dir * s, sc.y + dir * s, sc.z + dir * s});
   v += dir * s;
-  if (dir > 0 && v >= valueScale) dir = -1;
-  else if (dir < 0 && v <= -valueScale) dir = 1;
+  if (dir > 0 && v >= valueScale)
+    dir = -1;
+  else if (dir < 0 && v <= -valueScale)
+    dir = 1;
 }
 
 void UIAnimation::shake(float max_angle) {
@@ -188,7 +245,8 @@ bc::Routine UIAnimation::MoveAndFadeOutSameTime() {
     bc::Vec3 vel{};
     float a = 1;
     for (float t = 0; t < timeAlive; t += kStep) {
-      transform().set_local_position(bc::mathf::smooth_damp(transform().local_position(), posTarget, vel, timeAlive / 4, kStep));
+      transform().set_local_position(
+          bc::mathf::smooth_damp(transform().local_position(), posTarget, vel, timeAlive / 4, kStep));
       a -= kStep / timeAlive;
       Fade(game_object(), a);
       co_await bc::physics_step();
@@ -279,8 +337,10 @@ bc::Routine UIAnimation::grow_in(bool frames) {
       transform().set_local_scale({sc.x + step, sc.y + step, sc.z + step});
       v += step;
       if ((dir > 0 && v >= d) || (dir < 0 && v <= -d)) break;
-      if (frames) co_await bc::end_of_frame();
-      else co_await bc::physics_step();
+      if (frames)
+        co_await bc::end_of_frame();
+      else
+        co_await bc::physics_step();
     }
     if (frames) co_await bc::seconds(0.04f);
     set_scale(x);

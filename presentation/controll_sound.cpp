@@ -116,7 +116,8 @@ void controll_sound::load_manifest() {
     for (size_t i = 0; i < tunes.size(); ++i) {
       bc::LoadContext::Scope si(ctx, bc::log::concat("music[", i, "]"));
       if (!tunes[i].is_object()) ctx.fail("a tune {\"index\": n, \"clip\": name}");
-      if (int_at(tunes[i], "index", -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ctx) == 0) music = clip_at(tunes[i], "clip", ctx);
+      if (int_at(tunes[i], "index", -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ctx) == 0)
+        music = clip_at(tunes[i], "clip", ctx);
     }
     music_clips.emplace_back(music.empty() ? std::string() : "sounds/" + music);
     const auto& loops = array_at(*j, "engine_loops", ctx);
@@ -149,7 +150,8 @@ const bc::AudioClipRef* controll_sound::pick(EffectName effect, int index) const
 void controll_sound::PlayMusic(int index) {
   controll_sound* s = instance.get();
   if (!s || s->musicOff || !s->musicSource) return;
-  if (index >= 0 && index < static_cast<int>(s->musicClips.size())) s->musicSource->set_clip(s->musicClips[static_cast<size_t>(index)]);
+  if (index >= 0 && index < static_cast<int>(s->musicClips.size()))
+    s->musicSource->set_clip(s->musicClips[static_cast<size_t>(index)]);
   s->musicSource->set_volume(volume_setting(PrefKeys::music_volume));
   if (s->musicSource->is_active_and_enabled()) s->musicSource->play();
 }
@@ -187,7 +189,8 @@ void controll_sound::Pause2D(const bc::AudioClipRef&) {
 void controll_sound::loop_on(bc::AudioSource* source, int index, bool on) {
   controll_sound* s = instance.get();
   if (!s || s->effectOff || !source) return;
-  if (index >= 0 && index < static_cast<int>(s->musicClips.size())) source->set_clip(s->musicClips[static_cast<size_t>(index)]);
+  if (index >= 0 && index < static_cast<int>(s->musicClips.size()))
+    source->set_clip(s->musicClips[static_cast<size_t>(index)]);
   if (on) {
     source->set_loop(true);
     source->set_volume(volume_setting(PrefKeys::sound_volume));
@@ -218,8 +221,10 @@ bool controll_sound::TurnOnOffMusic() {
   if (!s) return false;
   s->musicOff = !s->musicOff;
   if (s->musicSource) {
-    if (s->musicOff) s->musicSource->stop();
-    else if (s->musicSource->is_active_and_enabled()) s->musicSource->play();
+    if (s->musicOff)
+      s->musicSource->stop();
+    else if (s->musicSource->is_active_and_enabled())
+      s->musicSource->play();
   }
   return s->musicOff;
 }

@@ -21,7 +21,11 @@ void register_presentation_types() {
       .method("clickSoundMain", &controll_sound::clickSoundMain)
       .method("clickMusicMain", &controll_sound::clickMusicMain)
       .method("refresh_icons", &controll_sound::refresh_icons);
-  bc::types().add<PointerCalls>("PointerCalls").field("on_down", &PointerCalls::on_down).field("on_up", &PointerCalls::on_up).field("on_exit", &PointerCalls::on_exit);
+  bc::types()
+      .add<PointerCalls>("PointerCalls")
+      .field("on_down", &PointerCalls::on_down)
+      .field("on_up", &PointerCalls::on_up)
+      .field("on_exit", &PointerCalls::on_exit);
   bc::types().add<FPSDisplay>("FPSDisplay");
   bc::types().add<FPSComponent>("FPSComponent").field("frequency", &FPSComponent::frequency);
   bc::types().add<dfdfs>("dfdfs");

@@ -33,7 +33,8 @@ void Click_main::clickmainHome(int a) {
     });
   } else if (a == 2 || a == 3) {
     controll_home* home = controll_home::instance.get();
-    if (bc::Text* coins = home ? home->txtCoin.get() : nullptr) coins->color = a == 2 ? bc::Color{1, 1, 1, 1} : bc::Color{0, 0, 0, 1};
+    if (bc::Text* coins = home ? home->txtCoin.get() : nullptr)
+      coins->color = a == 2 ? bc::Color{1, 1, 1, 1} : bc::Color{0, 0, 0, 1};
   }
 }
 
@@ -80,8 +81,10 @@ void Click_main::RETURNgAME() {
 }
 
 void Click_main::settingMain(int a) {
-  if (a == 0) leave_run_for("home");
-  else if (a == 2) bc::Time::set_time_scale(0.0f);
+  if (a == 0)
+    leave_run_for("home");
+  else if (a == 2)
+    bc::Time::set_time_scale(0.0f);
   else if (a == 3) {
     // Resuming from a pause taken over the end panel must not restart the world behind it.
     controll_game* run = controll_game::instance.get();

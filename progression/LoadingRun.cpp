@@ -27,5 +27,6 @@ void loading_progress::update() {
   // The last tenth is the activation: show the wait at 0.9 as done.
   const float shown = l ? std::min(1.0f, l->progress() / 0.9f) : 0.0f;
   if (bc::Image* b = bar.get()) b->fill_amount = shown;
-  if (bc::Text* t = label.get()) t->text = "LOADING " + std::to_string(static_cast<int>(std::lround(shown * 100))) + " %";
+  if (bc::Text* t = label.get())
+    t->text = "LOADING " + std::to_string(static_cast<int>(std::lround(shown * 100))) + " %";
 }

@@ -7,9 +7,7 @@
 
 std::filesystem::path SaveLoad::filePath() { return bc::data_folder::path().string() + "/save_Day.txt"; }
 
-void SaveLoad::saveDay() {
-  bc::data_folder::write_file_atomic(filePath(), bc::format_date_time(bc::DateTime::now()));
-}
+void SaveLoad::saveDay() { bc::data_folder::write_file_atomic(filePath(), bc::format_date_time(bc::DateTime::now())); }
 
 void SaveLoad::loadDay() {
   std::filesystem::path file = filePath();

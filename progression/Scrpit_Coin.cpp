@@ -26,7 +26,8 @@ void Scrpit_Coin::addcoin(int amount) {
   int old = coin;
   // The balance is a 32-bit stored int: it stops at the top instead of wrapping to a debt.
   const long long sum = static_cast<long long>(old) + amount;
-  CoinNew = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) - old);
+  CoinNew = static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) - old);
   RunNumAnim(old, old + CoinNew);
   coin += CoinNew;
   bc::PrefStore& store = bc::PrefStore::instance();
@@ -42,14 +43,17 @@ void Scrpit_Coin::saveCoin() {
 bool Scrpit_Coin::store_balance(int amount, int balance, int still_owed, std::string_view note) {
   bc::PrefStore& store = bc::PrefStore::instance();
   store.set_int(PrefKeys::CoinGame, balance);
-  if (still_owed > 0) store.set_int(PrefKeys::CoinPending, still_owed);
-  else store.remove(PrefKeys::CoinPending);
+  if (still_owed > 0)
+    store.set_int(PrefKeys::CoinPending, still_owed);
+  else
+    store.remove(PrefKeys::CoinPending);
   const bool stored = store.flush();
   const char* sign = amount >= 0 ? "+" : "";
   if (stored) {
     bc::log::info("wallet: ", sign, amount, " coins, balance ", balance, " stored", note);
   } else {
-    bc::log::error("wallet: ", sign, amount, " coins, balance ", balance, note, ", not saved yet: ", store.last_failure(),
+    bc::log::error("wallet: ", sign, amount, " coins, balance ", balance, note,
+                   ", not saved yet: ", store.last_failure(),
                    " (kept in memory, written with the next save that works)");
   }
   return stored;
@@ -57,8 +61,10 @@ bool Scrpit_Coin::store_balance(int amount, int balance, int still_owed, std::st
 
 void Scrpit_Coin::store_owed(int coins) {
   bc::PrefStore& store = bc::PrefStore::instance();
-  if (coins > 0) store.set_int(PrefKeys::CoinPending, coins);
-  else store.remove(PrefKeys::CoinPending);
+  if (coins > 0)
+    store.set_int(PrefKeys::CoinPending, coins);
+  else
+    store.remove(PrefKeys::CoinPending);
   if (!store.flush())
     bc::log::error("wallet: the ", coins, " coins owed by this run are not saved yet: ", store.last_failure());
 }
@@ -85,8 +91,10 @@ void Scrpit_Coin::RunNumAnim(int fromNum, int toNum) {
     show(toNum);  // nothing can count on an inactive wallet, or one whose scene is going
     return;
   }
-  if (std::abs(toNum - fromNum) > 20) start_routine(RunningNum2(fromNum, toNum));
-  else start_routine(RunningNum(fromNum, toNum));
+  if (std::abs(toNum - fromNum) > 20)
+    start_routine(RunningNum2(fromNum, toNum));
+  else
+    start_routine(RunningNum(fromNum, toNum));
 }
 
 bc::Routine Scrpit_Coin::RunningNum(int fromNum, int toNum) {

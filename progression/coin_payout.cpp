@@ -35,7 +35,8 @@ void fly_five_coins(bc::GameObject* panel, const bc::TemplateRef& coin, const bc
   for (int i = 0; i < 5; ++i) {
     bc::GameObject* c = PoolsControll::GetObjectPool(coin);
     if (!c) continue;
-    c->transform().set_position({around.x + bc::random::range(-3.0f, 3.0f), around.y + bc::random::range(-3.0f, 3.0f), 0});
+    c->transform().set_position(
+        {around.x + bc::random::range(-3.0f, 3.0f), around.y + bc::random::range(-3.0f, 3.0f), 0});
     if (auto* jump = c->get_component<CoinJump>()) {
       jump->destxxx = landing;
       jump->OnStartNew();

@@ -85,7 +85,9 @@ void controllDaily::contollSelect(int map) {
   if (map >= 0 && map < days) set_text(txtcoin, "+" + std::to_string(coinday[map]));
 }
 
-int controllDaily::reward_today() const { return Mapmo >= 0 && Mapmo < static_cast<int>(coinday.size()) ? coinday[Mapmo] : 0; }
+int controllDaily::reward_today() const {
+  return Mapmo >= 0 && Mapmo < static_cast<int>(coinday.size()) ? coinday[Mapmo] : 0;
+}
 
 void controllDaily::disable_day_buttons() {
   for (auto& b : buttonclick)

@@ -10,11 +10,12 @@ namespace {
 constexpr int kPreviewOffset = -1;
 }  // namespace
 
-controll_shopCar::controll_shopCar() : shop_list(PrefKeys::Save_Car_okBuy, PrefKeys::Save_Car_True, PrefKeys::Save_CarPlay) {
+controll_shopCar::controll_shopCar()
+    : shop_list(PrefKeys::Save_Car_okBuy, PrefKeys::Save_Car_True, PrefKeys::Save_CarPlay) {
   // The shop's names are the content's, but for the rider alone, whose entry is left blank.
   namecharall.assign(kVehicleNames.begin(), kVehicleNames.end());
   namecharall[0] = " ";
-  Coincharall = {0,    12000, 1500,  70000, 3000,  2500,  14000, 5000, 1000,  2000, 6000,
+  Coincharall = {0,    12000, 1500,  70000, 3000,  2500,  14000, 5000,  1000, 2000, 6000,
                  3500, 16000, 50000, 7000,  20000, 35000, 25000, 30000, 4000, 8000, 10000};
 }
 

@@ -11,11 +11,13 @@
 #include "progression/pref_keys.h"
 #include "services/BridgeController.h"
 
-controll_shopmap::controll_shopmap() : shop_list(PrefKeys::Save_Map_okBuy, PrefKeys::Save_Map_True, PrefKeys::Save_MapPlay) {
-  namecharall = {"Simple Stairs", "High Construct", "Slice Down", "Obstacles", "Mountain Area", "Cliff",
-                 "The Wall",      "High Tree",      "Cave",       "Rolling",   "Balloon",       "Saws Wall",
+controll_shopmap::controll_shopmap()
+    : shop_list(PrefKeys::Save_Map_okBuy, PrefKeys::Save_Map_True, PrefKeys::Save_MapPlay) {
+  namecharall = {"Simple Stairs", "High Construct", "Slice Down", "Obstacles",  "Mountain Area", "Cliff",
+                 "The Wall",      "High Tree",      "Cave",       "Rolling",    "Balloon",       "Saws Wall",
                  "Death X",       "Bridge Down",    "Propellers", "Hole Slice", "Map 16"};
-  Coincharall = {0, 1000, 3000, 5000, 30000, 10000, 20000, 60000, 50000, 15000, 25000, 40000, 100000, 70000, 80000, 120000, 0};
+  Coincharall = {0,     1000,  3000,  5000,   30000, 10000, 20000,  60000, 50000,
+                 15000, 25000, 40000, 100000, 70000, 80000, 120000, 0};
 }
 
 std::string controll_shopmap::too_dear_message(int price) {
@@ -94,4 +96,6 @@ void controll_shopmap::xxx() {
   addeffct1111CoinShop(1, coinff);
 }
 
-void controll_shopmap::addeffct1111CoinShop(float seconds, int coinx) { start_routine(pay_after(seconds, coinx, objBlack)); }
+void controll_shopmap::addeffct1111CoinShop(float seconds, int coinx) {
+  start_routine(pay_after(seconds, coinx, objBlack));
+}

@@ -6,8 +6,10 @@
 void menu_escape::update() {
   // The gamepad's Start is Escape; its B closes an open panel too (with none open, B is a
   // control of its own: JUMP! in a run).
-  if (bc::Input::key_pressed(bc::Key::Escape) || bc::Input::pad_pressed(bc::PadButton::Start)) back();
-  else if (bc::Input::pad_pressed(bc::PadButton::B) && panel_open()) back();
+  if (bc::Input::key_pressed(bc::Key::Escape) || bc::Input::pad_pressed(bc::PadButton::Start))
+    back();
+  else if (bc::Input::pad_pressed(bc::PadButton::B) && panel_open())
+    back();
 }
 
 bool menu_escape::panel_open() const {

@@ -42,9 +42,9 @@ struct PrefKeys {
   static constexpr std::string_view CoinPending = "CoinPending";
 
   // Stems of indexed keys.
-  static constexpr std::string_view Save_bestScore = "Save_bestScore";  // + map
-  static constexpr std::string_view Save_Car_okBuy = "Save_Car_okBuy";  // + vehicle
-  static constexpr std::string_view Save_Car_True = "Save_Car_True";    // + vehicle
+  static constexpr std::string_view Save_bestScore = "Save_bestScore";    // + map
+  static constexpr std::string_view Save_Car_okBuy = "Save_Car_okBuy";    // + vehicle
+  static constexpr std::string_view Save_Car_True = "Save_Car_True";      // + vehicle
   static constexpr std::string_view Save_Char_okBuy = "Save_Char_okBuy";  // + rider
   static constexpr std::string_view Save_Char_True = "Save_Char_True";    // + rider
   static constexpr std::string_view Save_Item_okBuy = "Save_Item_okBuy";  // + hazard item
@@ -67,7 +67,7 @@ using PrefDefault = std::variant<NoPrefDefault, int, float>;
 struct PrefKeyInfo {
   std::string_view name;  // the key, or the stem of an indexed key
   PrefType type;
-  int index_count;        // 0 for a plain key; else the key exists for indices 0..index_count-1
+  int index_count;  // 0 for a plain key; else the key exists for indices 0..index_count-1
   PrefDefault default_value;
   std::string_view meaning;
 };

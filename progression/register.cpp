@@ -150,7 +150,10 @@ void register_progression_types() {
       .field("xxMap", &scrpit_eventAnim::xxMap)
       .field("boolx", &scrpit_eventAnim::boolx)
       .method("checkevent", &scrpit_eventAnim::checkevent);
-  bc::types().add<scrpit_loading>("scrpit_loading").field("obj", &scrpit_loading::obj).method("okgame", &scrpit_loading::okgame);
+  bc::types()
+      .add<scrpit_loading>("scrpit_loading")
+      .field("obj", &scrpit_loading::obj)
+      .method("okgame", &scrpit_loading::okgame);
   bc::types()
       .add<menu_escape>("menu_escape")
       .field("panels", &menu_escape::panels)

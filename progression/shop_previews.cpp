@@ -54,7 +54,8 @@ void shop_previews::awake() {
 bc::GameObject* shop_previews::vehicle_with_rider(int vehicle, int rider) {
   bc::GameObject* group = world().create_object("Vehicle" + std::to_string(vehicle));
   group->transform().set_parent(&store_->transform());
-  if (vehicle > 0) world().instantiate(tpl("templates/vehicles/vehicle" + std::to_string(vehicle)), &group->transform());
+  if (vehicle > 0)
+    world().instantiate(tpl("templates/vehicles/vehicle" + std::to_string(vehicle)), &group->transform());
   bc::GameObject* r = world().instantiate(tpl("templates/riders/rider" + std::to_string(rider)), &group->transform());
   pose(r, vehicle);
   return group;

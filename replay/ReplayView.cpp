@@ -32,10 +32,10 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kEdgeBand = 12;        // pixels at each screen edge that pan the free camera
+constexpr float kEdgeBand = 12;  // pixels at each screen edge that pan the free camera
 constexpr float kPanScreensPerSecond = 0.6f;
 constexpr float kMinViewSize = 1.5f, kMaxViewSize = 60;
-constexpr int kVcamPriority = 1000;    // above every camera of the scenes
+constexpr int kVcamPriority = 1000;  // above every camera of the scenes
 constexpr const char* kCanvasName = "ReplayCanvas";
 
 json rect(std::array<float, 2> anchor, std::array<float, 2> pos, std::array<float, 2> size) {
@@ -47,8 +47,14 @@ json label(const std::string& name, std::array<float, 2> anchor, std::array<floa
   return {{"name", name},
           {"components",
            {rect(anchor, pos, size),
-            {{"type", "Text"}, {"text", value}, {"font_size", font}, {"color", "#FFFFFF"}, {"alignment", align},
-             {"bold", true}, {"raycast_target", false}, {"shadow", "#00000099"}}}}};
+            {{"type", "Text"},
+             {"text", value},
+             {"font_size", font},
+             {"color", "#FFFFFF"},
+             {"alignment", align},
+             {"bold", true},
+             {"raycast_target", false},
+             {"shadow", "#00000099"}}}}};
 }
 
 json button(const std::string& name, std::array<float, 2> pos, std::array<float, 2> size, const std::string& text,
@@ -73,8 +79,13 @@ json ui_description() {
         {{{"name", "Fill"},
           {"components",
            {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
-            {{"type", "Image"}, {"shape", "rounded_rect"}, {"corner_radius", 17}, {"color", "#FF5A3C"},
-             {"fill_method", "horizontal"}, {"fill_amount", 0}, {"raycast_target", false}}}}}}}});
+            {{"type", "Image"},
+             {"shape", "rounded_rect"},
+             {"corner_radius", 17},
+             {"color", "#FF5A3C"},
+             {"fill_method", "horizontal"},
+             {"fill_amount", 0},
+             {"raycast_target", false}}}}}}}});
   const float y = 70;
   bar_children.push_back(button("Back1", {-820, y}, {110, 90}, "|<"));
   bar_children.push_back(button("Play", {-680, y}, {150, 90}, "PAUSE", "#3CC46B"));
@@ -89,41 +100,51 @@ json ui_description() {
   bar_children.push_back(button("Export", {720, y}, {170, 90}, "EXPORT", "#2D6A3E"));
   bar_children.push_back(button("Back", {870, y}, {100, 90}, "X", "#FF5A3C"));
 
-  json exportbar = {
-      {"name", "ExportBar"},
-      {"active", false},
-      {"components",
-       {rect({0.5f, 1}, {0, -150}, {700, 30}),
-        {{"type", "Image"}, {"shape", "rounded_rect"}, {"corner_radius", 15}, {"color", "#00000080"},
-         {"raycast_target", false}}}},
-      {"children",
-       {{{"name", "Fill"},
-         {"components",
-          {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
-           {{"type", "Image"}, {"shape", "rounded_rect"}, {"corner_radius", 15}, {"color", "#3CC46B"},
-            {"fill_method", "horizontal"}, {"fill_amount", 0}, {"raycast_target", false}}}}}}}};
+  json exportbar = {{"name", "ExportBar"},
+                    {"active", false},
+                    {"components",
+                     {rect({0.5f, 1}, {0, -150}, {700, 30}),
+                      {{"type", "Image"},
+                       {"shape", "rounded_rect"},
+                       {"corner_radius", 15},
+                       {"color", "#00000080"},
+                       {"raycast_target", false}}}},
+                    {"children",
+                     {{{"name", "Fill"},
+                       {"components",
+                        {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
+                         {{"type", "Image"},
+                          {"shape", "rounded_rect"},
+                          {"corner_radius", 15},
+                          {"color", "#3CC46B"},
+                          {"fill_method", "horizontal"},
+                          {"fill_amount", 0},
+                          {"raycast_target", false}}}}}}}};
 
-  json root = {
-      {"name", kCanvasName},
-      {"components",
-       {{{"type", "Canvas"}, {"reference_resolution", {1920, 1080}}, {"match", 1.0}, {"sort_order", 500}},
-        {{"type", "UIBlocker"}}}},
-      {"children",
-       {label("Score", {0, 1}, {260, -45}, {480, 50}, "SCORE 0", 32, "middle_left"),
-        label("Time", {0, 1}, {260, -90}, {480, 40}, "0.0 / 0.0 s", 26, "middle_left"),
-        label("Title", {1, 1}, {-200, -45}, {360, 50}, "REPLAY", 36, "middle_right"),
-        label("CameraMode", {1, 1}, {-200, -90}, {360, 40}, "RUN CAMERA", 26, "middle_right"),
-        label("Message", {0.5f, 1}, {0, -100}, {1100, 50}, "", 28),
-        exportbar,
-        // The menu keys belong to the view while it is up: an empty scope, shown last, keeps the
-        // arrows, Enter and the shortcuts from reaching the panels underneath.
-        {{"name", "Keys"}, {"components", {{{"type", "FocusScope"}}}}},
-        {{"name", "Bar"},
-         {"components",
-          {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 0}}, {"pivot", {0.5, 0}},
-            {"position", {0, 0}}, {"size", {0, 220}}},
-           {{"type", "Image"}, {"color", "#10141CB0"}}}},
-         {"children", bar_children}}}}};
+  json root = {{"name", kCanvasName},
+               {"components",
+                {{{"type", "Canvas"}, {"reference_resolution", {1920, 1080}}, {"match", 1.0}, {"sort_order", 500}},
+                 {{"type", "UIBlocker"}}}},
+               {"children",
+                {label("Score", {0, 1}, {260, -45}, {480, 50}, "SCORE 0", 32, "middle_left"),
+                 label("Time", {0, 1}, {260, -90}, {480, 40}, "0.0 / 0.0 s", 26, "middle_left"),
+                 label("Title", {1, 1}, {-200, -45}, {360, 50}, "REPLAY", 36, "middle_right"),
+                 label("CameraMode", {1, 1}, {-200, -90}, {360, 40}, "RUN CAMERA", 26, "middle_right"),
+                 label("Message", {0.5f, 1}, {0, -100}, {1100, 50}, "", 28),
+                 exportbar,
+                 // The menu keys belong to the view while it is up: an empty scope, shown last, keeps the
+                 // arrows, Enter and the shortcuts from reaching the panels underneath.
+                 {{"name", "Keys"}, {"components", {{{"type", "FocusScope"}}}}},
+                 {{"name", "Bar"},
+                  {"components",
+                   {{{"type", "UIRect"},
+                     {"anchor_min", {0, 0}},
+                     {"anchor_max", {1, 0}},
+                     {"pivot", {0.5, 0}},
+                     {"position", {0, 0}},
+                     {"size", {0, 220}}},
+                    {{"type", "Image"}, {"color", "#10141CB0"}}}},
+                  {"children", bar_children}}}}};
   return {{"objects", {root}}};
 }
 
@@ -269,8 +290,10 @@ void ReplayView::close() {
   auto done = std::move(on_close_);
   w.destroy(&game_object());
   bc::log::info("replay: view closed");
-  if (done) done();
-  else w.load_scene("home");
+  if (done)
+    done();
+  else
+    w.load_scene("home");
 }
 
 void ReplayView::on_destroy() {
@@ -289,7 +312,8 @@ size_t ReplayView::sample() const { return replay_ ? replay_->sample_at(time_) :
 void ReplayView::step(int direction) {
   playing_ = false;
   size_t i = sample();
-  if (direction > 0 && i + 1 < replay_->sample_count()) ++i;
+  if (direction > 0 && i + 1 < replay_->sample_count())
+    ++i;
   else if (direction < 0 && i > 0) {
     // Between two samples "back" lands on the earlier one first.
     if (time_ * 1e6 <= replay_->sample_time_us[i] + 50.0) --i;
@@ -299,7 +323,9 @@ void ReplayView::step(int direction) {
 
 void ReplayView::set_speed_index(int i) { speed_index_ = std::clamp(i, 0, static_cast<int>(kSpeeds.size()) - 1); }
 
-void ReplayView::scrub_to(float fraction) { seek(static_cast<double>(std::clamp(fraction, 0.0f, 1.0f)) * replay_->duration()); }
+void ReplayView::scrub_to(float fraction) {
+  seek(static_cast<double>(std::clamp(fraction, 0.0f, 1.0f)) * replay_->duration());
+}
 
 void ReplayView::seek(double seconds) { time_ = std::clamp(seconds, 0.0, replay_->duration()); }
 
@@ -449,7 +475,9 @@ void ReplayView::refresh_ui() {
   if (bc::Text* t = play_text_.get()) t->text = playing_ ? "PAUSE" : "PLAY";
   if (bc::Text* t = message_text_.get()) t->text = message_;
   if (bc::Text* t = camera_text_.get())
-    t->text = camera_ == CameraMode::Run ? "RUN CAMERA" : camera_ == CameraMode::Follow ? "FOLLOW CAMERA" : "FREE CAMERA";
+    t->text = camera_ == CameraMode::Run      ? "RUN CAMERA"
+              : camera_ == CameraMode::Follow ? "FOLLOW CAMERA"
+                                              : "FREE CAMERA";
   if (bc::Image* f = bar_fill_.get())
     f->fill_amount = replay_->duration() > 0 ? static_cast<float>(time_ / replay_->duration()) : 1.0f;
 }
@@ -460,8 +488,10 @@ void ReplayView::update() {
   handle_keys();
   if (!stage_) return;  // Escape closed it
   handle_scrub();
-  if (camera_ == CameraMode::Free) handle_free_camera(dt);
-  else last_pointer_ = bc::Input::pointer_position();
+  if (camera_ == CameraMode::Free)
+    handle_free_camera(dt);
+  else
+    last_pointer_ = bc::Input::pointer_position();
 
   // The first frame shows the first sample; then the playhead moves by this frame's time.
   if (!first_frame_ && playing_ && !scrubbing_) {
@@ -475,8 +505,10 @@ void ReplayView::update() {
   stage_->show(time_);
   const size_t now = stage_->sample();
   if (playing_ && speed_index_ == kNormalSpeed) {
-    if (last_sample_ == static_cast<size_t>(-1)) play_sounds(0, now);
-    else if (now > last_sample_) play_sounds(last_sample_ + 1, now);
+    if (last_sample_ == static_cast<size_t>(-1))
+      play_sounds(0, now);
+    else if (now > last_sample_)
+      play_sounds(last_sample_ + 1, now);
   }
   last_sample_ = now;
   place_camera(dt);

@@ -66,8 +66,10 @@ std::vector<Entry> list() {
   for (const auto& e : std::filesystem::directory_iterator(folder(), ec)) {
     if (e.path().extension() != bc::replay::kFileExtension) continue;
     std::string error;
-    if (auto h = bc::replay::peek_header(e.path(), error)) out.push_back({e.path(), *h});
-    else bc::log::info("replay: ", error);
+    if (auto h = bc::replay::peek_header(e.path(), error))
+      out.push_back({e.path(), *h});
+    else
+      bc::log::info("replay: ", error);
   }
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
     return a.header.date != b.header.date ? a.header.date > b.header.date : a.file > b.file;

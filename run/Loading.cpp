@@ -41,4 +41,3 @@ std::string Loading::GetResultByIDCar_Point(int id) const {
   const saveJsonPoint* r = first_of(id);
   return r ? r->int_PointCar : std::string();
 }
-

@@ -32,4 +32,3 @@ class Loading : public bc::Component {
  private:
   [[nodiscard]] const saveJsonPoint* first_of(int id) const;
 };
-

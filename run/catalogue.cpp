@@ -54,8 +54,8 @@ std::vector<std::string> check_catalogue(const std::vector<saveJsonPoint>& recor
   for (int c = 0; c < kVehicleCount; ++c) {
     int need = kHighestMount[static_cast<size_t>(c)] + 1;
     if (count[static_cast<size_t>(c)] < need)
-      faults.push_back(bc::log::concat("vehicle ", c, " has ", count[static_cast<size_t>(c)],
-                                       " records, needs ", need, " (mount positions 0 to ", need - 1, ")"));
+      faults.push_back(bc::log::concat("vehicle ", c, " has ", count[static_cast<size_t>(c)], " records, needs ", need,
+                                       " (mount positions 0 to ", need - 1, ")"));
   }
   return faults;
 }

@@ -36,10 +36,9 @@ struct savedClass {
 
 template <>
 struct bc::RecordFields<saveJsonPoint> {
-  static constexpr auto fields =
-      std::make_tuple(bc::field("IDCar", &saveJsonPoint::IDCar), bc::field("SLPoint", &saveJsonPoint::SLPoint),
-                      bc::field("int_Point", &saveJsonPoint::int_Point),
-                      bc::field("int_PointCar", &saveJsonPoint::int_PointCar));
+  static constexpr auto fields = std::make_tuple(
+      bc::field("IDCar", &saveJsonPoint::IDCar), bc::field("SLPoint", &saveJsonPoint::SLPoint),
+      bc::field("int_Point", &saveJsonPoint::int_Point), bc::field("int_PointCar", &saveJsonPoint::int_PointCar));
 };
 template <>
 struct bc::RecordFields<lstClass> {

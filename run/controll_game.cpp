@@ -101,8 +101,8 @@ void controll_game::start() {
   if (bc::GameObject* box = world().find("box Map")) {
     camera_link::confine(cameraGame.get(), *box);
     remember_map_bounds(*box);
-  }
-  else bc::log::error("controll_game: the map has no object \"box Map\" to confine the camera");
+  } else
+    bc::log::error("controll_game: the map has no object \"box Map\" to confine the camera");
 
   if (scrpit_position* holder = objPosition.get()) positioncar = holder->positionold;
   if (static_cast<int>(positioncar.size()) <= intCar || !positioncar[static_cast<size_t>(intCar)]) {
@@ -118,7 +118,8 @@ void controll_game::start() {
   invoke("loadingdsds", 0.1f);
   ddasd();
   if (Loading* holder = Loading::instance.get()) holder->checkshowMap = true;
-  bc::log::info("run: vehicle ", intCar, ", rider ", intChar, ", map ", map, controll_home::checkrdmap ? " (random)" : "");
+  bc::log::info("run: vehicle ", intCar, ", rider ", intChar, ", map ", map,
+                controll_home::checkrdmap ? " (random)" : "");
 }
 
 void controll_game::warm_pools() {
@@ -147,7 +148,8 @@ void controll_game::addchar() {
     return;
   }
   anchor->transform().set_local_position(marker->transform().local_position());
-  bc::GameObject* rider = world().instantiate(obj_nhanvat[static_cast<size_t>(intChar)], bc::Vec3{}, bc::Quat::identity());
+  bc::GameObject* rider =
+      world().instantiate(obj_nhanvat[static_cast<size_t>(intChar)], bc::Vec3{}, bc::Quat::identity());
   if (!rider) return;
   rider->transform().set_parent(&anchor->transform());
   rider->transform().set_local_position({});
@@ -175,15 +177,19 @@ void controll_game::addposition() {
 }
 
 void controll_game::addcar() {
-  bc::GameObject* marker = intCar < static_cast<int>(positioncar.size()) ? positioncar[static_cast<size_t>(intCar)].get() : nullptr;
+  bc::GameObject* marker =
+      intCar < static_cast<int>(positioncar.size()) ? positioncar[static_cast<size_t>(intCar)].get() : nullptr;
   if (intCar > 0 && marker) {
     if (objCar) world().destroy(objCar.get());
     size_t entry = static_cast<size_t>(intCar - 1);
-    if (entry < obj_car.size()) objCar = world().instantiate(obj_car[entry], marker->transform().position(), bc::Quat::identity());
-    else bc::log::error("controll_game: no vehicle template for vehicle ", intCar);
+    if (entry < obj_car.size())
+      objCar = world().instantiate(obj_car[entry], marker->transform().position(), bc::Quat::identity());
+    else
+      bc::log::error("controll_game: no vehicle template for vehicle ", intCar);
   }
   PointPosition = 0;
-  if (objchar && marker && objCharNewposition) objCharNewposition->transform().set_position(marker->transform().position());
+  if (objchar && marker && objCharNewposition)
+    objCharNewposition->transform().set_position(marker->transform().position());
   play_pose_state();
 }
 
@@ -210,8 +216,10 @@ void controll_game::ClickVitri(int a) {
   for (int id : hinge_part_ids())
     if (bc::GameObject* p = part(id)) seat::release(*p);
   int highest = intcarx[static_cast<size_t>(intCar)];
-  if (a != 0) PointPosition = PointPosition <= 0 ? highest : PointPosition - 1;
-  else PointPosition = PointPosition >= highest ? 0 : PointPosition + 1;
+  if (a != 0)
+    PointPosition = PointPosition <= 0 ? highest : PointPosition - 1;
+  else
+    PointPosition = PointPosition >= highest ? 0 : PointPosition + 1;
   play_pose_state();
   addPointFore(PointPosition);
   if (intCar != 0) invoke("addHingeJoint", 0.1f);
@@ -281,8 +289,10 @@ void controll_game::watch_for_endless_run() {
     const bool left_map = has_map_bounds_ && (p.x < map_min_.x || p.x > map_max_.x || p.y < map_min_.y);
     if (!left_map && live_seconds_ < kLongestRunSeconds) return;
     endless_noticed_ = true;
-    if (left_map) bc::log::info("run: the rider left the map; counting down");
-    else bc::log::info("run: still moving after ", kLongestRunSeconds, " s; counting down");
+    if (left_map)
+      bc::log::info("run: the rider left the map; counting down");
+    else
+      bc::log::info("run: still moving after ", kLongestRunSeconds, " s; counting down");
     start_routine(end_endless_run(2.2f));
   }
   // Shown without the resting flag of the rider's root, so moving on does not hide it for good.

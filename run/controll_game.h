@@ -32,7 +32,8 @@ class controll_game : public bc::Component {
   std::vector<bc::Ref<bc::GameObject>> objAll;  // the 10 interface slots
   bc::Ref<bc::VirtualCamera> cameraGame;
   bc::Ref<scrpit_Camera> camx;
-  std::vector<bc::TemplateRef> effall;       // effects by entry: 0 saw, 1 bullet/bomb, 2 part off, 3 light, 4 wheels, 5 impact
+  std::vector<bc::TemplateRef>
+      effall;  // effects by entry: 0 saw, 1 bullet/bomb, 2 part off, 3 light, 4 wheels, 5 impact
   std::vector<bc::TemplateRef> obj_nhanvat;  // riders 0..9
   std::vector<bc::TemplateRef> obj_car;      // entry k: vehicle k + 1
   bc::Ref<bc::GameObject> objCharNewposition;
@@ -160,7 +161,8 @@ class controll_game : public bc::Component {
   void push_points(int total_x, int total_y, float scale);
   void play_pose_state();
   [[nodiscard]] bc::GameObject* rider_first_child() const;
-  /// Pays coins through the wallet, or straight into the store when the wallet is gone; `still_owed` is what the run owes after this payment.
+  /// Pays coins through the wallet, or straight into the store when the wallet is gone; `still_owed` is what the run
+  /// owes after this payment.
   static void pay(int coins, int still_owed);
   /// Starts the countdown for a run that cannot come to rest: the rider has left the map, or the
   /// run has been live for kLongestRunSeconds (stuck on a turning rotor, sliding for ever).

@@ -64,8 +64,9 @@ void controll_game::showEndgame() {
   pending_coins_ += coins;
   // On disk before the line that says the run ended: a kill from here on cannot lose the coins.
   Scrpit_Coin::store_owed(pending_coins_);
-  bc::log::info("run: ended with score ", scoreInGame, " (damage ", scoreDame, ", air ", scoreBay, ", flips ", scoreQuay,
-                ", bones ", scoreVoXUong, ", wrecks ", scorexevo, "), best ", best, ", paying ", coins, " coins");
+  bc::log::info("run: ended with score ", scoreInGame, " (damage ", scoreDame, ", air ", scoreBay, ", flips ",
+                scoreQuay, ", bones ", scoreVoXUong, ", wrecks ", scorexevo, "), best ", best, ", paying ", coins,
+                " coins");
   bc::Time::set_time_scale(0);
   if (objEndGame) objEndGame->set_active(true);
   if (controll_QCCheo* promo = controll_QCCheo::instance.get()) promo->showiconBanner();

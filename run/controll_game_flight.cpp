@@ -54,8 +54,10 @@ void controll_game::addjump() {
 }
 
 void controll_game::abccheckJoint() {
-  if (sttcheck >= static_cast<int>(PointCharHinge.size()) - 1) set_slot(8, false);
-  else ++sttcheck;
+  if (sttcheck >= static_cast<int>(PointCharHinge.size()) - 1)
+    set_slot(8, false);
+  else
+    ++sttcheck;
 }
 
 void controll_game::fixUseSpring() {

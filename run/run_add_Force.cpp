@@ -14,11 +14,15 @@ float run_add_Force::launch_strength(float level) { return std::sqrt(std::max(0.
 
 void run_add_Force::gauge_step(float& level, bool& falling) {
   if (falling) {
-    if (level > 0) level -= 0.04f;
-    else falling = false;
+    if (level > 0)
+      level -= 0.04f;
+    else
+      falling = false;
   } else {
-    if (level < 1) level += 0.04f;
-    else falling = true;
+    if (level < 1)
+      level += 0.04f;
+    else
+      falling = true;
   }
 }
 
@@ -26,9 +30,10 @@ void run_add_Force::update() {
   controll_game* run = controll_game::instance.get();
   if (!run) return;
   // The finger, Space or the gamepad's A hold the gauge; letting go of it launches.
-  const bool held = bc::Input::pointer_held() || bc::Input::key_held(bc::Key::Space) || bc::Input::pad_held(bc::PadButton::A);
-  const bool let_go =
-      bc::Input::pointer_released() || bc::Input::key_released(bc::Key::Space) || bc::Input::pad_released(bc::PadButton::A);
+  const bool held =
+      bc::Input::pointer_held() || bc::Input::key_held(bc::Key::Space) || bc::Input::pad_held(bc::PadButton::A);
+  const bool let_go = bc::Input::pointer_released() || bc::Input::key_released(bc::Key::Space) ||
+                      bc::Input::pad_released(bc::PadButton::A);
   if (held && run->check_addforeX && !No_replay) {
     gauge_step(run_timeFore, checkaddForce);
     if (image_) image_->fill_amount = run_timeFore;

@@ -9,7 +9,7 @@ class Image;
 
 class run_add_Force : public bc::Component {
  public:
-  float run_timeFore = 0;     // level, 0..1, shown as the image's fill
+  float run_timeFore = 0;      // level, 0..1, shown as the image's fill
   bool checkaddForce = false;  // set: falling
   bool No_replay = false;      // launched: dead for the rest of the scene
 

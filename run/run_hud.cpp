@@ -16,7 +16,8 @@ void pose_caption::update() {
   controll_game* run = controll_game::instance.get();
   bc::Text* t = label.get();
   if (!run || !t) return;
-  const int count = run->intCar >= 0 && run->intCar < kVehicleCount ? run->intcarx[static_cast<size_t>(run->intCar)] + 1 : 1;
+  const int count =
+      run->intCar >= 0 && run->intCar < kVehicleCount ? run->intcarx[static_cast<size_t>(run->intCar)] + 1 : 1;
   t->text = "POSE " + std::to_string(run->PointPosition + 1) + "/" + std::to_string(count);
 }
 

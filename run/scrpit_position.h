@@ -10,7 +10,7 @@ class scrpit_position : public bc::Component {
   /// The scene's holder; a second one destroys its own object.
   static inline bc::Ref<scrpit_position> instance;
 
-  std::vector<bc::Ref<bc::GameObject>> positionold;  // start markers, entry = vehicle number
+  std::vector<bc::Ref<bc::GameObject>> positionold;   // start markers, entry = vehicle number
   std::vector<bc::Ref<bc::GameObject>> objClickItem;  // item slots
   std::vector<bc::Ref<bc::GameObject>> objItem;       // item holders, one per slot
 

@@ -32,7 +32,9 @@ void AdmobController::Flags::on_main(std::function<void()> f) {
   main_thread.push_back(std::move(f));
 }
 
-float AdmobController::TimeShowAdDefault() { return bc::PrefStore::instance().get_float(PrefKeys::TimeShowAdDefault, 45.0f); }
+float AdmobController::TimeShowAdDefault() {
+  return bc::PrefStore::instance().get_float(PrefKeys::TimeShowAdDefault, 45.0f);
+}
 int AdmobController::OpenAdsOnAwake() { return bc::PrefStore::instance().get_int(PrefKeys::OpenAdsOnAwake, 0); }
 double AdmobController::now() { return bc::Time::time(); }
 
@@ -91,7 +93,8 @@ void AdmobController::update() {
   if (p && p->needs_internet() && bc::net::internet_reachability() == bc::net::Reachability::NotReachable) return;
   Flags& f = *flags_;
   if (f.interstitialFailedToLoad.exchange(false)) invoke("LoadInterstitial", retry_delay(f.currentRetryInterstitial));
-  if (f.rewardedVideoFailedToLoad.exchange(false)) invoke("LoadRewardedVideo", retry_delay(f.currentRetryRewardedVideo));
+  if (f.rewardedVideoFailedToLoad.exchange(false))
+    invoke("LoadRewardedVideo", retry_delay(f.currentRetryRewardedVideo));
   if (f.isinterstitialclosed.exchange(false) && onIntersitialClose) onIntersitialClose();
   if (f.isrewardclose.exchange(false)) {
     if (f.isrewardcompleted.exchange(false)) {
@@ -262,7 +265,8 @@ bool AdmobController::BridgeSide::ShowIntersitial(Zelvat::Bridge::Callback on_cl
   return c_.ShowIntersitial(as_function(std::move(on_closed)));
 }
 
-bool AdmobController::BridgeSide::ShowRewarded(Zelvat::Bridge::Callback on_rewarded, Zelvat::Bridge::Callback on_closed) {
+bool AdmobController::BridgeSide::ShowRewarded(Zelvat::Bridge::Callback on_rewarded,
+                                               Zelvat::Bridge::Callback on_closed) {
   return c_.ShowRewarded(as_function(std::move(on_rewarded)), as_function(std::move(on_closed)));
 }
 

@@ -21,8 +21,7 @@ class Callback {
   Callback() = default;
   /// One listener; implicit so that a lambda can be passed where a callback is expected.
   template <class F>
-    requires std::is_invocable_v<F&>
-  Callback(F listener) {  // NOLINT(google-explicit-constructor)
+  requires std::is_invocable_v<F&> Callback(F listener) {  // NOLINT(google-explicit-constructor)
     add(std::function<void()>(std::move(listener)));
   }
 

@@ -91,7 +91,8 @@ std::string CrossPromotionController::GetVideoURL() {
   videoURL = videoURLList[indexVideoOnList];
   const auto i = static_cast<size_t>(indexVideoOnList);
   // A package list shorter than the video list has no store page for this video.
-  if (!AndroidAppPackageList.empty()) AndroidAppPackage = i < AndroidAppPackageList.size() ? AndroidAppPackageList[i] : "";
+  if (!AndroidAppPackageList.empty())
+    AndroidAppPackage = i < AndroidAppPackageList.size() ? AndroidAppPackageList[i] : "";
   if (!IOSAppIdList.empty()) IOSAppID = i < IOSAppIdList.size() ? IOSAppIdList[i] : "";
   return videoURL;
 }
@@ -107,8 +108,8 @@ bc::Routine CrossPromotionController::loadFileFromURL(std::string url, std::size
   co_await bc::wait_until([pending] { return pending->done(); });
   const bc::net::HttpResponse& r = t->response();
   if (!r.ok())
-    bc::log::info("cross promotion: download of ", url, " failed: ",
-                  r.error == bc::net::HttpError::None ? "HTTP " + std::to_string(r.status) : r.error_text);
+    bc::log::info("cross promotion: download of ", url,
+                  " failed: ", r.error == bc::net::HttpError::None ? "HTTP " + std::to_string(r.status) : r.error_text);
   callback(r.body, r.ok());
 }
 
@@ -120,8 +121,10 @@ void CrossPromotionController::GetImage(const std::string& url, std::function<vo
   start_routine(loadFileFromURL(url, kImageCap, [name, url, callback](const std::string& body, bool ok) {
     if (ok) {
       std::string error;
-      if (auto px = bc::runtime_images::decode(body, {}, &error)) bc::runtime_images::put(name, std::move(*px));
-      else bc::log::error("cross promotion: the image of ", url, " is refused: ", error);
+      if (auto px = bc::runtime_images::decode(body, {}, &error))
+        bc::runtime_images::put(name, std::move(*px));
+      else
+        bc::log::error("cross promotion: the image of ", url, " is refused: ", error);
     }
     if (callback) callback(name);
   }));
@@ -142,7 +145,8 @@ std::optional<std::string> CrossPromotionController::cache_name(std::string_view
   if (auto slash = tail.find_last_of("/\\"); slash != std::string_view::npos) tail = tail.substr(slash + 1);
   std::string name;
   for (char ch : tail)
-    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '_')
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' ||
+        ch == '_')
       name += ch;
   if (name.empty() || name.find_first_not_of('.') == std::string::npos) return std::nullopt;
   return name;
@@ -177,8 +181,10 @@ std::string CrossPromotionController::store_link() const {
   while (!base.empty() && base.back() == '/') base.pop_back();
   std::string id;
   for (char ch : AndroidAppPackage) {
-    const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_';
-    if (plain) id += ch;
+    const bool plain =
+        (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_';
+    if (plain)
+      id += ch;
     else {
       char buf[4];
       std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(ch));

@@ -69,7 +69,8 @@ class CrossPromotionController : public bc::Component {
   [[nodiscard]] static std::optional<std::string> cache_name(std::string_view url);
 
  private:
-  bc::Routine loadFileFromURL(std::string url, std::size_t max_bytes, std::function<void(const std::string& body, bool ok)> callback);
+  bc::Routine loadFileFromURL(std::string url, std::size_t max_bytes,
+                              std::function<void(const std::string& body, bool ok)> callback);
   int images_made_ = 0;
 };
 

@@ -16,7 +16,8 @@ bc::sdk::Social* social() { return bc::sdk::services().social.get(); }
 int best_score() {
   int best = 0;
   for (int map = 0; map < kMapCount; ++map)
-    best = std::max(best, bc::PrefStore::instance().get_int(std::string(PrefKeys::Save_bestScore) + std::to_string(map), 0));
+    best = std::max(best,
+                    bc::PrefStore::instance().get_int(std::string(PrefKeys::Save_bestScore) + std::to_string(map), 0));
   return best;
 }
 
@@ -25,8 +26,10 @@ int best_score() {
 void FacebookController::awake() {
   bc::sdk::Social* s = social();
   if (!s) return;
-  if (s->is_initialized()) s->activate_app();
-  else s->init();
+  if (s->is_initialized())
+    s->activate_app();
+  else
+    s->init();
 }
 
 void FacebookController::Login() {
@@ -40,8 +43,10 @@ void FacebookController::Login() {
 
 void FacebookController::OnLogin(const bc::sdk::LoginResult&) {
   bc::sdk::Social* s = social();
-  if (s && s->is_logged_in()) bc::log::info(s->user_id());
-  else bc::log::info("Canceled Login");
+  if (s && s->is_logged_in())
+    bc::log::info(s->user_id());
+  else
+    bc::log::info("Canceled Login");
 }
 
 void FacebookController::Share() {
@@ -59,9 +64,12 @@ void FacebookController::Share() {
 }
 
 void FacebookController::OnShare(const bc::sdk::ShareResult& r) {
-  if (r.cancelled || !r.error.empty()) bc::log::info("Share link Error: ", r.error);
-  else if (r.post_id.empty()) bc::log::info("Share succeed");
-  else bc::log::info(r.post_id);
+  if (r.cancelled || !r.error.empty())
+    bc::log::info("Share link Error: ", r.error);
+  else if (r.post_id.empty())
+    bc::log::info("Share succeed");
+  else
+    bc::log::info(r.post_id);
 }
 
 }  // namespace ZelvatMobileAds

@@ -39,8 +39,8 @@ bc::Image* fill(bc::GameObject* o, bc::Color c, bc::ImageShape shape = bc::Image
   return img;
 }
 
-bc::Text* label(bc::World& w, const char* name, bc::Transform* parent, bc::Vec2 pos, bc::Vec2 size, const std::string& s,
-                int font, bc::Color c) {
+bc::Text* label(bc::World& w, const char* name, bc::Transform* parent, bc::Vec2 pos, bc::Vec2 size,
+                const std::string& s, int font, bc::Color c) {
   bc::GameObject* o = panel(w, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
   auto* t = o->add_component<bc::Text>();
   t->text = s;
@@ -99,7 +99,8 @@ void HouseAdPanel::build() {
   label(w, "Tag", &frame->transform(), {0, 260}, {1000, 80}, "BONECRASH", 44, {0.6f, 0.7f, 0.85f, 1});
   card_title_ = label(w, "Title", &frame->transform(), {0, 120}, {1000, 120}, "NEW MAP", 96, kGold);
   card_name_ = label(w, "Name", &frame->transform(), {0, -20}, {1000, 100}, "", 72, kWhite);
-  label(w, "Hint", &frame->transform(), {0, -200}, {1000, 80}, "Crash it now in the map shop", 40, {0.8f, 0.85f, 0.95f, 1});
+  label(w, "Hint", &frame->transform(), {0, -200}, {1000, 80}, "Crash it now in the map shop", 40,
+        {0.8f, 0.85f, 0.95f, 1});
   card->set_active(false);
   card_ = card;
 
@@ -113,10 +114,11 @@ void HouseAdPanel::build() {
   bc::GameObject* cart = panel(w, "Cart", &stage->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, -190}, {200, 70});
   fill(cart, {0.85f, 0.25f, 0.2f, 1}, bc::ImageShape::RoundedRect);
   for (float x : {-60.0f, 60.0f})
-    fill(panel(w, "Wheel", &cart->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {60, 60}), {0.15f, 0.15f, 0.18f, 1},
-         bc::ImageShape::Circle);
+    fill(panel(w, "Wheel", &cart->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {60, 60}),
+         {0.15f, 0.15f, 0.18f, 1}, bc::ImageShape::Circle);
   clip_cart_ = cart;
-  fill(panel(w, "Wall", &stage->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {330, -100}, {60, 260}), {0.55f, 0.55f, 0.6f, 1});
+  fill(panel(w, "Wall", &stage->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {330, -100}, {60, 260}),
+       {0.55f, 0.55f, 0.6f, 1});
   bc::GameObject* rider = panel(w, "Rider", &stage->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, -80}, {10, 10});
   fill(panel(w, "Head", &rider->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {56, 56}), {1, 0.8f, 0.45f, 1},
        bc::ImageShape::Circle);
@@ -142,10 +144,11 @@ void HouseAdPanel::build() {
   // The strip spans the top between the frame-rate line (F2) at the top left and the top-right
   // controls (the run's pause button and either scene's coin counter), at any width of the screen.
   constexpr float kLeftInset = 200, kRightInset = 490;
-  bc::GameObject* banner = panel(w, "Banner", rt, {0, 1}, {1, 1}, {(kLeftInset - kRightInset) / 2, -50},
-                                 {-(kLeftInset + kRightInset), 90});
+  bc::GameObject* banner =
+      panel(w, "Banner", rt, {0, 1}, {1, 1}, {(kLeftInset - kRightInset) / 2, -50}, {-(kLeftInset + kRightInset), 90});
   fill(banner, {0.1f, 0.12f, 0.2f, 0.92f});
-  banner_text_ = label(w, "Text", &banner->transform(), {0, 0}, {-20, -10}, "BONECRASH  -  new maps and vehicles in the shop", 36, kGold);
+  banner_text_ = label(w, "Text", &banner->transform(), {0, 0}, {-20, -10},
+                       "BONECRASH  -  new maps and vehicles in the shop", 36, kGold);
   if (auto* r = banner_text_->game_object().get_component<bc::UIRect>()) {
     r->anchor_min = {0, 0};
     r->anchor_max = {1, 1};
@@ -166,7 +169,6 @@ void HouseAdPanel::build() {
   });
   close->set_active(false);
   close_button_ = close;
-
 }
 
 void HouseAdPanel::present(bc::sdk::AdKind kind, std::function<void(bool)> closed) {

@@ -14,7 +14,7 @@
 namespace bc {
 class Text;
 class Button;
-}
+}  // namespace bc
 
 namespace ZelvatMobileAds {
 

@@ -21,9 +21,12 @@ using bc::sdk::TaskEnd;
 /// The fetch completion; may run on a worker thread, so it touches only the inbox and the log.
 void on_fetch_done(bc::sdk::RemoteConfig& rc, const std::shared_ptr<ServiceController::Inbox>& inbox,
                    const std::string& key, TaskEnd end) {
-  if (end == TaskEnd::Canceled) bc::log::info("Fetch canceled.");
-  else if (end == TaskEnd::Faulted) bc::log::info("Fetch encountered an error.");
-  else bc::log::info("Fetch completed successfully!");
+  if (end == TaskEnd::Canceled)
+    bc::log::info("Fetch canceled.");
+  else if (end == TaskEnd::Faulted)
+    bc::log::info("Fetch encountered an error.");
+  else
+    bc::log::info("Fetch completed successfully!");
 
   const bc::sdk::FetchInfo info = rc.info();
   switch (info.last_fetch_status) {
@@ -36,7 +39,8 @@ void on_fetch_done(bc::sdk::RemoteConfig& rc, const std::shared_ptr<ServiceContr
       else if (info.last_fetch_failure_reason == FetchFailureReason::Error)
         bc::log::info("Fetch failed for unknown reason");
       return;
-    case LastFetchStatus::Success: break;
+    case LastFetchStatus::Success:
+      break;
   }
   rc.activate();
   try {
@@ -102,7 +106,8 @@ void ServiceController::start() {
 
 void ServiceController::update() {
   if (instance.get() != this) return;
-  if (inbox_->dependency_done.exchange(false, std::memory_order_acq_rel)) on_dependencies(static_cast<DependencyStatus>(dependencyStatus()));
+  if (inbox_->dependency_done.exchange(false, std::memory_order_acq_rel))
+    on_dependencies(static_cast<DependencyStatus>(dependencyStatus()));
   if (inbox_->want_local.exchange(false, std::memory_order_acq_rel)) LoadJsonLocal("jsonData");
   if (inbox_->loaded.exchange(false, std::memory_order_acq_rel)) {
     {
@@ -124,11 +129,13 @@ void ServiceController::on_destroy() {
 
 void ServiceController::on_dependencies(DependencyStatus status) {
   if (status != DependencyStatus::Available) {
-    const std::string line =
-        bc::log::concat("Could not resolve all dependencies of the remote configuration service: ", static_cast<int>(status));
+    const std::string line = bc::log::concat("Could not resolve all dependencies of the remote configuration service: ",
+                                             static_cast<int>(status));
     // A build with no endpoint set is a choice, not a fault: keep the report's error list for faults.
-    if (status == DependencyStatus::UnavailableMissing) bc::log::info(line);
-    else bc::log::error(line);
+    if (status == DependencyStatus::UnavailableMissing)
+      bc::log::info(line);
+    else
+      bc::log::error(line);
     return;
   }
   if (auto* a = bc::sdk::services().analytics.get()) a->log_app_open();
@@ -159,7 +166,9 @@ void ServiceController::SetUpAds(const FileData& r) {
                r.menuShowIcon, r.endgameShowIcon, r.settingShowBanner, r.endgameShowBanner, r.enableCrossPromotion);
 }
 
-AdmobController* ServiceController::Admob() const { return game_object().get_component_in_children<AdmobController>(true); }
+AdmobController* ServiceController::Admob() const {
+  return game_object().get_component_in_children<AdmobController>(true);
+}
 CommunityController* ServiceController::Communnity() const {
   return game_object().get_component_in_children<CommunityController>(true);
 }

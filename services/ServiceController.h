@@ -51,7 +51,7 @@ class ServiceController : public bc::Component {
   /// Shared with the service's completions, which may outlive this component.
   struct Inbox {
     std::mutex mutex;
-    FileData record;                   // written before `loaded` is set
+    FileData record;  // written before `loaded` is set
     std::atomic<bool> loaded{false};
     std::atomic<bool> want_local{false};  // the remote value could not be used
     std::atomic<bool> dependency_done{false};

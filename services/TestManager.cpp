@@ -70,14 +70,16 @@ void TestManager::start() {
     if (TestManager* t = self.get(); t && t->mess) t->mess->text = s;
   };
   auto facade = [] { return BridgeController::instance.get(); };
-  if (_showbanner) _showbanner->add_click_listener([=] {
-    if (auto* b = facade()) b->ShowBannerAd();
-    say("Showbanerr");
-  });
-  if (_hidebanner) _hidebanner->add_click_listener([=] {
-    if (auto* b = facade()) b->HideBannerAD();
-    say("HideBanner");
-  });
+  if (_showbanner)
+    _showbanner->add_click_listener([=] {
+      if (auto* b = facade()) b->ShowBannerAd();
+      say("Showbanerr");
+    });
+  if (_hidebanner)
+    _hidebanner->add_click_listener([=] {
+      if (auto* b = facade()) b->HideBannerAD();
+      say("HideBanner");
+    });
   if (_inter) _inter->add_click_listener([=] { BridgeController::interstitial([=] { say("Show Inter"); }); });
   if (_reward) _reward->add_click_listener([=] { BridgeController::rewarded([=] { say("Show reward"); }); });
   bc::log::info("Country : ", bc::net::region_english_name(bc::net::region_code()));

@@ -9,7 +9,7 @@ namespace bc {
 class Button;
 class Text;
 class World;
-}
+}  // namespace bc
 
 namespace ZelvatMobileAds {
 

@@ -16,7 +16,8 @@ namespace {
 
 using Zelvat::CrossPromotion::CrossPromotionController;
 
-bc::GameObject* ui_object(bc::World& w, const char* name, bc::Transform* parent, bc::Vec2 anchor, bc::Vec2 pos, bc::Vec2 size) {
+bc::GameObject* ui_object(bc::World& w, const char* name, bc::Transform* parent, bc::Vec2 anchor, bc::Vec2 pos,
+                          bc::Vec2 size) {
   bc::GameObject* o = w.create_object(name, parent);
   auto* r = o->add_component<bc::UIRect>();
   r->anchor_min = r->anchor_max = anchor;
@@ -103,9 +104,11 @@ bc::Routine controll_QCCheo::panel_routine(float delay) {
         if (auto* r = img->game_object().get_component<bc::UIRect>())
           r->size = {static_cast<float>(px->width), static_cast<float>(px->height)};
   };
-  if (showPelmar.size() > 0 && showPelmar[0] && !cp->appIcon.empty() && CrossPromotionController::EnableIconOnMenu() == 1)
+  if (showPelmar.size() > 0 && showPelmar[0] && !cp->appIcon.empty() &&
+      CrossPromotionController::EnableIconOnMenu() == 1)
     show_picture(showPelmar[0].get(), cp->appIcon, true);
-  if (showPelmar.size() > 1 && showPelmar[1] && !cp->appBanner.empty() && CrossPromotionController::EnableBannerOnSetting() == 1)
+  if (showPelmar.size() > 1 && showPelmar[1] && !cp->appBanner.empty() &&
+      CrossPromotionController::EnableBannerOnSetting() == 1)
     show_picture(showPelmar[1].get(), cp->appBanner, false);
   if (!clgtx) {
     clgtx = true;

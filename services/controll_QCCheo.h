@@ -11,7 +11,7 @@
 namespace bc {
 class Image;
 class VideoPlayer;
-}
+}  // namespace bc
 
 class controll_QCCheo : public bc::Component {
  public:

@@ -28,7 +28,9 @@ void register_services_types() {
       .method("ShowWebsite", &B::ShowWebsite);
 
   using namespace ZelvatMobileAds;
-  bc::types().add<ServiceController>("ServiceController").field("remoteConfigString", &ServiceController::remoteConfigString);
+  bc::types()
+      .add<ServiceController>("ServiceController")
+      .field("remoteConfigString", &ServiceController::remoteConfigString);
   bc::types()
       .add<AdmobController>("AdmobController")
       .field("bannerId", &AdmobController::bannerId)

@@ -62,8 +62,10 @@ std::array<float, 4> key_value(const json& j, AnimProperty p, LoadContext& ctx) 
     FieldCodec<Color>::load(c, j, ctx);
     v = {c.r, c.g, c.b, c.a};
   } else if (is_switch(p)) {
-    if (j.is_boolean()) v[0] = j.get<bool>() ? 1.0f : 0.0f;
-    else v[0] = number(j, ctx);
+    if (j.is_boolean())
+      v[0] = j.get<bool>() ? 1.0f : 0.0f;
+    else
+      v[0] = number(j, ctx);
   } else {
     v[0] = number(j, ctx);
   }
@@ -257,9 +259,12 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
       {
         LoadContext::Scope c(ctx, "clip");
         const json& cj = member(sj, "clip", ctx);
-        if (cj.is_string()) st.clip = AnimClip::load(cj.get<std::string>());
-        else if (cj.is_object()) st.clip = std::make_shared<const AnimClip>(parse_clip(cj, name + ":" + st.name, ctx));
-        else ctx.fail("a clip resource path or an inline clip object");
+        if (cj.is_string())
+          st.clip = AnimClip::load(cj.get<std::string>());
+        else if (cj.is_object())
+          st.clip = std::make_shared<const AnimClip>(parse_clip(cj, name + ":" + st.name, ctx));
+        else
+          ctx.fail("a clip resource path or an inline clip object");
       }
       if (auto it = sj.find("loop"); it != sj.end()) {
         LoadContext::Scope l(ctx, "loop");

@@ -34,11 +34,17 @@
 namespace bc {
 
 enum class AnimProperty {
-  PositionX, PositionY, PositionZ,
+  PositionX,
+  PositionY,
+  PositionZ,
   RotationZ,
-  Scale, ScaleX, ScaleY, ScaleZ,
+  Scale,
+  ScaleX,
+  ScaleY,
+  ScaleZ,
   Active,
-  Color, ColorA,
+  Color,
+  ColorA,
   RendererEnabled,
 };
 

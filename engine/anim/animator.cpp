@@ -17,7 +17,8 @@ void Animator::awake() {
     sys->add(*this);
   } else {
     static bool told = false;
-    if (!told) log::error("anim: this World has no AnimatorSystem, so animators stand still (see bc::add_anim_systems)");
+    if (!told)
+      log::error("anim: this World has no AnimatorSystem, so animators stand still (see bc::add_anim_systems)");
     told = true;
   }
 }
@@ -28,8 +29,10 @@ void Animator::on_enable() {
   bindings_.clear();
   if (!data_) return;
   const std::string& name = default_state.empty() ? data_->default_state : default_state;
-  if (const AnimState* s = data_->find(name)) enter(*s, 0);
-  else if (!name.empty()) log::error("anim: Animator on \"", game_object().name, "\": no default state \"", name, "\" in ", data_->name);
+  if (const AnimState* s = data_->find(name))
+    enter(*s, 0);
+  else if (!name.empty())
+    log::error("anim: Animator on \"", game_object().name, "\": no default state \"", name, "\" in ", data_->name);
 }
 
 void Animator::on_destroy() {
@@ -99,8 +102,10 @@ void Animator::bind() {
   if (!state_ || !state_->clip) return;
   for (const auto& c : state_->clip->curves) {
     GameObject* o = nullptr;
-    if (c.path.empty()) o = &game_object();
-    else if (Transform* t = transform().find(c.path)) o = &t->game_object();
+    if (c.path.empty())
+      o = &game_object();
+    else if (Transform* t = transform().find(c.path))
+      o = &t->game_object();
     // Figures differ in their parts: a path that is not there is skipped, as the reference does.
     if (o) bindings_.push_back({&c, Ref<GameObject>(o)});
   }
@@ -127,8 +132,10 @@ void Animator::advance(float dt) {
   const AnimClip* clip = state_->clip.get();
   double from = time_;
   double to = from + static_cast<double>(dt) * speed * state_->speed;
-  if (clip && clip->length <= 0) to = 0;
-  else if (clip && !state_->loop) to = std::min(to, static_cast<double>(clip->length));
+  if (clip && clip->length <= 0)
+    to = 0;
+  else if (clip && !state_->loop)
+    to = std::min(to, static_cast<double>(clip->length));
   time_ = to;
   bool include_from = fresh_;
   fresh_ = false;
@@ -144,9 +151,13 @@ void Animator::pose(float t) {
     auto v = b.curve->sample(t);
     Transform& tr = o->transform();
     switch (b.curve->property) {
-      case AnimProperty::PositionX: case AnimProperty::PositionY: case AnimProperty::PositionZ: {
+      case AnimProperty::PositionX:
+      case AnimProperty::PositionY:
+      case AnimProperty::PositionZ: {
         Vec3 p = tr.local_position();
-        (b.curve->property == AnimProperty::PositionX ? p.x : b.curve->property == AnimProperty::PositionY ? p.y : p.z) = v[0];
+        (b.curve->property == AnimProperty::PositionX   ? p.x
+         : b.curve->property == AnimProperty::PositionY ? p.y
+                                                        : p.z) = v[0];
         tr.set_local_position(p);
         break;
       }
@@ -158,9 +169,13 @@ void Animator::pose(float t) {
       case AnimProperty::Scale:
         tr.set_local_scale({v[0], v[0], v[0]});
         break;
-      case AnimProperty::ScaleX: case AnimProperty::ScaleY: case AnimProperty::ScaleZ: {
+      case AnimProperty::ScaleX:
+      case AnimProperty::ScaleY:
+      case AnimProperty::ScaleZ: {
         Vec3 s = tr.local_scale();
-        (b.curve->property == AnimProperty::ScaleX ? s.x : b.curve->property == AnimProperty::ScaleY ? s.y : s.z) = v[0];
+        (b.curve->property == AnimProperty::ScaleX   ? s.x
+         : b.curve->property == AnimProperty::ScaleY ? s.y
+                                                     : s.z) = v[0];
         tr.set_local_scale(s);
         break;
       }
@@ -228,9 +243,12 @@ void AnimatorSystem::frame_update(float dt) {
 }
 
 void FieldCodec<AnimatorUpdateMode>::load(AnimatorUpdateMode& out, const nlohmann::json& j, LoadContext& ctx) {
-  if (j == "normal") out = AnimatorUpdateMode::Normal;
-  else if (j == "unscaled") out = AnimatorUpdateMode::Unscaled;
-  else ctx.fail("\"normal\" or \"unscaled\"");
+  if (j == "normal")
+    out = AnimatorUpdateMode::Normal;
+  else if (j == "unscaled")
+    out = AnimatorUpdateMode::Unscaled;
+  else
+    ctx.fail("\"normal\" or \"unscaled\"");
 }
 
 }  // namespace bc

@@ -40,8 +40,10 @@ struct ColorHandle {
   explicit operator bool() const { return component != nullptr; }
   [[nodiscard]] Color get() const { return target ? target->target_color() : *member; }
   void set(Color c) const {
-    if (target) target->set_target_color(c);
-    else *member = c;
+    if (target)
+      target->set_target_color(c);
+    else
+      *member = c;
   }
 };
 

@@ -13,7 +13,8 @@ void register_anim_types() {
   static bool done = false;
   if (done) return;
   done = true;
-  types().add<Animator>("Animator")
+  types()
+      .add<Animator>("Animator")
       .field("controller", &Animator::controller)
       .field("default_state", &Animator::default_state)
       .field("speed", &Animator::speed)

@@ -36,9 +36,14 @@ struct TweenState {
 
   [[nodiscard]] int channels() const {
     switch (kind) {
-      case TweenKind::Position: case TweenKind::LocalPosition: case TweenKind::Scale: return 3;
-      case TweenKind::Color: return 4;
-      default: return 1;
+      case TweenKind::Position:
+      case TweenKind::LocalPosition:
+      case TweenKind::Scale:
+        return 3;
+      case TweenKind::Color:
+        return 4;
+      default:
+        return 1;
     }
   }
 };
@@ -51,17 +56,22 @@ std::array<float, 4> channels_of(Color c) { return {c.r, c.g, c.b, c.a}; }
 // The current value of what the tween drives.
 std::array<float, 4> read(const TweenState& s, GameObject& o) {
   switch (s.kind) {
-    case TweenKind::Position: return channels_of(o.transform().position());
-    case TweenKind::LocalPosition: return channels_of(o.transform().local_position());
-    case TweenKind::Scale: return channels_of(o.transform().local_scale());
-    case TweenKind::RotationZ: return {wrap_deg180(o.transform().local_rotation().z_deg()), 0, 0, 0};
+    case TweenKind::Position:
+      return channels_of(o.transform().position());
+    case TweenKind::LocalPosition:
+      return channels_of(o.transform().local_position());
+    case TweenKind::Scale:
+      return channels_of(o.transform().local_scale());
+    case TweenKind::RotationZ:
+      return {wrap_deg180(o.transform().local_rotation().z_deg()), 0, 0, 0};
     case TweenKind::Color:
       if (ColorHandle c = find_color(o)) return channels_of(c.get());
       break;
     case TweenKind::Alpha:
       if (ColorHandle c = find_color(o)) return {c.get().a, 0, 0, 0};
       break;
-    case TweenKind::Value: break;
+    case TweenKind::Value:
+      break;
   }
   return s.from;
 }
@@ -70,9 +80,15 @@ void write(const TweenState& s, GameObject* o, const std::array<float, 4>& v) {
   if (!o) return;
   Transform& t = o->transform();
   switch (s.kind) {
-    case TweenKind::Position: t.set_position({v[0], v[1], v[2]}); break;
-    case TweenKind::LocalPosition: t.set_local_position({v[0], v[1], v[2]}); break;
-    case TweenKind::Scale: t.set_local_scale({v[0], v[1], v[2]}); break;
+    case TweenKind::Position:
+      t.set_position({v[0], v[1], v[2]});
+      break;
+    case TweenKind::LocalPosition:
+      t.set_local_position({v[0], v[1], v[2]});
+      break;
+    case TweenKind::Scale:
+      t.set_local_scale({v[0], v[1], v[2]});
+      break;
     case TweenKind::RotationZ: {
       Vec3 e = t.local_euler_angles();
       t.set_local_rotation(Quat::euler(e.x, e.y, v[0]));
@@ -88,7 +104,8 @@ void write(const TweenState& s, GameObject* o, const std::array<float, 4>& v) {
         c.set(col);
       }
       break;
-    case TweenKind::Value: break;
+    case TweenKind::Value:
+      break;
   }
 }
 
@@ -196,11 +213,17 @@ Tween& Tween::delay(float seconds) {
   return *this;
 }
 Tween& Tween::repeat(int cycles) {
-  if (auto* s = state()) { s->loop = TweenLoop::Repeat; s->cycles = cycles; }
+  if (auto* s = state()) {
+    s->loop = TweenLoop::Repeat;
+    s->cycles = cycles;
+  }
   return *this;
 }
 Tween& Tween::ping_pong(int cycles) {
-  if (auto* s = state()) { s->loop = TweenLoop::PingPong; s->cycles = cycles; }
+  if (auto* s = state()) {
+    s->loop = TweenLoop::PingPong;
+    s->cycles = cycles;
+  }
   return *this;
 }
 Tween& Tween::ignore_time_scale(bool on) {
@@ -212,15 +235,24 @@ Tween& Tween::speed(float units_per_second) {
   return *this;
 }
 Tween& Tween::from(float v) {
-  if (auto* s = state()) { s->from = {v, 0, 0, 0}; s->from_given = true; }
+  if (auto* s = state()) {
+    s->from = {v, 0, 0, 0};
+    s->from_given = true;
+  }
   return *this;
 }
 Tween& Tween::from(Vec3 v) {
-  if (auto* s = state()) { s->from = channels_of(v); s->from_given = true; }
+  if (auto* s = state()) {
+    s->from = channels_of(v);
+    s->from_given = true;
+  }
   return *this;
 }
 Tween& Tween::from(Color c) {
-  if (auto* s = state()) { s->from = channels_of(c); s->from_given = true; }
+  if (auto* s = state()) {
+    s->from = channels_of(c);
+    s->from_given = true;
+  }
   return *this;
 }
 Tween& Tween::on_update(std::function<void(float)> fn) {
@@ -303,15 +335,11 @@ bool TweenSystem::is_tweening(const GameObject& target) const {
 
 namespace tween {
 
-Tween move(GameObject* obj, Vec3 to, float seconds) {
-  return make(TweenKind::Position, obj, channels_of(to), seconds);
-}
+Tween move(GameObject* obj, Vec3 to, float seconds) { return make(TweenKind::Position, obj, channels_of(to), seconds); }
 Tween move_local(GameObject* obj, Vec3 to, float seconds) {
   return make(TweenKind::LocalPosition, obj, channels_of(to), seconds);
 }
-Tween scale(GameObject* obj, Vec3 to, float seconds) {
-  return make(TweenKind::Scale, obj, channels_of(to), seconds);
-}
+Tween scale(GameObject* obj, Vec3 to, float seconds) { return make(TweenKind::Scale, obj, channels_of(to), seconds); }
 Tween rotate_z(GameObject* obj, float to_deg, float seconds) {
   return make(TweenKind::RotationZ, obj, {to_deg, 0, 0, 0}, seconds);
 }
@@ -320,12 +348,8 @@ Tween value(GameObject* owner, float from, float to, float seconds, std::functio
   t.from(from).on_update(std::move(on_update));
   return t;
 }
-Tween color(GameObject* obj, Color to, float seconds) {
-  return make(TweenKind::Color, obj, channels_of(to), seconds);
-}
-Tween alpha(GameObject* obj, float to, float seconds) {
-  return make(TweenKind::Alpha, obj, {to, 0, 0, 0}, seconds);
-}
+Tween color(GameObject* obj, Color to, float seconds) { return make(TweenKind::Color, obj, channels_of(to), seconds); }
+Tween alpha(GameObject* obj, float to, float seconds) { return make(TweenKind::Alpha, obj, {to, 0, 0, 0}, seconds); }
 
 void cancel(uint64_t id) {
   if (World* w = World::current_or_null())

@@ -11,7 +11,8 @@ void register_audio_types() {
   static bool done = false;
   if (done) return;
   done = true;
-  types().add<AudioSource>("AudioSource")
+  types()
+      .add<AudioSource>("AudioSource")
       .field("clip", &AudioSource::clip_)
       .field("volume", &AudioSource::volume_)
       .field("loop", &AudioSource::loop_)

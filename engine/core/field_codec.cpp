@@ -40,9 +40,12 @@ float num(const nlohmann::json& j, LoadContext& ctx) {
 }  // namespace
 
 void FieldCodec<Vec2>::load(Vec2& out, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_array() && j.size() == 2) out = {num(j[0], ctx), num(j[1], ctx)};
-  else if (j.is_object() && j.contains("x") && j.contains("y")) out = {num(j["x"], ctx), num(j["y"], ctx)};
-  else ctx.fail("[x, y]");
+  if (j.is_array() && j.size() == 2)
+    out = {num(j[0], ctx), num(j[1], ctx)};
+  else if (j.is_object() && j.contains("x") && j.contains("y"))
+    out = {num(j["x"], ctx), num(j["y"], ctx)};
+  else
+    ctx.fail("[x, y]");
 }
 
 void FieldCodec<Vec3>::load(Vec3& out, const nlohmann::json& j, LoadContext& ctx) {
@@ -50,13 +53,17 @@ void FieldCodec<Vec3>::load(Vec3& out, const nlohmann::json& j, LoadContext& ctx
     out = {num(j[0], ctx), num(j[1], ctx), j.size() == 3 ? num(j[2], ctx) : 0.0f};
   else if (j.is_object() && j.contains("x") && j.contains("y"))
     out = {num(j["x"], ctx), num(j["y"], ctx), j.contains("z") ? num(j["z"], ctx) : 0.0f};
-  else ctx.fail("[x, y] or [x, y, z]");
+  else
+    ctx.fail("[x, y] or [x, y, z]");
 }
 
 void FieldCodec<Quat>::load(Quat& out, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_number()) out = Quat::from_z_deg(num(j, ctx));
-  else if (j.is_array() && j.size() == 3) out = Quat::euler(num(j[0], ctx), num(j[1], ctx), num(j[2], ctx));
-  else ctx.fail("degrees about z, or Euler degrees [x, y, z]");
+  if (j.is_number())
+    out = Quat::from_z_deg(num(j, ctx));
+  else if (j.is_array() && j.size() == 3)
+    out = Quat::euler(num(j[0], ctx), num(j[1], ctx), num(j[2], ctx));
+  else
+    ctx.fail("degrees about z, or Euler degrees [x, y, z]");
 }
 
 void FieldCodec<Color>::load(Color& out, const nlohmann::json& j, LoadContext& ctx) {
@@ -65,7 +72,9 @@ void FieldCodec<Color>::load(Color& out, const nlohmann::json& j, LoadContext& c
     bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!hex) ctx.fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-    auto byte = [&](size_t at) { return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f; };
+    auto byte = [&](size_t at) {
+      return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
+    };
     out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     out = {num(j[0], ctx), num(j[1], ctx), num(j[2], ctx), j.size() == 4 ? num(j[3], ctx) : 1.0f};
@@ -75,7 +84,10 @@ void FieldCodec<Color>::load(Color& out, const nlohmann::json& j, LoadContext& c
 }
 
 void FieldCodec<TemplateRef>::load(TemplateRef& out, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_null()) { out = {}; return; }
+  if (j.is_null()) {
+    out = {};
+    return;
+  }
   if (!j.is_string() || j.get<std::string>().size() < 2 || j.get<std::string>()[0] != '@')
     ctx.fail("a template reference \"@templates/...\" or null");
   out.path = j.get<std::string>().substr(1);

@@ -102,9 +102,12 @@ template <>
 struct FieldCodec<bool> {
   static std::string type_name() { return "bool"; }
   static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<std::int64_t>() != 0;
-    else ctx.fail("true or false");
+    if (j.is_boolean())
+      out = j.get<bool>();
+    else if (j.is_number_integer())
+      out = j.get<std::int64_t>() != 0;
+    else
+      ctx.fail("true or false");
   }
 };
 
@@ -158,7 +161,10 @@ template <class T>
 struct FieldCodec<Ref<T>> {
   static std::string type_name() { return "ref"; }
   static void load(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_null()) { out.reset(); return; }
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
     if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#')
       ctx.fail("a reference \"#Path/To/Object\" or null");
     std::string where = ctx.where();

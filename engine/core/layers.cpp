@@ -44,8 +44,10 @@ uint32_t mask(std::initializer_list<std::string_view> names) {
   uint32_t m = 0;
   for (auto n : names) {
     int i = index_of(n);
-    if (i < 0) log::error("layers: no layer named \"", n, "\"");
-    else m |= 1u << i;
+    if (i < 0)
+      log::error("layers: no layer named \"", n, "\"");
+    else
+      m |= 1u << i;
   }
   return m;
 }

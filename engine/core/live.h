@@ -38,7 +38,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(std::nullptr_t) {}                                                                // NOLINT
   Ref(T* p) : ptr_(p), id_(p ? static_cast<const Object*>(p)->live_id() : LiveId{}) {}  // NOLINT
   template <class U>
   Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}  // NOLINT
@@ -47,7 +47,10 @@ class Ref {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
-  void reset() { ptr_ = nullptr; id_ = {}; }
+  void reset() {
+    ptr_ = nullptr;
+    id_ = {};
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
@@ -60,6 +63,8 @@ class Ref {
 
 /// True while o is a live object: false for null and for a freed object.
 template <class T>
-[[nodiscard]] bool is_alive(const Ref<T>& r) { return r.get() != nullptr; }
+[[nodiscard]] bool is_alive(const Ref<T>& r) {
+  return r.get() != nullptr;
+}
 
 }  // namespace bc

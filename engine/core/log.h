@@ -35,10 +35,14 @@ std::string concat(const Args&... args) {
 
 /// An ordinary line: log::info("Loaded ", name, " in ", ms, " ms").
 template <class... Args>
-void info(const Args&... args) { write_line(concat(args...), false); }
+void info(const Args&... args) {
+  write_line(concat(args...), false);
+}
 
 /// An error line: says what was expected and where.
 template <class... Args>
-void error(const Args&... args) { write_line(concat(args...), true); }
+void error(const Args&... args) {
+  write_line(concat(args...), true);
+}
 
 }  // namespace bc::log

@@ -2,8 +2,7 @@
 
 namespace bc::mathf {
 
-float smooth_damp(float current, float target, float& velocity, float smooth_time, float dt,
-                  float max_speed) {
+float smooth_damp(float current, float target, float& velocity, float smooth_time, float dt, float max_speed) {
   if (dt <= 0.0f) return current;
   smooth_time = std::max(0.0001f, smooth_time);
   float omega = 2.0f / smooth_time;
@@ -23,8 +22,7 @@ float smooth_damp(float current, float target, float& velocity, float smooth_tim
   return result;
 }
 
-Vec3 smooth_damp(Vec3 current, Vec3 target, Vec3& velocity, float smooth_time, float dt,
-                 float max_speed) {
+Vec3 smooth_damp(Vec3 current, Vec3 target, Vec3& velocity, float smooth_time, float dt, float max_speed) {
   if (dt <= 0.0f) return current;
   smooth_time = std::max(0.0001f, smooth_time);
   float omega = 2.0f / smooth_time;

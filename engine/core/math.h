@@ -21,12 +21,27 @@ struct Vec2 {
   constexpr Vec2 operator-() const { return {-x, -y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-  Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Vec2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
   [[nodiscard]] float length() const { return std::sqrt(x * x + y * y); }
   [[nodiscard]] constexpr float sqr_length() const { return x * x + y * y; }
-  [[nodiscard]] Vec2 normalized() const { float l = length(); return l > 1e-5f ? *this / l : Vec2{}; }
+  [[nodiscard]] Vec2 normalized() const {
+    float l = length();
+    return l > 1e-5f ? *this / l : Vec2{};
+  }
   static constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
   static constexpr float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
   /// Approximate equality: within 0.00001.
@@ -44,13 +59,31 @@ struct Vec3 {
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vec3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   [[nodiscard]] constexpr Vec2 xy() const { return {x, y}; }
   [[nodiscard]] float length() const { return std::sqrt(x * x + y * y + z * z); }
   [[nodiscard]] constexpr float sqr_length() const { return x * x + y * y + z * z; }
-  [[nodiscard]] Vec3 normalized() const { float l = length(); return l > 1e-5f ? *this / l : Vec3{}; }
+  [[nodiscard]] Vec3 normalized() const {
+    float l = length();
+    return l > 1e-5f ? *this / l : Vec3{};
+  }
   static constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -157,7 +190,10 @@ inline float Quat::angle_deg(Quat a, Quat b) {
 inline Quat Quat::slerp(Quat a, Quat b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
   if (d > 0.9995f) {
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
         .normalized();
@@ -193,8 +229,7 @@ inline float move_towards(float current, float target, float max_delta) {
 /// returned and the velocity kept (dt is 0 whenever the time scale is 0).
 float smooth_damp(float current, float target, float& velocity, float smooth_time, float dt,
                   float max_speed = INFINITY);
-Vec3 smooth_damp(Vec3 current, Vec3 target, Vec3& velocity, float smooth_time, float dt,
-                 float max_speed = INFINITY);
+Vec3 smooth_damp(Vec3 current, Vec3 target, Vec3& velocity, float smooth_time, float dt, float max_speed = INFINITY);
 }  // namespace mathf
 
 }  // namespace bc

@@ -24,9 +24,9 @@ enum class WaitKind : uint8_t { None, Seconds, Realtime, NextFrame, EndOfFrame, 
 
 struct WaitRequest {
   WaitKind kind = WaitKind::None;
-  double amount = 0;                 // seconds, for Seconds / Realtime
-  std::function<bool()> predicate;   // for Until
-  uint64_t routine_id = 0;           // for Routine
+  double amount = 0;                // seconds, for Seconds / Realtime
+  std::function<bool()> predicate;  // for Until
+  uint64_t routine_id = 0;          // for Routine
 };
 
 /// The coroutine type of a routine body: `bc::Routine blink() { co_await bc::seconds(1); }`.
@@ -51,7 +51,11 @@ class Routine {
   ~Routine();
 
   /// Gives up ownership of the coroutine frame (the scheduler takes it).
-  Handle release() { Handle h = handle_; handle_ = {}; return h; }
+  Handle release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
 
  private:
   Handle handle_{};

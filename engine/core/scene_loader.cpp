@@ -99,8 +99,7 @@ void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
       float f = 1;
       FieldCodec<float>::load(f, sc, ctx);
       tr.set_local_scale({f, f, f});
-    }
-    else {
+    } else {
       Vec3 v;
       FieldCodec<Vec3>::load(v, sc, ctx);
       if (sc.is_array() && sc.size() == 2) v.z = 1;
@@ -153,7 +152,8 @@ void set_layer(GameObject& o, const json& j, LoadContext& ctx) {
     int l = layers::index_of(j.get<std::string>());
     if (l < 0) ctx.fail("a known layer name, not \"" + j.get<std::string>() + "\"");
     o.layer = l;
-  } else ctx.fail("a layer name or index");
+  } else
+    ctx.fail("a layer name or index");
 }
 
 }  // namespace
@@ -164,7 +164,8 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
   if (b.depth > kMaxObjectDepth)
     ctx.fail("objects nested at most " + std::to_string(kMaxObjectDepth) + " deep (through " + file_chain(b) + ")");
   if (!j.is_object()) ctx.fail("an object {\"name\": ..., \"components\": [...], \"children\": [...]}");
-  check_keys(j, {"name", "tag", "layer", "active", "transform", "components", "children", "template", "set", "comment"}, ctx);
+  check_keys(j, {"name", "tag", "layer", "active", "transform", "components", "children", "template", "set", "comment"},
+             ctx);
 
   GameObject* o = nullptr;
   if (j.contains("template")) {
@@ -318,8 +319,7 @@ GameObject* World::instantiate(const TemplateRef& t, Vec3 position, Quat rotatio
   return build_template(t, parent, &position, &rotation);
 }
 
-GameObject* World::build_template(const TemplateRef& t, Transform* parent, const Vec3* position,
-                                  const Quat* rotation) {
+GameObject* World::build_template(const TemplateRef& t, Transform* parent, const Vec3* position, const Quat* rotation) {
   const json* data = template_data(t.path);
   if (!data) {
     log::error("instantiate: no usable template \"@", t.path, "\"");

@@ -119,12 +119,18 @@ bool Scheduler::due(const RoutineState& s, Pass pass) const {
     case Pass::Frame:
       if (s.made_frame >= world_.frame_count()) return false;
       switch (w.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return world_.time() + kEps >= s.until;
-        case WaitKind::Realtime: return world_.unscaled_time() + kEps >= s.until;
-        case WaitKind::Until: return !w.predicate || w.predicate();
-        case WaitKind::Routine: return !running(w.routine_id);
-        default: return false;
+        case WaitKind::NextFrame:
+          return true;
+        case WaitKind::Seconds:
+          return world_.time() + kEps >= s.until;
+        case WaitKind::Realtime:
+          return world_.unscaled_time() + kEps >= s.until;
+        case WaitKind::Until:
+          return !w.predicate || w.predicate();
+        case WaitKind::Routine:
+          return !running(w.routine_id);
+        default:
+          return false;
       }
   }
   return false;

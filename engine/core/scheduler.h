@@ -17,7 +17,7 @@ struct RoutineState {
   Ref<Component> owner;
   const Component* owner_raw = nullptr;  // for stopping by owner without a live check
   WaitRequest wait;
-  double until = 0;        // time at which a seconds wait ends
+  double until = 0;         // time at which a seconds wait ends
   uint64_t made_frame = 0;  // frame in which the current wait began
   uint64_t made_step = 0;   // physics step count when the current wait began
   bool running = false;

@@ -53,11 +53,10 @@ class TypeBuilder {
   template <class C, class F>
   TypeBuilder& field(std::string name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    info_->fields.push_back(FieldInfo{
-        name, FieldCodec<F>::type_name(),
-        [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-          FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx);
-        }});
+    info_->fields.push_back(
+        FieldInfo{name, FieldCodec<F>::type_name(), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                    FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx);
+                  }});
     return *this;
   }
 
@@ -123,5 +122,7 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
 
 namespace bc {
 template <class T>
-T* component_of(GameObject& o) { return o.get_component<T>(); }
+T* component_of(GameObject& o) {
+  return o.get_component<T>();
+}
 }  // namespace bc

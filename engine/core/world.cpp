@@ -36,7 +36,9 @@ World* World::current_or_null() { return g_current; }
 
 void World::step_frame(double real_dt) {
   using Clock = std::chrono::steady_clock;
-  auto ms_since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+  auto ms_since = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
   const auto frame_start = Clock::now();
   profile_.current = {};
   g_current = this;
@@ -171,8 +173,10 @@ void World::component_added(Component& c) {
 
 void World::component_enabled_changed(Component& c) {
   if (!c.owner_->active_in_hierarchy()) return;
-  if (c.enabled_) awake_and_enable(c);
-  else disable(c);
+  if (c.enabled_)
+    awake_and_enable(c);
+  else
+    disable(c);
 }
 
 void World::activate_tree(GameObject& o) {
@@ -198,8 +202,10 @@ void World::deactivate_tree(GameObject& o) {
 void World::object_activation_changed(GameObject& o, bool was_active) {
   bool now = o.active_in_hierarchy();
   if (now == was_active) return;
-  if (now) activate_tree(o);
-  else deactivate_tree(o);
+  if (now)
+    activate_tree(o);
+  else
+    deactivate_tree(o);
 }
 
 // --- Objects -------------------------------------------------------------------------------
@@ -285,7 +291,8 @@ void World::free_destroyed() {
       }
       for (GameObject* child : o->transform_.children_) child->transform_.parent_ = nullptr;
       o->transform_.children_.clear();
-      for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+      for (auto& c : o->components_)
+        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
   }
@@ -336,8 +343,8 @@ void World::stop_routines_of(const Component& owner) { scheduler_->stop_owned_by
 
 void World::invoke(Component& c, std::string_view method, float delay, float rate) {
   if (!c.type_ || !c.type_->find_method(method)) {
-    log::error("invoke: ", c.type_ ? c.type_->name : std::string("unregistered component"), " on \"",
-               c.owner_->name, "\" has no method \"", method, "\"; the call is ignored");
+    log::error("invoke: ", c.type_ ? c.type_->name : std::string("unregistered component"), " on \"", c.owner_->name,
+               "\" has no method \"", method, "\"; the call is ignored");
     return;
   }
   invokes_.push_back({Ref<Component>(&c), std::string(method), time_ + std::max(0.0f, delay), rate, frame_, false});
@@ -349,9 +356,8 @@ void World::cancel_invoke(const Component& c, std::optional<std::string_view> me
 }
 
 bool World::is_invoking(const Component& c, std::string_view method) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invoke& i) {
-    return !i.cancelled && i.target.get() == &c && i.method == method;
-  });
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const Invoke& i) { return !i.cancelled && i.target.get() == &c && i.method == method; });
 }
 
 void World::run_invokes() {
@@ -368,8 +374,10 @@ void World::run_invokes() {
       invokes_[i].cancelled = true;
       continue;
     }
-    if (inv.rate > 0) invokes_[i].due += inv.rate;
-    else invokes_[i].cancelled = true;
+    if (inv.rate > 0)
+      invokes_[i].due += inv.rate;
+    else
+      invokes_[i].cancelled = true;
     if (const MethodInfo* m = c->type_->find_method(inv.method)) m->call(*c, 0);
   }
   std::erase_if(invokes_, [](const Invoke& i) { return i.cancelled; });

@@ -72,7 +72,9 @@ ScriptedEvent from_json(const json& j, const std::string& where) {
   }
   if (!j.contains("type") || !j["type"].is_string()) throw Fail{where + ".type: expected one of " + kTypes};
   auto type = type_from_name(j["type"].get<std::string>());
-  if (!type) throw Fail{where + ".type: expected one of " + std::string(kTypes) + ", not \"" + j["type"].get<std::string>() + "\""};
+  if (!type)
+    throw Fail{where + ".type: expected one of " + std::string(kTypes) + ", not \"" + j["type"].get<std::string>() +
+               "\""};
   e.type = *type;
   e.tap = j["type"].get<std::string>() == "tap";
   if (j.contains("label")) {
@@ -99,13 +101,15 @@ ScriptedEvent from_json(const json& j, const std::string& where) {
   if (j.contains("key")) {
     if (!j["key"].is_string()) throw Fail{where + ".key: expected a key name"};
     e.key = key_from_name(j["key"].get<std::string>());
-    if (e.key == Key::None) throw Fail{where + ".key: expected a known key name, not \"" + j["key"].get<std::string>() + "\""};
+    if (e.key == Key::None)
+      throw Fail{where + ".key: expected a known key name, not \"" + j["key"].get<std::string>() + "\""};
   }
   if (j.contains("button")) {
     if (!j["button"].is_string()) throw Fail{where + ".button: expected a gamepad button name"};
     e.pad = pad_button_from_name(j["button"].get<std::string>());
     if (e.pad == PadButton::None)
-      throw Fail{where + ".button: expected a known gamepad button name, not \"" + j["button"].get<std::string>() + "\""};
+      throw Fail{where + ".button: expected a known gamepad button name, not \"" + j["button"].get<std::string>() +
+                 "\""};
   }
   if (j.contains("dy")) {
     auto dy = json_float(j["dy"]);
@@ -123,7 +127,8 @@ double number(std::string_view value, const std::string& where, std::string_view
   std::istringstream in(s);
   double v = 0;
   in >> v;
-  if (s.empty() || in.fail() || !in.eof()) throw Fail{where + ": expected a number for " + std::string(key) + ", not \"" + s + "\""};
+  if (s.empty() || in.fail() || !in.eof())
+    throw Fail{where + ": expected a number for " + std::string(key) + ", not \"" + s + "\""};
   return v;
 }
 
@@ -208,7 +213,8 @@ std::optional<InputScript> parse_input_script(std::string_view text, std::string
       if (j.is_discarded()) throw Fail{std::string(source) + ": expected valid JSON"};
       const json* list = &j;
       if (j.is_object()) {
-        if (!j.contains("events")) throw Fail{std::string(source) + ": expected an array of events or {\"events\": [...]}"};
+        if (!j.contains("events"))
+          throw Fail{std::string(source) + ": expected an array of events or {\"events\": [...]}"};
         list = &j["events"];
       }
       if (!list->is_array()) throw Fail{std::string(source) + ": expected an array of events"};

@@ -39,9 +39,9 @@ struct ScriptedEvent {
   Key key = Key::None;
   PadButton pad = PadButton::None;
   float scroll = 0;
-  bool tap = false;    // a press now and a release on the next frame, at the same place
-  std::string label;   // aimed at the visible text that reads exactly this
-  int index = 0;       // which match of the label, in draw order
+  bool tap = false;   // a press now and a release on the next frame, at the same place
+  std::string label;  // aimed at the visible text that reads exactly this
+  int index = 0;      // which match of the label, in draw order
 };
 
 struct InputScript {

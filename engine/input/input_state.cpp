@@ -68,8 +68,12 @@ void InputState::apply(const InputEvent& e) {
       pad_held_[i] = false;
       break;
     }
-    case T::Scroll: scroll_ += e.scroll; break;
-    case T::Quit: quit_ = true; break;
+    case T::Scroll:
+      scroll_ += e.scroll;
+      break;
+    case T::Quit:
+      quit_ = true;
+      break;
   }
 }
 

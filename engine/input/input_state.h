@@ -15,9 +15,9 @@ namespace bc {
 struct InputEvent {
   enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Scroll, Quit, PadDown, PadUp };
   Type type = Type::PointerMove;
-  Vec2 position;      // pointer events: screen pixels, origin top left, y down
+  Vec2 position;  // pointer events: screen pixels, origin top left, y down
   Key key = Key::None;
-  float scroll = 0;   // Scroll: wheel notches, positive away from the player
+  float scroll = 0;                 // Scroll: wheel notches, positive away from the player
   PadButton pad = PadButton::None;  // PadDown, PadUp: a button of any connected gamepad
 };
 

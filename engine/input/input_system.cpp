@@ -16,23 +16,40 @@ SDL_Keycode to_sdl(Key k) {
   if (k >= Key::Num0 && k <= Key::Num9) return SDLK_0 + (i - static_cast<int>(Key::Num0));
   if (k >= Key::F1 && k <= Key::F12) return SDLK_F1 + (i - static_cast<int>(Key::F1));
   switch (k) {
-    case Key::Space: return SDLK_SPACE;
-    case Key::Escape: return SDLK_ESCAPE;
-    case Key::Return: return SDLK_RETURN;
-    case Key::Tab: return SDLK_TAB;
-    case Key::Backspace: return SDLK_BACKSPACE;
-    case Key::Delete: return SDLK_DELETE;
-    case Key::Up: return SDLK_UP;
-    case Key::Down: return SDLK_DOWN;
-    case Key::Left: return SDLK_LEFT;
-    case Key::Right: return SDLK_RIGHT;
-    case Key::LeftShift: return SDLK_LSHIFT;
-    case Key::RightShift: return SDLK_RSHIFT;
-    case Key::LeftCtrl: return SDLK_LCTRL;
-    case Key::RightCtrl: return SDLK_RCTRL;
-    case Key::LeftAlt: return SDLK_LALT;
-    case Key::RightAlt: return SDLK_RALT;
-    default: return SDLK_UNKNOWN;
+    case Key::Space:
+      return SDLK_SPACE;
+    case Key::Escape:
+      return SDLK_ESCAPE;
+    case Key::Return:
+      return SDLK_RETURN;
+    case Key::Tab:
+      return SDLK_TAB;
+    case Key::Backspace:
+      return SDLK_BACKSPACE;
+    case Key::Delete:
+      return SDLK_DELETE;
+    case Key::Up:
+      return SDLK_UP;
+    case Key::Down:
+      return SDLK_DOWN;
+    case Key::Left:
+      return SDLK_LEFT;
+    case Key::Right:
+      return SDLK_RIGHT;
+    case Key::LeftShift:
+      return SDLK_LSHIFT;
+    case Key::RightShift:
+      return SDLK_RSHIFT;
+    case Key::LeftCtrl:
+      return SDLK_LCTRL;
+    case Key::RightCtrl:
+      return SDLK_RCTRL;
+    case Key::LeftAlt:
+      return SDLK_LALT;
+    case Key::RightAlt:
+      return SDLK_RALT;
+    default:
+      return SDLK_UNKNOWN;
   }
 }
 
@@ -156,7 +173,9 @@ void InputSystem::post(const InputEvent& e) {
       ev.wheel.preciseY = e.scroll;
       ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
       break;
-    case T::Quit: ev.type = SDL_QUIT; break;
+    case T::Quit:
+      ev.type = SDL_QUIT;
+      break;
     case T::PadDown:
     case T::PadUp:
       ev.type = e.type == T::PadDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
@@ -180,8 +199,9 @@ void InputSystem::post_due_script_events() {
   }
   while (next_ < script_.events.size()) {
     const ScriptedEvent& s = script_.events[next_];
-    bool due = s.frame ? *s.frame <= w->frame_count() : *s.t <= w->unscaled_time() + 1e-6;  // the clock sums float frame times
-    if (!due) break;  // events are played in file order
+    bool due =
+        s.frame ? *s.frame <= w->frame_count() : *s.t <= w->unscaled_time() + 1e-6;  // the clock sums float frame times
+    if (!due) break;                                                                 // events are played in file order
     ++next_;
     InputEvent e;
     e.type = s.type;
@@ -292,7 +312,8 @@ void InputSystem::read_events() {
         if (ev.window.event != SDL_WINDOWEVENT_CLOSE) continue;
         e.type = T::Quit;
         break;
-      default: continue;
+      default:
+        continue;
     }
     state_.apply(e);
   }

@@ -62,7 +62,7 @@ class InputSystem : public EngineSystem {
   std::optional<Vec2> tap_release_;  // a scripted tap lifts here on the next frame
   Vec2 screen_size_{1920, 1080};
   std::optional<Vec2> last_posted_;  // where the script last put the pointer
-  int64_t finger_ = -1;  // the finger that drives the pointer
+  int64_t finger_ = -1;              // the finger that drives the pointer
   bool sdl_ok_ = false;
   bool pads_ok_ = false;
   std::map<int, void*> pads_;  // joystick instance id -> open controller

@@ -8,8 +8,22 @@ namespace bc {
 namespace {
 
 constexpr std::array<std::string_view, kPadButtonCount> kNames = {
-    "none", "a", "b", "x", "y", "back", "guide", "start", "left stick", "right stick", "left shoulder",
-    "right shoulder", "dpad up", "dpad down", "dpad left", "dpad right",
+    "none",
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "left stick",
+    "right stick",
+    "left shoulder",
+    "right shoulder",
+    "dpad up",
+    "dpad down",
+    "dpad left",
+    "dpad right",
 };
 
 std::string fold(std::string_view s) {

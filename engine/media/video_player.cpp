@@ -21,8 +21,10 @@ void VideoPlayer::play() {
   frames_shown_ = 0;
   const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
   if (url.empty() || (!web && !allow_local_files)) {
-    if (url.empty()) log::info("video: no address to play");
-    else log::error("video: refused \"", url, "\": only http and https addresses are played");
+    if (url.empty())
+      log::info("video: no address to play");
+    else
+      log::error("video: refused \"", url, "\": only http and https addresses are played");
     if (on_finished) on_finished(false);
     return;
   }

@@ -110,7 +110,8 @@ void VideoStream::run() {
   }
   int out_w = 0, out_h = 0;
   if (!failed_) {
-    const double scale = std::min({1.0, double(max_w_) / std::max(1, dec->width), double(max_h_) / std::max(1, dec->height)});
+    const double scale =
+        std::min({1.0, double(max_w_) / std::max(1, dec->width), double(max_h_) / std::max(1, dec->height)});
     out_w = std::max(1, int(dec->width * scale));
     out_h = std::max(1, int(dec->height * scale));
   }
@@ -124,8 +125,8 @@ void VideoStream::run() {
       const int r = avcodec_receive_frame(dec, frame);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return false;
-      sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), out_w, out_h,
-                                 AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+      sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), out_w,
+                                 out_h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
       VideoFrame f;
       f.width = out_w;
       f.height = out_h;
@@ -148,7 +149,8 @@ void VideoStream::run() {
     }
     av_packet_unref(pkt);
   }
-  if (!failed_ && !stop_ && rc != AVERROR_EOF && rc < 0 && decoded_ == 0) fail("reading " + url_ + " failed: " + av_error(rc));
+  if (!failed_ && !stop_ && rc != AVERROR_EOF && rc < 0 && decoded_ == 0)
+    fail("reading " + url_ + " failed: " + av_error(rc));
   if (dec && !stop_) {
     avcodec_send_packet(dec, nullptr);  // drain what the decoder holds
     emit();

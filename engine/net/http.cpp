@@ -59,16 +59,23 @@ void global_init() {
 HttpError classify(CURLcode code, bool over_cap) {
   if (over_cap) return HttpError::TooLarge;
   switch (code) {
-    case CURLE_OK: return HttpError::None;
+    case CURLE_OK:
+      return HttpError::None;
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return HttpError::BadUrl;
+    case CURLE_URL_MALFORMAT:
+      return HttpError::BadUrl;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT: return HttpError::Connect;
-    case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
-    case CURLE_FILESIZE_EXCEEDED: return HttpError::TooLarge;
-    case CURLE_TOO_MANY_REDIRECTS: return HttpError::TooManyRedirects;
-    default: return HttpError::Transport;
+    case CURLE_COULDNT_CONNECT:
+      return HttpError::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Timeout;
+    case CURLE_FILESIZE_EXCEEDED:
+      return HttpError::TooLarge;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return HttpError::TooManyRedirects;
+    default:
+      return HttpError::Transport;
   }
 }
 
@@ -96,14 +103,22 @@ Registry& registry() {
 
 std::string_view to_string(HttpError e) {
   switch (e) {
-    case HttpError::None: return "none";
-    case HttpError::BadUrl: return "not an http or https address";
-    case HttpError::Connect: return "could not connect";
-    case HttpError::Timeout: return "timed out";
-    case HttpError::TooLarge: return "body over the size cap";
-    case HttpError::TooManyRedirects: return "too many redirects";
-    case HttpError::Cancelled: return "cancelled";
-    case HttpError::Transport: return "transfer failed";
+    case HttpError::None:
+      return "none";
+    case HttpError::BadUrl:
+      return "not an http or https address";
+    case HttpError::Connect:
+      return "could not connect";
+    case HttpError::Timeout:
+      return "timed out";
+    case HttpError::TooLarge:
+      return "body over the size cap";
+    case HttpError::TooManyRedirects:
+      return "too many redirects";
+    case HttpError::Cancelled:
+      return "cancelled";
+    case HttpError::Transport:
+      return "transfer failed";
   }
   return "unknown";
 }

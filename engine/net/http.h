@@ -27,8 +27,8 @@ enum class HttpError { None, BadUrl, Connect, Timeout, TooLarge, TooManyRedirect
 
 struct HttpRequest {
   std::string url;
-  std::string method = "GET";  // GET or POST
-  std::string body;            // POST body
+  std::string method = "GET";        // GET or POST
+  std::string body;                  // POST body
   std::vector<std::string> headers;  // "Name: value"
   HttpLimits limits;
   /// Only open the connection (a reachability check); nothing is sent.

@@ -19,7 +19,8 @@ Reachability ask_system() {
   if (getifaddrs(&list) != 0) return Reachability::NotReachable;
   bool up = false;
   for (ifaddrs* i = list; i; i = i->ifa_next)
-    if (i->ifa_addr && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK)) up = true;
+    if (i->ifa_addr && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK))
+      up = true;
   freeifaddrs(list);
   return up ? Reachability::Reachable : Reachability::NotReachable;
 }

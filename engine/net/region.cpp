@@ -19,12 +19,12 @@ std::string region_code() {
 
 std::string region_english_name(std::string_view code) {
   static const std::map<std::string_view, std::string_view> names = {
-      {"US", "United States"}, {"GB", "United Kingdom"}, {"VN", "Vietnam"},   {"DE", "Germany"},
-      {"FR", "France"},        {"ES", "Spain"},          {"IT", "Italy"},     {"BR", "Brazil"},
+      {"US", "United States"}, {"GB", "United Kingdom"}, {"VN", "Vietnam"},     {"DE", "Germany"},
+      {"FR", "France"},        {"ES", "Spain"},          {"IT", "Italy"},       {"BR", "Brazil"},
       {"IN", "India"},         {"JP", "Japan"},          {"KR", "South Korea"}, {"CN", "China"},
-      {"RU", "Russia"},        {"CA", "Canada"},         {"AU", "Australia"}, {"MX", "Mexico"},
+      {"RU", "Russia"},        {"CA", "Canada"},         {"AU", "Australia"},   {"MX", "Mexico"},
       {"ID", "Indonesia"},     {"TH", "Thailand"},       {"PH", "Philippines"}, {"NL", "Netherlands"},
-      {"PL", "Poland"},        {"TR", "Turkey"},         {"SE", "Sweden"},    {"NO", "Norway"},
+      {"PL", "Poland"},        {"TR", "Turkey"},         {"SE", "Sweden"},      {"NO", "Norway"},
   };
   auto it = names.find(code);
   if (code.empty()) return "Unknown";

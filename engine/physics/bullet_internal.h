@@ -60,9 +60,7 @@ struct ObjRec {
   }
 };
 
-inline ObjRec* rec_of(const btCollisionObject* o) {
-  return o ? static_cast<ObjRec*>(o->getUserPointer()) : nullptr;
-}
+inline ObjRec* rec_of(const btCollisionObject* o) { return o ? static_cast<ObjRec*>(o->getUserPointer()) : nullptr; }
 
 /// One convex piece of a collider, placed in the collider object's frame (scale applied).
 struct Piece {
@@ -174,7 +172,7 @@ struct PairState {
   Ref<Collider> a, b;
   bool trigger = false;
   bool entered = false;
-  uint64_t step = 0;  // the last step it was touching
+  uint64_t step = 0;                 // the last step it was touching
   std::vector<ContactPoint> points;  // this step, seen from a
 };
 
@@ -183,7 +181,7 @@ struct PendingEvent {
   Ref<Joint> joint;
   float force = 0;
   Ref<Collider> a, b;
-  Vec3 va, vb;  // velocities of a's and b's bodies before the step
+  Vec3 va, vb;                       // velocities of a's and b's bodies before the step
   std::vector<ContactPoint> points;  // seen from a
 };
 

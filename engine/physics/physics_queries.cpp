@@ -47,8 +47,8 @@ struct RayHits : btCollisionWorld::RayResultCallback {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = rec ? rec->collider_at(index) : nullptr;
     if (!c) return m_closestHitFraction;
-    btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n =
+        normal_in_world ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     hits.push_back({r.m_hitFraction, c, n});
     if (all) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
@@ -59,7 +59,10 @@ struct RayHits : btCollisionWorld::RayResultCallback {
 
 void draw_box(DebugDraw& d, const Transform& t, Vec3 c, Vec3 size, Color col) {
   Vec3 h = size * 0.5f;
-  Vec3 p[4] = {{c.x - h.x, c.y - h.y, c.z}, {c.x + h.x, c.y - h.y, c.z}, {c.x + h.x, c.y + h.y, c.z}, {c.x - h.x, c.y + h.y, c.z}};
+  Vec3 p[4] = {{c.x - h.x, c.y - h.y, c.z},
+               {c.x + h.x, c.y - h.y, c.z},
+               {c.x + h.x, c.y + h.y, c.z},
+               {c.x - h.x, c.y + h.y, c.z}};
   for (int i = 0; i < 4; ++i) d.line(t.transform_point(p[i]), t.transform_point(p[(i + 1) % 4]), col);
 }
 
@@ -86,7 +89,8 @@ std::vector<Collider*> PhysicsWorld::overlap_point(Vec2 point, uint32_t layer_ma
   constexpr float kReach = 1000;
   RayHits hits(layer_mask, true);
   I.dw->rayTest(btVector3(point.x, point.y, kReach), btVector3(point.x, point.y, -kReach), hits);
-  std::stable_sort(hits.hits.begin(), hits.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  std::stable_sort(hits.hits.begin(), hits.hits.end(),
+                   [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
   std::vector<Collider*> out;
   for (const auto& h : hits.hits)
     if (std::find(out.begin(), out.end(), h.collider) == out.end()) out.push_back(h.collider);
@@ -119,8 +123,10 @@ void PhysicsWorld::ignore_collision(Collider& a, Collider& b, bool ignore) {
   if (&a == &b) return;
   PhysicsWorldImpl& I = *impl_;
   auto key = &a < &b ? std::pair{&a, &b} : std::pair{&b, &a};
-  if (ignore) I.ignored.insert(key);
-  else I.ignored.erase(key);
+  if (ignore)
+    I.ignored.insert(key);
+  else
+    I.ignored.erase(key);
   I.ignores_dirty = true;
   I.flush();
 }
@@ -138,8 +144,10 @@ void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
   }
   PhysicsWorldImpl& I = *impl_;
   auto set = [&](int x, int y) {
-    if (collide) I.layer_masks[static_cast<size_t>(x)] |= 1u << y;
-    else I.layer_masks[static_cast<size_t>(x)] &= ~(1u << y);
+    if (collide)
+      I.layer_masks[static_cast<size_t>(x)] |= 1u << y;
+    else
+      I.layer_masks[static_cast<size_t>(x)] &= ~(1u << y);
   };
   set(a, b);
   set(b, a);
@@ -176,7 +184,9 @@ void PhysicsWorld::draw_debug(DebugDraw& d) {
     ShapeDesc sh = c->shape();
     Vec3 scale = t.lossy_scale();
     switch (sh.kind) {
-      case ShapeDesc::Kind::Box: draw_box(d, t, c->center, sh.size, col); break;
+      case ShapeDesc::Kind::Box:
+        draw_box(d, t, c->center, sh.size, col);
+        break;
       case ShapeDesc::Kind::Sphere:
         d.circle(t.transform_point(c->center),
                  sh.radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}), col);
@@ -184,9 +194,9 @@ void PhysicsWorld::draw_debug(DebugDraw& d) {
       case ShapeDesc::Kind::Capsule: {
         int ax = sh.direction;
         float along = ax == 0 ? scale.x : ax == 1 ? scale.y : scale.z;
-        float rs = ax == 0 ? std::max(std::fabs(scale.y), std::fabs(scale.z))
-                           : ax == 1 ? std::max(std::fabs(scale.x), std::fabs(scale.z))
-                                     : std::max(std::fabs(scale.x), std::fabs(scale.y));
+        float rs = ax == 0   ? std::max(std::fabs(scale.y), std::fabs(scale.z))
+                   : ax == 1 ? std::max(std::fabs(scale.x), std::fabs(scale.z))
+                             : std::max(std::fabs(scale.x), std::fabs(scale.y));
         float r = sh.radius * rs;
         float half = std::max(sh.height * std::fabs(along) * 0.5f - r, 0.0f) / std::max(std::fabs(along), 1e-6f);
         Vec3 axis = ax == 0 ? Vec3{1, 0, 0} : ax == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};

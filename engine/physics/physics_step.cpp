@@ -101,8 +101,10 @@ void PhysicsWorldImpl::pre_step_joints() {
     auto* h = static_cast<HingeJoint*>(j);
     auto* hc = static_cast<btHingeConstraint*>(s.constraint.get());
     if (h->use_limits != s.limits_on || (h->use_limits && !(h->limits == s.limits))) {
-      if (h->use_limits) hc->setLimit(h->limits.min * kDeg2Rad, h->limits.max * kDeg2Rad);
-      else hc->setLimit(1, -1);  // an empty range: no limit
+      if (h->use_limits)
+        hc->setLimit(h->limits.min * kDeg2Rad, h->limits.max * kDeg2Rad);
+      else
+        hc->setLimit(1, -1);  // an empty range: no limit
       s.limits_on = h->use_limits;
       s.limits = h->limits;
     }
@@ -114,7 +116,8 @@ void PhysicsWorldImpl::pre_step_joints() {
     if (h->use_motor) {
       float target = h->motor.target_velocity * kDeg2Rad;
       float cap = std::max(0.0f, h->motor.force) * dt;
-      bool coast = h->motor.free_spin && (target == 0 || (target > 0 && w_rel >= target) || (target < 0 && w_rel <= target));
+      bool coast =
+          h->motor.free_spin && (target == 0 || (target > 0 && w_rel >= target) || (target < 0 && w_rel <= target));
       if (!coast && cap > 0) {
         hc->enableAngularMotor(true, target, cap);
         drive = target != w_rel;
@@ -287,8 +290,14 @@ void PhysicsWorldImpl::collect_contacts() {
     Collider* a = ps.a.get();
     Collider* b = ps.b.get();
     if (!a || !b) continue;
-    PendingEvent e{ps.trigger ? PendingEvent::Kind::TriggerEnter : PendingEvent::Kind::CollisionEnter, {}, 0,
-                   ps.a, ps.b, velocity_of(a), velocity_of(b), ps.points};
+    PendingEvent e{ps.trigger ? PendingEvent::Kind::TriggerEnter : PendingEvent::Kind::CollisionEnter,
+                   {},
+                   0,
+                   ps.a,
+                   ps.b,
+                   velocity_of(a),
+                   velocity_of(b),
+                   ps.points};
     (ps.trigger ? trig : coll).push_back(std::move(e));
   }
   for (auto it = pairs.begin(); it != pairs.end();) {
@@ -302,8 +311,14 @@ void PhysicsWorldImpl::collect_contacts() {
     }
     // Colliders that left the simulation end their contacts silently.
     if (alive && ps.entered) {
-      PendingEvent e{ps.trigger ? PendingEvent::Kind::TriggerExit : PendingEvent::Kind::CollisionExit, {}, 0,
-                     ps.a, ps.b, velocity_of(a), velocity_of(b), {}};
+      PendingEvent e{ps.trigger ? PendingEvent::Kind::TriggerExit : PendingEvent::Kind::CollisionExit,
+                     {},
+                     0,
+                     ps.a,
+                     ps.b,
+                     velocity_of(a),
+                     velocity_of(b),
+                     {}};
       (ps.trigger ? trig : coll).push_back(std::move(e));
     }
     it = pairs.erase(it);

@@ -18,7 +18,8 @@ constexpr float kMinMass = 1e-7f;
 /// some body for a trigger.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -308,8 +309,10 @@ void PhysicsWorldImpl::add_object(btCollisionObject* o, int layer, bool body) {
   int l = std::clamp(layer, 0, 31);
   int group = static_cast<int>(1u << l);
   int mask = static_cast<int>(layer_masks[static_cast<size_t>(l)]);
-  if (body) dw->addRigidBody(static_cast<btRigidBody*>(o), group, mask);
-  else dw->addCollisionObject(o, group, mask);
+  if (body)
+    dw->addRigidBody(static_cast<btRigidBody*>(o), group, mask);
+  else
+    dw->addCollisionObject(o, group, mask);
 }
 
 void PhysicsWorldImpl::remove_object(btCollisionObject* o, bool body) {
@@ -501,8 +504,10 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
     }
   }
   s.com_override = b.centre_of_mass_override;
-  if (s.com_override.overridden) s.com = s.com_override.local;
-  else s.com = total > 0 ? weighted / total : Vec3{};
+  if (s.com_override.overridden)
+    s.com = s.com_override.local;
+  else
+    s.com = total > 0 ? weighted / total : Vec3{};
 
   while (s.compound->getNumChildShapes() > 0) s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
   s.rec.children.clear();
@@ -569,18 +574,23 @@ void PhysicsWorldImpl::apply_settings(Rigidbody& b, bool force) {
   if (reinsert) {
     if (s.in_world) remove_object(&rb, true);
     int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-    if (b.is_kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.is_kinematic)
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    else
+      flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);
-    if (b.is_kinematic) rb.setMassProps(0, btVector3(0, 0, 0));
-    else rb.setMassProps(mass, to_bt(s.unit_inertia * mass));
+    if (b.is_kinematic)
+      rb.setMassProps(0, btVector3(0, 0, 0));
+    else
+      rb.setMassProps(mass, to_bt(s.unit_inertia * mass));
     rb.updateInertiaTensor();
     const Freeze& f = b.freeze;
     rb.setLinearFactor(btVector3(f.has(Freeze::kPositionX) ? 0 : 1, f.has(Freeze::kPositionY) ? 0 : 1,
                                  f.has(Freeze::kPositionZ) ? 0 : 1));
     rb.setAngularFactor(btVector3(f.has(Freeze::kRotationX) ? 0 : 1, f.has(Freeze::kRotationY) ? 0 : 1,
                                   f.has(Freeze::kRotationZ) ? 0 : 1));
-    if (b.use_gravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    if (b.use_gravity)
+      rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     else {
       rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
       rb.setGravity(btVector3(0, 0, 0));
@@ -821,8 +831,10 @@ void PhysicsWorldImpl::build_joint(Joint& j) {
   btRigidBody& rb = b ? *b->state_->rb : btTypedConstraint::getFixedBody();
   btTransform fa = (Pose{-A.com, {}} * s.frame_a).bt();
   btTransform fb = (b ? Pose{-b->state_->com, {}} * s.frame_b : s.frame_b).bt();
-  if (s.hinge) s.constraint = std::make_unique<btHingeConstraint>(ra, rb, fa, fb);
-  else s.constraint = std::make_unique<btFixedConstraint>(ra, rb, fa, fb);
+  if (s.hinge)
+    s.constraint = std::make_unique<btHingeConstraint>(ra, rb, fa, fb);
+  else
+    s.constraint = std::make_unique<btFixedConstraint>(ra, rb, fa, fb);
   s.feedback = btJointFeedback();
   s.constraint->setJointFeedback(&s.feedback);
   s.constraint->enableFeedback(true);

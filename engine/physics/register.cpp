@@ -51,10 +51,14 @@ struct FieldCodec<Freeze> {
     }
     if (j.is_string()) {
       std::string s = j.get<std::string>();
-      if (s == "planar") out.bits = Freeze::kPlanar;
-      else if (s == "none") out.bits = Freeze::kNone;
-      else if (s == "all") out.bits = Freeze::kAll;
-      else ctx.fail("\"planar\", \"none\", \"all\" or a list of axes");
+      if (s == "planar")
+        out.bits = Freeze::kPlanar;
+      else if (s == "none")
+        out.bits = Freeze::kNone;
+      else if (s == "all")
+        out.bits = Freeze::kAll;
+      else
+        ctx.fail("\"planar\", \"none\", \"all\" or a list of axes");
       return;
     }
     if (!j.is_array()) ctx.fail("a freeze mask: \"planar\", \"none\", \"all\" or a list of axes");

@@ -61,10 +61,18 @@ void Rigidbody::add_force(Vec3 f, ForceMode mode) {
   btVector3 v = to_bt(f);
   float m = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
   switch (mode) {
-    case ForceMode::Force: rb->applyCentralForce(v); break;
-    case ForceMode::Acceleration: rb->applyCentralForce(v * m); break;
-    case ForceMode::Impulse: rb->applyCentralImpulse(v); break;
-    case ForceMode::VelocityChange: rb->setLinearVelocity(rb->getLinearVelocity() + v * rb->getLinearFactor()); break;
+    case ForceMode::Force:
+      rb->applyCentralForce(v);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyCentralForce(v * m);
+      break;
+    case ForceMode::Impulse:
+      rb->applyCentralImpulse(v);
+      break;
+    case ForceMode::VelocityChange:
+      rb->setLinearVelocity(rb->getLinearVelocity() + v * rb->getLinearFactor());
+      break;
   }
 }
 
@@ -76,10 +84,18 @@ void Rigidbody::add_force_at_position(Vec3 f, Vec3 p, ForceMode mode) {
   btVector3 rel = to_bt(p) - rb->getCenterOfMassPosition();
   float m = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
   switch (mode) {
-    case ForceMode::Force: rb->applyForce(v, rel); break;
-    case ForceMode::Acceleration: rb->applyForce(v * m, rel); break;
-    case ForceMode::Impulse: rb->applyImpulse(v, rel); break;
-    case ForceMode::VelocityChange: rb->applyImpulse(v * m, rel); break;
+    case ForceMode::Force:
+      rb->applyForce(v, rel);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyForce(v * m, rel);
+      break;
+    case ForceMode::Impulse:
+      rb->applyImpulse(v, rel);
+      break;
+    case ForceMode::VelocityChange:
+      rb->applyImpulse(v * m, rel);
+      break;
   }
 }
 
@@ -89,10 +105,18 @@ void Rigidbody::add_torque(Vec3 t, ForceMode mode) {
   rb->activate();
   btVector3 v = to_bt(t);
   switch (mode) {
-    case ForceMode::Force: rb->applyTorque(v); break;
-    case ForceMode::Acceleration: rb->applyTorque(world_inertia(*rb) * v); break;
-    case ForceMode::Impulse: rb->applyTorqueImpulse(v); break;
-    case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + v * rb->getAngularFactor()); break;
+    case ForceMode::Force:
+      rb->applyTorque(v);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyTorque(world_inertia(*rb) * v);
+      break;
+    case ForceMode::Impulse:
+      rb->applyTorqueImpulse(v);
+      break;
+    case ForceMode::VelocityChange:
+      rb->setAngularVelocity(rb->getAngularVelocity() + v * rb->getAngularFactor());
+      break;
   }
 }
 

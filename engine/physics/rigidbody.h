@@ -42,7 +42,8 @@ struct CentreOfMass {
   bool overridden = false;
   Vec3 local;
   constexpr bool operator==(const CentreOfMass& o) const {
-    return overridden == o.overridden && (!overridden || (local.x == o.local.x && local.y == o.local.y && local.z == o.local.z));
+    return overridden == o.overridden &&
+           (!overridden || (local.x == o.local.x && local.y == o.local.y && local.z == o.local.z));
   }
 };
 

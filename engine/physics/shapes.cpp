@@ -12,9 +12,12 @@ namespace bc {
 bool ShapeDesc::operator==(const ShapeDesc& o) const {
   if (kind != o.kind) return false;
   switch (kind) {
-    case Kind::Box: return same_bits(size, o.size);
-    case Kind::Sphere: return radius == o.radius;
-    case Kind::Capsule: return radius == o.radius && height == o.height && direction == o.direction;
+    case Kind::Box:
+      return same_bits(size, o.size);
+    case Kind::Sphere:
+      return radius == o.radius;
+    case Kind::Capsule:
+      return radius == o.radius && height == o.height && direction == o.direction;
     case Kind::Polygon:
       if (depth != o.depth || points.size() != o.points.size()) return false;
       for (size_t i = 0; i < points.size(); ++i)
@@ -62,8 +65,10 @@ float width_of(const btCollisionShape* shape) {
       btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
       return 2 * std::min(h.x(), h.y());
     }
-    case SPHERE_SHAPE_PROXYTYPE: return 2 * static_cast<const btSphereShape*>(shape)->getRadius();
-    case CAPSULE_SHAPE_PROXYTYPE: return 2 * static_cast<const btCapsuleShape*>(shape)->getRadius();
+    case SPHERE_SHAPE_PROXYTYPE:
+      return 2 * static_cast<const btSphereShape*>(shape)->getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE:
+      return 2 * static_cast<const btCapsuleShape*>(shape)->getRadius();
     case CONVEX_HULL_SHAPE_PROXYTYPE: {
       // The narrowest projection over the directions across the outline's edges (some pair of
       // points makes each edge; the hull is small).
@@ -110,7 +115,8 @@ constexpr float kHullMargin = 0.005f;
 float axis_scale(Vec3 s, int axis) { return std::fabs(axis == 0 ? s.x : axis == 1 ? s.y : s.z); }
 
 Piece box_piece(const ShapeDesc& d, Vec3 scale, Vec3 centre) {
-  Vec3 h{std::max(std::fabs(d.size.x * scale.x) * 0.5f, kMinSize), std::max(std::fabs(d.size.y * scale.y) * 0.5f, kMinSize),
+  Vec3 h{std::max(std::fabs(d.size.x * scale.x) * 0.5f, kMinSize),
+         std::max(std::fabs(d.size.y * scale.y) * 0.5f, kMinSize),
          std::max(std::fabs(d.size.z * scale.z) * 0.5f, kMinSize)};
   auto shape = std::make_unique<btBoxShape>(to_bt(h));
   // The box keeps its margin inside; small boxes need a small margin.
@@ -132,9 +138,12 @@ Piece capsule_piece(const ShapeDesc& d, Vec3 scale, Vec3 centre) {
   float r = std::max(std::fabs(d.radius) * rs, kMinSize);
   float len = std::max(std::fabs(d.height) * axis_scale(scale, ax) - 2 * r, 0.0f);
   std::unique_ptr<btCollisionShape> shape;
-  if (ax == 0) shape = std::make_unique<btCapsuleShapeX>(r, len);
-  else if (ax == 2) shape = std::make_unique<btCapsuleShapeZ>(r, len);
-  else shape = std::make_unique<btCapsuleShape>(r, len);
+  if (ax == 0)
+    shape = std::make_unique<btCapsuleShapeX>(r, len);
+  else if (ax == 2)
+    shape = std::make_unique<btCapsuleShapeZ>(r, len);
+  else
+    shape = std::make_unique<btCapsuleShape>(r, len);
   return {std::move(shape), {centre, {}}, kPi * r * r * len + 4.0f / 3.0f * kPi * r * r * r};
 }
 
@@ -163,9 +172,15 @@ std::vector<Piece> build_pieces(const Collider& c, Vec3 scale) {
   Vec3 centre = Vec3::scale(c.center, scale);
   std::vector<Piece> out;
   switch (d.kind) {
-    case ShapeDesc::Kind::Box: out.push_back(box_piece(d, scale, centre)); break;
-    case ShapeDesc::Kind::Sphere: out.push_back(sphere_piece(d, scale, centre)); break;
-    case ShapeDesc::Kind::Capsule: out.push_back(capsule_piece(d, scale, centre)); break;
+    case ShapeDesc::Kind::Box:
+      out.push_back(box_piece(d, scale, centre));
+      break;
+    case ShapeDesc::Kind::Sphere:
+      out.push_back(sphere_piece(d, scale, centre));
+      break;
+    case ShapeDesc::Kind::Capsule:
+      out.push_back(capsule_piece(d, scale, centre));
+      break;
     case ShapeDesc::Kind::Polygon: {
       if (d.points.size() < 3) {
         log::error("PolygonCollider on \"", c.game_object().name, "\": expected at least 3 points, got ",

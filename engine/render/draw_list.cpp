@@ -104,7 +104,8 @@ void DrawList::fill(const std::vector<Vec2>& pts, const std::vector<int>* tris, 
 
   // A polygon the caller gave without triangles, or whose points we thinned, is re-triangulated.
   const std::vector<int>* tri = nullptr;
-  if (tris && same_count) tri = tris;
+  if (tris && same_count)
+    tri = tris;
   else if (tris) {
     if (!geom::triangulate(clean_, tris_)) return;
     tri = &tris_;
@@ -134,8 +135,7 @@ void DrawList::fill(const std::vector<Vec2>& pts, const std::vector<int>* tris, 
     ring(core, rim, static_cast<uint32_t>(n));
   }
   if (tri) {
-    for (size_t k = 0; k + 2 < tri->size(); k += 3)
-      index(core + (*tri)[k], core + (*tri)[k + 1], core + (*tri)[k + 2]);
+    for (size_t k = 0; k + 2 < tri->size(); k += 3) index(core + (*tri)[k], core + (*tri)[k + 1], core + (*tri)[k + 2]);
   } else {
     for (uint32_t i = 1; i + 1 < n; ++i) index(core, core + i, core + i + 1);
   }
@@ -157,8 +157,8 @@ void DrawList::quad(int texture, const Vec2 corners[4], const Vec2 uvs[4], Color
   use(texture);
   uint32_t first = static_cast<uint32_t>(vertices_.size());
   for (int i = 0; i < 4; ++i)
-    vertices_.push_back({corners[i].x, corners[i].y, to_byte(tint.r), to_byte(tint.g), to_byte(tint.b),
-                         to_byte(tint.a), uvs[i].x, uvs[i].y});
+    vertices_.push_back({corners[i].x, corners[i].y, to_byte(tint.r), to_byte(tint.g), to_byte(tint.b), to_byte(tint.a),
+                         uvs[i].x, uvs[i].y});
   batches_.back().vertex_count += 4;
   index(first, first + 1, first + 2);
   index(first, first + 2, first + 3);

@@ -40,7 +40,7 @@ class TextureSource {
 
 /// Maps world units to screen pixels (origin top left, y down) for one camera.
 struct View {
-  Vec2 centre;                   // world point at the screen centre
+  Vec2 centre;  // world point at the screen centre
   float pixels_per_unit = 1;
   ScreenSize screen;
   TextureSource* textures = nullptr;

@@ -69,7 +69,8 @@ int circle_segments(float radius_px) {
 
 float signed_area(const Vec2* p, int n) {
   double a = 0;
-  for (int i = 0, j = n - 1; i < n; j = i++) a += static_cast<double>(p[j].x) * p[i].y - static_cast<double>(p[i].x) * p[j].y;
+  for (int i = 0, j = n - 1; i < n; j = i++)
+    a += static_cast<double>(p[j].x) * p[i].y - static_cast<double>(p[i].x) * p[j].y;
   return static_cast<float>(a * 0.5);
 }
 
@@ -138,8 +139,10 @@ bool is_convex(const std::vector<Vec2>& p) {
     float c = Vec2::cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]);
     if (std::fabs(c) < 1e-9f) continue;
     int s = c > 0 ? 1 : -1;
-    if (sign == 0) sign = s;
-    else if (s != sign) return false;
+    if (sign == 0)
+      sign = s;
+    else if (s != sign)
+      return false;
   }
   return sign != 0;
 }
@@ -201,7 +204,10 @@ Vec2 closest_point_in_convex(const std::vector<Vec2>& poly, Vec2 p) {
   for (size_t i = 0; i < poly.size(); ++i) {
     Vec2 q = closest_point_on_segment(poly[i], poly[(i + 1) % poly.size()], p);
     float d = (q - p).sqr_length();
-    if (d < best_d) { best_d = d; best = q; }
+    if (d < best_d) {
+      best_d = d;
+      best = q;
+    }
   }
   return best;
 }

@@ -62,9 +62,12 @@ void FieldCodec<ParticleBurst>::load(ParticleBurst& out, const nlohmann::json& j
   for (auto it = j.begin(); it != j.end(); ++it) {
     LoadContext::Scope s(ctx, it.key());
     const auto& v = it.value();
-    if (it.key() == "time") FieldCodec<float>::load(out.time, v, ctx);
-    else if (it.key() == "cycles") FieldCodec<int>::load(out.cycles, v, ctx);
-    else if (it.key() == "interval") FieldCodec<float>::load(out.interval, v, ctx);
+    if (it.key() == "time")
+      FieldCodec<float>::load(out.time, v, ctx);
+    else if (it.key() == "cycles")
+      FieldCodec<int>::load(out.cycles, v, ctx);
+    else if (it.key() == "interval")
+      FieldCodec<float>::load(out.interval, v, ctx);
     else if (it.key() == "count") {
       // A burst's count sizes the particle buffer: beyond this it is a broken file, not an effect.
       constexpr int kMaxBurst = 100000;
@@ -78,7 +81,8 @@ void FieldCodec<ParticleBurst>::load(ParticleBurst& out, const nlohmann::json& j
         ctx.fail("a count from 0 to " + std::to_string(kMaxBurst) + " or [min, max]");
       out.min_count = *lo;
       out.max_count = *hi;
-    } else ctx.fail("a burst key: time, count, cycles or interval");
+    } else
+      ctx.fail("a burst key: time, count, cycles or interval");
   }
 }
 
@@ -90,13 +94,13 @@ void FieldCodec<EmissionShape>::load(EmissionShape& out, const nlohmann::json& j
 
 void FieldCodec<SimulationSpace>::load(SimulationSpace& out, const nlohmann::json& j, LoadContext& ctx) {
   static const std::pair<const char*, SimulationSpace> names[] = {{"local", SimulationSpace::Local},
-                                                                   {"world", SimulationSpace::World}};
+                                                                  {"world", SimulationSpace::World}};
   load_enum(out, j, ctx, names);
 }
 
 void FieldCodec<ParticleShape>::load(ParticleShape& out, const nlohmann::json& j, LoadContext& ctx) {
   static const std::pair<const char*, ParticleShape> names[] = {{"circle", ParticleShape::Circle},
-                                                                 {"box", ParticleShape::Box}};
+                                                                {"box", ParticleShape::Box}};
   load_enum(out, j, ctx, names);
 }
 
@@ -269,7 +273,8 @@ bool ParticleSystem::world_bounds(Rect& out) const {
     Vec2 w = local ? m.apply(p.position) : p.position;
     float h = std::fabs(p.start_size) * grow * 0.5f;
     Rect r{w - Vec2{h, h}, w + Vec2{h, h}};
-    if (first) out = r;
+    if (first)
+      out = r;
     else {
       out.expand(r.min);
       out.expand(r.max);
@@ -294,8 +299,10 @@ void ParticleSystem::draw(DrawList& out, const View& view) const {
     if (!screen_rect.overlaps({w - Vec2{h, h}, w + Vec2{h, h}})) continue;
     Vec2 s = view.to_screen(w);
     float r_px = h * view.pixels_per_unit;
-    if (particle_shape == ParticleShape::Box) geom::box(contour, s, {r_px, r_px});
-    else geom::ellipse(contour, s, {r_px, r_px}, std::min(geom::circle_segments(r_px), kMaxParticleSegments));
+    if (particle_shape == ParticleShape::Box)
+      geom::box(contour, s, {r_px, r_px});
+    else
+      geom::ellipse(contour, s, {r_px, r_px}, std::min(geom::circle_segments(r_px), kMaxParticleSegments));
     out.fill(contour, nullptr, c);
   }
 }

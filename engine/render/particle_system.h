@@ -30,7 +30,7 @@ struct ColorRange {
 };
 
 struct ParticleBurst {
-  float time = 0;          // seconds into each cycle of the system
+  float time = 0;  // seconds into each cycle of the system
   int min_count = 0, max_count = 0;
   int cycles = 1;          // repeats of the burst
   float interval = 0.01f;  // seconds between repeats

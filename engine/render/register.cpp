@@ -20,7 +20,8 @@ void register_render_types() {
   if (done) return;
   done = true;
 
-  types().add<Camera>("Camera")
+  types()
+      .add<Camera>("Camera")
       .field("orthographic_size", &Camera::orthographic_size)
       .field("background_color", &Camera::background_color)
       .field("depth", &Camera::depth);
@@ -64,7 +65,8 @@ void register_render_types() {
       .method("play", &ParticleSystem::play)
       .method("clear", &ParticleSystem::clear);
 
-  types().add<VirtualCamera>("VirtualCamera")
+  types()
+      .add<VirtualCamera>("VirtualCamera")
       .field("follow", &VirtualCamera::follow)
       .field("look_at", &VirtualCamera::look_at)
       .field("orthographic_size", &VirtualCamera::orthographic_size)
@@ -72,7 +74,8 @@ void register_render_types() {
       .field("offset", &VirtualCamera::offset)
       .field("priority", &VirtualCamera::priority);
 
-  types().add<CameraConfiner2D>("CameraConfiner2D")
+  types()
+      .add<CameraConfiner2D>("CameraConfiner2D")
       .field("points", &CameraConfiner2D::points)
       .field("bounding_object", &CameraConfiner2D::bounding_object);
 }

@@ -16,10 +16,10 @@ class VirtualCamera;
 
 struct RenderRegistry {
   std::vector<Renderer*> renderers;
-  std::vector<Camera*> cameras;        // in enable order
+  std::vector<Camera*> cameras;  // in enable order
   std::vector<VirtualCamera*> virtual_cameras;
   ScreenSize screen;
-  Ref<VirtualCamera> live_camera;      // the virtual camera applied last frame
+  Ref<VirtualCamera> live_camera;  // the virtual camera applied last frame
   uint64_t enable_counter = 0;
 
   void add(Renderer& r);

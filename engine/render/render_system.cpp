@@ -33,13 +33,28 @@ namespace {
 /// Collects debug shapes in world units for one frame.
 class DebugCollector : public DebugDraw {
  public:
-  struct Line { Vec3 a, b; Color c; };
-  struct Circle { Vec3 centre; float radius; Color c; };
-  struct Text { int x, y; std::string s; Color c; };
+  struct Line {
+    Vec3 a, b;
+    Color c;
+  };
+  struct Circle {
+    Vec3 centre;
+    float radius;
+    Color c;
+  };
+  struct Text {
+    int x, y;
+    std::string s;
+    Color c;
+  };
   std::vector<Line> lines;
   std::vector<Circle> circles;
   std::vector<Text> texts;
-  void clear() { lines.clear(); circles.clear(); texts.clear(); }
+  void clear() {
+    lines.clear();
+    circles.clear();
+    texts.clear();
+  }
   void line(Vec3 a, Vec3 b, Color c) override { lines.push_back({a, b, c}); }
   void circle(Vec3 centre, float radius, Color c) override { circles.push_back({centre, radius, c}); }
   void text(int x, int y, std::string_view s, Color c) override { texts.push_back({x, y, std::string(s), c}); }
@@ -108,9 +123,12 @@ struct RenderSystem::Impl : TextureSource {
   int texture(const std::string& path, Vec2* size) override {
     auto it = texture_ids.find(path);
     int id;
-    if (path.starts_with(runtime_images::kPrefix)) id = runtime_texture(path, it == texture_ids.end() ? -1 : it->second);
-    else if (it != texture_ids.end()) id = it->second;
-    else id = texture_ids[path] = load(path);
+    if (path.starts_with(runtime_images::kPrefix))
+      id = runtime_texture(path, it == texture_ids.end() ? -1 : it->second);
+    else if (it != texture_ids.end())
+      id = it->second;
+    else
+      id = texture_ids[path] = load(path);
     if (id >= 0 && size) *size = {static_cast<float>(textures[id].w), static_cast<float>(textures[id].h)};
     return id;
   }
@@ -126,7 +144,8 @@ struct RenderSystem::Impl : TextureSource {
       textures[id].tex = nullptr;
     }
     if (id < 0 || !textures[id].tex) {
-      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height);
+      SDL_Texture* t =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height);
       if (!t) return -1;
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -184,8 +203,8 @@ struct RenderSystem::Impl : TextureSource {
     if (surface) return true;
     if (!frame || !(frame_size == screen)) {
       if (frame) SDL_DestroyTexture(frame);
-      frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.width,
-                                screen.height);
+      frame =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.width, screen.height);
       frame_size = screen;
       if (!frame) {
         log::error("render: cannot make the frame texture ", screen.width, "x", screen.height, ": ", SDL_GetError());
@@ -200,12 +219,16 @@ struct RenderSystem::Impl : TextureSource {
     const auto& idx = l.indices();
     for (const DrawList::Batch& b : l.batches()) {
       if (b.index_count == 0) continue;
-      SDL_Texture* tex = b.texture >= 0 && b.texture < static_cast<int>(textures.size()) ? textures[b.texture].tex : nullptr;
+      SDL_Texture* tex =
+          b.texture >= 0 && b.texture < static_cast<int>(textures.size()) ? textures[b.texture].tex : nullptr;
       if (b.texture >= 0 && !tex) continue;
       const auto* verts = reinterpret_cast<const SDL_Vertex*>(v.data() + b.first_vertex);
       const int* first = idx.data() + b.first_index;
-      if (!tex && software) submit_untextured_software(verts, static_cast<int>(b.vertex_count), first, b.index_count);
-      else SDL_RenderGeometry(renderer, tex, verts, static_cast<int>(b.vertex_count), first, static_cast<int>(b.index_count));
+      if (!tex && software)
+        submit_untextured_software(verts, static_cast<int>(b.vertex_count), first, b.index_count);
+      else
+        SDL_RenderGeometry(renderer, tex, verts, static_cast<int>(b.vertex_count), first,
+                           static_cast<int>(b.index_count));
     }
   }
 
@@ -288,13 +311,15 @@ std::unique_ptr<RenderSystem> RenderSystem::create_window(const std::string& tit
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(impl->renderer, &info) == 0) log::info("render: window ", width, "x", height, " on ", info.name);
+  if (SDL_GetRendererInfo(impl->renderer, &info) == 0)
+    log::info("render: window ", width, "x", height, " on ", info.name);
   return std::unique_ptr<RenderSystem>(new RenderSystem(std::move(impl)));
 }
 
 std::unique_ptr<RenderSystem> RenderSystem::create_headless(int width, int height) {
   auto impl = std::make_unique<Impl>();
-  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+  impl->surface =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!impl->surface) {
     log::error("render: cannot make a ", width, "x", height, " frame in memory: ", SDL_GetError());
     return nullptr;
@@ -361,7 +386,8 @@ void RenderSystem::set_debug_text_drawer(std::function<void(int, int, std::strin
 int RenderSystem::add_overlay_pass(int order, std::function<void()> pass) {
   int id = impl_->next_id++;
   impl_->passes.push_back({id, order, std::move(pass)});
-  std::stable_sort(impl_->passes.begin(), impl_->passes.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+  std::stable_sort(impl_->passes.begin(), impl_->passes.end(),
+                   [](const Pass& a, const Pass& b) { return a.order < b.order; });
   return id;
 }
 
@@ -491,7 +517,8 @@ void RenderSystem::draw_debug(World& world) {
     Vec2 centre = view.to_screen(c.centre.xy());
     for (int i = 0; i < n; ++i) {
       float a0 = 2 * kPi * i / n, a1 = 2 * kPi * (i + 1) / n;
-      l.line(centre + Vec2{std::cos(a0), std::sin(a0)} * r_px, centre + Vec2{std::cos(a1), std::sin(a1)} * r_px, kWidth, c.c);
+      l.line(centre + Vec2{std::cos(a0), std::sin(a0)} * r_px, centre + Vec2{std::cos(a1), std::sin(a1)} * r_px, kWidth,
+             c.c);
     }
   }
   im.submit(l);
@@ -523,8 +550,8 @@ bool RenderSystem::save_screenshot(const std::string& path) {
   std::vector<uint8_t> px = impl_->read_rgba();
   if (px.empty()) return false;
   const ScreenSize s = impl_->screen;
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), s.width, s.height, 32, s.width * 4,
-                                                         SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* surf =
+      SDL_CreateRGBSurfaceWithFormatFrom(px.data(), s.width, s.height, 32, s.width * 4, SDL_PIXELFORMAT_ABGR8888);
   if (!surf) {
     log::error("render: screenshot \"", path, "\": ", SDL_GetError());
     return false;

@@ -89,7 +89,10 @@ void update_visibility(World& world) {
     Rect b;
     if (r->world_bounds(b))
       for (const Rect& v : views)
-        if (v.overlaps(b)) { seen = true; break; }
+        if (v.overlaps(b)) {
+          seen = true;
+          break;
+        }
     if (seen == r->visible_) continue;
     r->visible_ = seen;
     changes.emplace_back(Ref<GameObject>(&r->game_object()), seen);
@@ -103,8 +106,10 @@ void update_visibility(World& world) {
     for (auto& t : targets) {
       Component* c = t.get();
       if (!c) continue;
-      if (seen) c->on_became_visible();
-      else c->on_became_invisible();
+      if (seen)
+        c->on_became_visible();
+      else
+        c->on_became_invisible();
     }
   }
 }

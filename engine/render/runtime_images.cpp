@@ -20,7 +20,9 @@ std::map<std::string, Entry, std::less<>>& store() {
   return s;
 }
 
-uint32_t be32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t be32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 }  // namespace
 
@@ -54,12 +56,13 @@ std::optional<Pixels> decode(std::string_view bytes, const DecodeLimits& limits,
     return std::nullopt;
   };
   if (bytes.size() > limits.max_bytes)
-    return fail("the image is " + std::to_string(bytes.size()) + " bytes, over the cap of " + std::to_string(limits.max_bytes));
+    return fail("the image is " + std::to_string(bytes.size()) + " bytes, over the cap of " +
+                std::to_string(limits.max_bytes));
   auto size = sniff_size(bytes);
   if (!size) return fail("not a PNG, JPEG or GIF image");
   if (size->first <= 0 || size->second <= 0 || size->first > limits.max_width || size->second > limits.max_height)
-    return fail("the image is " + std::to_string(size->first) + " x " + std::to_string(size->second) + ", over the cap of " +
-                std::to_string(limits.max_width) + " x " + std::to_string(limits.max_height));
+    return fail("the image is " + std::to_string(size->first) + " x " + std::to_string(size->second) +
+                ", over the cap of " + std::to_string(limits.max_width) + " x " + std::to_string(limits.max_height));
   static const bool ready = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
   (void)ready;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -77,8 +80,8 @@ std::optional<Pixels> decode(std::string_view bytes, const DecodeLimits& limits,
   p.height = rgba->h;
   p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
   for (int y = 0; y < p.height; ++y)
-    std::memcpy(p.rgba.data() + static_cast<size_t>(y) * p.width * 4, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                static_cast<size_t>(p.width) * 4);
+    std::memcpy(p.rgba.data() + static_cast<size_t>(y) * p.width * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(p.width) * 4);
   SDL_FreeSurface(rgba);
   return p;
 }

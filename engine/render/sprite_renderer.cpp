@@ -18,12 +18,18 @@ thread_local std::vector<Vec2> t_local, t_screen;
 
 const char* shape_name(SpriteShape s) {
   switch (s) {
-    case SpriteShape::Box: return "box";
-    case SpriteShape::RoundedBox: return "rounded_box";
-    case SpriteShape::Circle: return "circle";
-    case SpriteShape::Capsule: return "capsule";
-    case SpriteShape::Polygon: return "polygon";
-    case SpriteShape::Line: return "line";
+    case SpriteShape::Box:
+      return "box";
+    case SpriteShape::RoundedBox:
+      return "rounded_box";
+    case SpriteShape::Circle:
+      return "circle";
+    case SpriteShape::Capsule:
+      return "capsule";
+    case SpriteShape::Polygon:
+      return "polygon";
+    case SpriteShape::Line:
+      return "line";
   }
   return "";
 }
@@ -44,12 +50,22 @@ void SpriteRenderer::local_contour(std::vector<Vec2>& out, int segs) const {
   Vec2 c = shape_centre();
   Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
   switch (shape) {
-    case SpriteShape::Box: geom::box(out, c, half); break;
-    case SpriteShape::RoundedBox: geom::rounded_box(out, c, half, corner_radius, std::max(segs / 4, 2)); break;
-    case SpriteShape::Circle: geom::ellipse(out, c, half, segs); break;
-    case SpriteShape::Capsule: geom::capsule(out, c, half, std::max(segs / 2, 4)); break;
+    case SpriteShape::Box:
+      geom::box(out, c, half);
+      break;
+    case SpriteShape::RoundedBox:
+      geom::rounded_box(out, c, half, corner_radius, std::max(segs / 4, 2));
+      break;
+    case SpriteShape::Circle:
+      geom::ellipse(out, c, half, segs);
+      break;
+    case SpriteShape::Capsule:
+      geom::capsule(out, c, half, std::max(segs / 2, 4));
+      break;
     case SpriteShape::Polygon:
-    case SpriteShape::Line: out = points; break;
+    case SpriteShape::Line:
+      out = points;
+      break;
   }
 }
 
@@ -127,8 +143,8 @@ void SpriteRenderer::draw(DrawList& out, const View& view) const {
   }
   Affine2 m = Affine2::of(transform());
   const float flip_sx = flip_x ? -1.0f : 1.0f, flip_sy = flip_y ? -1.0f : 1.0f;
-  float radius_px = 0.5f * std::max(std::fabs(size.x) * m.ax.length(), std::fabs(size.y) * m.ay.length()) *
-                    view.pixels_per_unit;
+  float radius_px =
+      0.5f * std::max(std::fabs(size.x) * m.ax.length(), std::fabs(size.y) * m.ay.length()) * view.pixels_per_unit;
   int segs = geom::circle_segments(radius_px);
 
   const std::vector<int>* tris = nullptr;

@@ -47,7 +47,8 @@ void VirtualCamera::on_disable() {
 VirtualCamera* live_virtual_camera(World& world) {
   VirtualCamera* best = nullptr;
   for (VirtualCamera* v : registry_of(world).virtual_cameras)
-    if (!best || v->priority > best->priority || (v->priority == best->priority && v->enable_order_ > best->enable_order_))
+    if (!best || v->priority > best->priority ||
+        (v->priority == best->priority && v->enable_order_ > best->enable_order_))
       best = v;
   return best;
 }

@@ -43,7 +43,7 @@ enum class TrackKind : uint8_t { Sprite = 0, Particles = 1 };
 /// ("box", "rounded_box", "circle", "capsule", "polygon", "line"); particles "circle" or "box".
 struct TrackLook {
   TrackKind kind = TrackKind::Sprite;
-  uint64_t created = 0;  // creation order of the original, the last drawing-order key
+  uint64_t created = 0;   // creation order of the original, the last drawing-order key
   std::string name, tag;  // of the original's object, so a viewer can find the rider
   std::string shape = "box";
   Vec2 size{1, 1}, pivot{0.5f, 0.5f};
@@ -86,16 +86,14 @@ struct Replay {
   std::vector<TrackLook> tracks;
   std::vector<std::string> clips;
   std::vector<SoundEvent> sounds;
-  std::vector<uint8_t> stream;         // the encoded samples, one after another
+  std::vector<uint8_t> stream;  // the encoded samples, one after another
   // Indexes (rebuilt from the stream by index_samples; not stored in the file).
   std::vector<uint32_t> sample_offsets;
   std::vector<uint32_t> sample_time_us;  // real time since the first sample
 
   [[nodiscard]] size_t sample_count() const { return sample_offsets.size(); }
   /// Length in seconds from the first to the last sample.
-  [[nodiscard]] double duration() const {
-    return sample_time_us.empty() ? 0.0 : sample_time_us.back() / 1e6;
-  }
+  [[nodiscard]] double duration() const { return sample_time_us.empty() ? 0.0 : sample_time_us.back() / 1e6; }
   /// The last sample at or before t seconds (0 before the first).
   [[nodiscard]] size_t sample_at(double t) const;
   /// Walks the stream and fills the indexes; false with error saying where it broke.

@@ -37,14 +37,18 @@ json vec(Vec2 v) { return json::array({v.x, v.y}); }
 json colour(Color c) { return pack_rgba(c); }
 
 json header_json(const ReplayHeader& h) {
-  return {{"vehicle", h.vehicle}, {"rider", h.rider}, {"map", h.map}, {"score", h.score},
-          {"date", h.date},       {"first_frame", h.first_frame}, {"background", colour(h.background)}};
+  return {{"vehicle", h.vehicle},
+          {"rider", h.rider},
+          {"map", h.map},
+          {"score", h.score},
+          {"date", h.date},
+          {"first_frame", h.first_frame},
+          {"background", colour(h.background)}};
 }
 
 json track_json(const TrackLook& t) {
-  json j = {{"kind", static_cast<int>(t.kind)}, {"created", t.created}, {"shape", t.shape},
-            {"layer", t.sorting_layer}, {"order", t.order_in_layer},
-            {"name", t.name}, {"tag", t.tag}};
+  json j = {{"kind", static_cast<int>(t.kind)}, {"created", t.created}, {"shape", t.shape}, {"layer", t.sorting_layer},
+            {"order", t.order_in_layer},        {"name", t.name},       {"tag", t.tag}};
   if (t.kind == TrackKind::Particles) return j;
   j["size"] = vec(t.size);
   j["pivot"] = vec(t.pivot);

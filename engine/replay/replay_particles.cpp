@@ -25,8 +25,10 @@ void ReplayParticles::draw(DrawList& out, const View& view) const {
     if (!shown.overlaps({d.position - Vec2{h, h}, d.position + Vec2{h, h}})) continue;
     Vec2 s = view.to_screen(d.position);
     float r_px = h * view.pixels_per_unit;
-    if (boxes) geom::box(contour, s, {r_px, r_px});
-    else geom::ellipse(contour, s, {r_px, r_px}, std::min(geom::circle_segments(r_px), kMaxSegments));
+    if (boxes)
+      geom::box(contour, s, {r_px, r_px});
+    else
+      geom::ellipse(contour, s, {r_px, r_px}, std::min(geom::circle_segments(r_px), kMaxSegments));
     out.fill(contour, nullptr, d.colour);
   }
 }

@@ -120,8 +120,8 @@ size_t ReplayRecorder::memory_bytes() const {
            s.particle_sets.capacity() * sizeof(SampleState::ParticleSet);
   };
   return replay_.stream.capacity() + replay_.sample_offsets.capacity() * 4 + replay_.sample_time_us.capacity() * 4 +
-         replay_.sounds.capacity() * sizeof(SoundEvent) + replay_.tracks.capacity() * sizeof(TrackLook) +
-         tracks(cur_) + tracks(prev_) + known_.size() * 32;
+         replay_.sounds.capacity() * sizeof(SoundEvent) + replay_.tracks.capacity() * sizeof(TrackLook) + tracks(cur_) +
+         tracks(prev_) + known_.size() * 32;
 }
 
 void ReplayRecorder::render() {

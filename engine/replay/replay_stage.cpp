@@ -46,8 +46,7 @@ bool ReplayCursor::seek(size_t i) {
   return true;
 }
 
-ReplayStage::ReplayStage(World& world, const Replay& replay)
-    : world_(world), replay_(replay), a_(replay), b_(replay) {
+ReplayStage::ReplayStage(World& world, const Replay& replay) : world_(world), replay_(replay), a_(replay), b_(replay) {
   GameObject* root = world.create_object("Replay Stage");
   root->layer = kReplayLayer;
   root_ = root;
@@ -111,7 +110,8 @@ void ReplayStage::pose_sprite(size_t track, const TrackState& a, const TrackStat
   if (b && f > 0) {
     x += (static_cast<float>(b->x) - x) * f;
     y += (static_cast<float>(b->y) - y) * f;
-    ang += static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(b->angle - a.angle))) * (360.0f / 65536.0f) * f;
+    ang +=
+        static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(b->angle - a.angle))) * (360.0f / 65536.0f) * f;
     sx += (static_cast<float>(b->sx) - sx) * f;
     sy += (static_cast<float>(b->sy) - sy) * f;
     c = Color::lerp(c, unpack_rgba(b->rgba), f);
@@ -135,7 +135,8 @@ void ReplayStage::show(double t) {
     b_.seek(i + 1);
     const double ta = replay_.sample_time_us[i], tb = replay_.sample_time_us[i + 1];
     const double now = t * 1e6;
-    if (tb - ta > kSameMomentUs && now - ta > kSameMomentUs) f = static_cast<float>(std::clamp((now - ta) / (tb - ta), 0.0, 1.0));
+    if (tb - ta > kSameMomentUs && now - ta > kSameMomentUs)
+      f = static_cast<float>(std::clamp((now - ta) / (tb - ta), 0.0, 1.0));
   }
   const SampleState& sa = a_.state();
   const SampleState* sb = has_next && f > 0 ? &b_.state() : nullptr;

@@ -73,8 +73,8 @@ class ReplayStage {
   const Replay& replay_;
   Ref<GameObject> root_;
   std::vector<Ref<GameObject>> objects_;
-  std::vector<SpriteRenderer*> sprites_;        // by track; null for particle tracks
-  std::vector<ReplayParticles*> particles_;     // by track; null for sprite tracks
+  std::vector<SpriteRenderer*> sprites_;     // by track; null for particle tracks
+  std::vector<ReplayParticles*> particles_;  // by track; null for sprite tracks
   std::vector<Vec2> shown_at_;
   std::vector<bool> shown_;
   ReplayCursor a_, b_;

@@ -12,8 +12,12 @@ enum Mask : uint8_t { kPos = 1, kAngle = 2, kScale = 4, kColour = 8, kHidden = 1
 uint32_t zig(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
 int32_t unzig(uint32_t v) { return static_cast<int32_t>((v >> 1) ^ (~(v & 1) + 1)); }
 // Deltas are taken in 32-bit wrap-around arithmetic, so any pair of values codes losslessly.
-int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t wrap_sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t wrap_add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 void put_varint(std::vector<uint8_t>& out, uint32_t v) {
   while (v >= 0x80) {
@@ -130,8 +134,10 @@ void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std
     if (!listed) continue;
     put_varint(out, static_cast<uint32_t>(static_cast<int64_t>(i) - last - 1));
     last = static_cast<int64_t>(i);
-    if (!c.visible) out.push_back(kHidden);
-    else put_track(out, c, (keyframe || !p.visible) ? nullptr : &p);
+    if (!c.visible)
+      out.push_back(kHidden);
+    else
+      put_track(out, c, (keyframe || !p.visible) ? nullptr : &p);
   }
 
   put_varint(out, static_cast<uint32_t>(cur.particle_sets.size()));

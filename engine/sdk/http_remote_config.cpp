@@ -40,7 +40,8 @@ void HttpRemoteConfig::fetch(double, std::function<void(TaskEnd)> done) {
   std::lock_guard lock(mutex_);
   info_ = FetchInfo{};
   net::HttpRequest req{endpoint_, "GET", {}, {"Accept: application/json"}, limits_};
-  transfer_ = net::start(std::move(req), [this, done = std::move(done)](const net::HttpResponse& r) { finish(r, done); });
+  transfer_ =
+      net::start(std::move(req), [this, done = std::move(done)](const net::HttpResponse& r) { finish(r, done); });
 }
 
 void HttpRemoteConfig::finish(const net::HttpResponse& r, const std::function<void(TaskEnd)>& done) {

@@ -30,7 +30,8 @@ class HttpRemoteConfig : public RemoteConfig {
 
   /// "YYYY-MM-DD HH:MM:SS" (UTC) when a throttle that began at `now` with this Retry-After
   /// value ends: delay seconds or an HTTP date; 60 s when the value cannot be read.
-  [[nodiscard]] static std::string throttle_end(std::string_view retry_after, std::chrono::system_clock::time_point now);
+  [[nodiscard]] static std::string throttle_end(std::string_view retry_after,
+                                                std::chrono::system_clock::time_point now);
 
  private:
   void finish(const net::HttpResponse& r, const std::function<void(TaskEnd)>& done);

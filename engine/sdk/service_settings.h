@@ -11,15 +11,15 @@
 namespace bc::sdk {
 
 struct ServiceSettings {
-  std::string config_url;       // remote configuration endpoint; empty: none
+  std::string config_url;             // remote configuration endpoint; empty: none
   std::string ad_provider = "house";  // "house" or "none"
-  std::string collector_url;    // analytics batches; empty: local file only
+  std::string collector_url;          // analytics batches; empty: local file only
   std::string store_page_android;
   std::string store_page_ios;
   std::string facebook_page;
   std::string instagram_page;
   std::string share_link;
-  std::string store_web;        // base of the store's app-details pages
+  std::string store_web;  // base of the store's app-details pages
   std::string banner_id, interstitial_id, rewarded_id, native_id, test_device_id;
 };
 

@@ -20,7 +20,8 @@ void install_desktop_services(const ServiceSettings& settings, const std::filesy
     s.ads = make_no_ad_provider();
   } else {
     if (settings.ad_provider != "house")
-      log::error("services: unknown advert provider \"", settings.ad_provider, "\" (expected house or none); using house");
+      log::error("services: unknown advert provider \"", settings.ad_provider,
+                 "\" (expected house or none); using house");
     s.ads = make_house_ad_provider();
   }
   s.social = make_desktop_social();

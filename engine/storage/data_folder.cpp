@@ -102,13 +102,14 @@ bool write_file_atomic(const std::filesystem::path& file, std::string_view bytes
   std::filesystem::path temp = temp_name_for(file);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    log::error("data folder: cannot create ", temp.string(), " to write ", file.string(), ": ",
-               errno_text(errno));
+    log::error("data folder: cannot create ", temp.string(), " to write ", file.string(), ": ", errno_text(errno));
     return false;
   }
   const char* step = nullptr;
-  if (!write_all(fd, bytes)) step = "write";
-  else if (::fsync(fd) != 0) step = "sync";
+  if (!write_all(fd, bytes))
+    step = "write";
+  else if (::fsync(fd) != 0)
+    step = "sync";
   int err = errno;
   if (::close(fd) != 0 && !step) {
     step = "close";
@@ -120,8 +121,7 @@ bool write_file_atomic(const std::filesystem::path& file, std::string_view bytes
   }
   if (step) {
     ::unlink(temp.c_str());
-    log::error("data folder: cannot ", step, " ", file.string(), " (", errno_text(err),
-               "); the old file is unchanged");
+    log::error("data folder: cannot ", step, " ", file.string(), " (", errno_text(err), "); the old file is unchanged");
     return false;
   }
   sync_dir(dir);

@@ -18,8 +18,8 @@ void set_override(std::filesystem::path dir);
 
 /// The resolution rule behind path(), on given values instead of the environment: an
 /// XDG_DATA_HOME that is empty or relative is ignored, as the XDG rules say.
-[[nodiscard]] std::filesystem::path resolve(const std::filesystem::path& override_dir,
-                                            std::string_view xdg_data_home, std::string_view home);
+[[nodiscard]] std::filesystem::path resolve(const std::filesystem::path& override_dir, std::string_view xdg_data_home,
+                                            std::string_view home);
 
 /// Creates `dir` and its parents when missing; false with an error line when it cannot.
 bool ensure_dir(const std::filesystem::path& dir);

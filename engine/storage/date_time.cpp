@@ -98,24 +98,25 @@ DateTime DateTime::from_wall_seconds(std::int64_t s) {
   }
   static const sys_days kFirstDay = std::chrono::year{1} / 1 / 1;
   std::chrono::year_month_day ymd{kFirstDay + days(d)};
-  return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-          static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(rest / 3600),
-          static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
+  return {static_cast<int>(ymd.year()),
+          static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day())),
+          static_cast<int>(rest / 3600),
+          static_cast<int>(rest / 60 % 60),
+          static_cast<int>(rest % 60)};
 }
 
 std::string format_date_time(const DateTime& t) {
   std::ostringstream out;
-  out << std::setfill('0') << std::setw(2) << t.month << '/' << std::setw(2) << t.day << '/'
-      << std::setw(4) << t.year << ' ' << std::setw(2) << t.hour << ':' << std::setw(2) << t.minute
-      << ':' << std::setw(2) << t.second;
+  out << std::setfill('0') << std::setw(2) << t.month << '/' << std::setw(2) << t.day << '/' << std::setw(4) << t.year
+      << ' ' << std::setw(2) << t.hour << ':' << std::setw(2) << t.minute << ':' << std::setw(2) << t.second;
   return out.str();
 }
 
 std::optional<DateTime> parse_date_time(std::string_view text) {
   // M M / d d / y y y y _ H H : m m : s s
   // 0 1 2 3 4 5 6 7 8 9 . 1 2 3 4 5 6 7 8
-  if (text.size() != 19 || text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':') {
+  if (text.size() != 19 || text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
     return std::nullopt;
   }
   auto month = digits(text, 0, 2), day = digits(text, 3, 2), year = digits(text, 6, 4);

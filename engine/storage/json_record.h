@@ -53,7 +53,9 @@ template <class T>
 struct RecordFields;
 
 template <class T>
-concept JsonRecord = requires { RecordFields<T>::fields; };
+concept JsonRecord = requires {
+  RecordFields<T>::fields;
+};
 
 namespace json_record_detail {
 

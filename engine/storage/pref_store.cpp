@@ -127,8 +127,10 @@ struct PrefStore::Db {
     } else if (const auto* f = std::get_if<float>(&v)) {
       sqlite3_bind_int(upsert.s, 2, kFloat);
       // SQLite keeps no NaN (it would become NULL anyway); NULL under a float reads as NaN.
-      if (std::isnan(*f)) sqlite3_bind_null(upsert.s, 3);
-      else sqlite3_bind_double(upsert.s, 3, *f);
+      if (std::isnan(*f))
+        sqlite3_bind_null(upsert.s, 3);
+      else
+        sqlite3_bind_double(upsert.s, 3, *f);
     } else {
       const std::string& s = std::get<std::string>(v);
       sqlite3_bind_int(upsert.s, 2, kString);
@@ -214,8 +216,8 @@ Verdict PrefStore::Db::check_schema(bool& fresh) {
   auto version = query_int("PRAGMA user_version", rc);
   if (!version) return fail(rc, "reading its version");
   if (*version > kSchemaVersion) {
-    return {Outcome::Newer, log::concat("it has schema version ", *version, "; this version of the game knows ",
-                                        kSchemaVersion)};
+    return {Outcome::Newer,
+            log::concat("it has schema version ", *version, "; this version of the game knows ", kSchemaVersion)};
   }
   if (*version != kSchemaVersion) {
     return {Outcome::NotAStore, log::concat("schema version ", *version, ", expected ", kSchemaVersion)};
@@ -227,8 +229,12 @@ Verdict PrefStore::Db::create_schema() {
   std::string sql = log::concat(
       "BEGIN;"
       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-      "PRAGMA application_id = ", kApplicationId, ";"
-      "PRAGMA user_version = ", kSchemaVersion, ";"
+      "PRAGMA application_id = ",
+      kApplicationId,
+      ";"
+      "PRAGMA user_version = ",
+      kSchemaVersion,
+      ";"
       "COMMIT;");
   int rc = exec(sql.c_str());
   if (rc == SQLITE_OK) return {};
@@ -280,8 +286,9 @@ Verdict PrefStore::Db::set_aside(const std::vector<sqlite3_value*>& bad) {
       "CREATE TABLE IF NOT EXISTS prefs_aside (key, kind, value, set_aside_at TEXT);");
   Stmt copy, drop;
   if (rc == SQLITE_OK)
-    rc = sqlite3_prepare_v2(h, "INSERT INTO prefs_aside SELECT key, kind, value, datetime('now') FROM prefs WHERE key IS ?",
-                            -1, &copy.s, nullptr);
+    rc = sqlite3_prepare_v2(
+        h, "INSERT INTO prefs_aside SELECT key, kind, value, datetime('now') FROM prefs WHERE key IS ?", -1, &copy.s,
+        nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(h, "DELETE FROM prefs WHERE key IS ?", -1, &drop.s, nullptr);
   for (sqlite3_value* key : bad) {
     for (Stmt* st : {&copy, &drop}) {
@@ -302,18 +309,20 @@ namespace {
 std::string frozen_uri(const std::filesystem::path& file) {
   std::string uri = "file:";
   for (char c : file.string()) {
-    if (c == '?' || c == '#' || c == '%') uri += log::concat('%', "0123456789ABCDEF"[(c >> 4) & 15], "0123456789ABCDEF"[c & 15]);
-    else uri += c;
+    if (c == '?' || c == '#' || c == '%')
+      uri += log::concat('%', "0123456789ABCDEF"[(c >> 4) & 15], "0123456789ABCDEF"[c & 15]);
+    else
+      uri += c;
   }
   return uri + "?immutable=1";
 }
 }  // namespace
 
-Verdict PrefStore::Db::open(const std::filesystem::path& file, bool writable, std::unique_ptr<Db>& out,
-                            Values& values, std::vector<std::string>& bad_keys, bool frozen) {
+Verdict PrefStore::Db::open(const std::filesystem::path& file, bool writable, std::unique_ptr<Db>& out, Values& values,
+                            std::vector<std::string>& bad_keys, bool frozen) {
   auto db = std::make_unique<Db>();
-  const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                             : SQLITE_OPEN_READONLY | (frozen ? SQLITE_OPEN_URI : 0);
+  const int flags =
+      writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY | (frozen ? SQLITE_OPEN_URI : 0);
   int rc = sqlite3_open_v2(frozen ? frozen_uri(file).c_str() : file.c_str(), &db->h, flags, nullptr);
   if (rc != SQLITE_OK) return db->fail(rc, "opening it");
   sqlite3_extended_result_codes(db->h, 1);
@@ -366,8 +375,7 @@ Verdict PrefStore::Db::open(const std::filesystem::path& file, bool writable, st
   name_bad_keys();
 
   if (!db->prepare(db->upsert, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?)") ||
-      !db->prepare(db->erase, "DELETE FROM prefs WHERE key = ?") ||
-      !db->prepare(db->erase_all, "DELETE FROM prefs")) {
+      !db->prepare(db->erase, "DELETE FROM prefs WHERE key = ?") || !db->prepare(db->erase_all, "DELETE FROM prefs")) {
     return {Outcome::Failed, "preparing its statements: " + db->message()};
   }
   out = std::move(db);
@@ -382,8 +390,10 @@ std::optional<std::filesystem::path> move_aside(const std::filesystem::path& fil
   std::optional<std::filesystem::path> aside;
   for (int n = 1; n < 1000 && !aside; ++n) {
     std::filesystem::path candidate = n == 1 ? base : log::concat(base, "-", n);
-    if (rename_no_replace(file, candidate)) aside = candidate;
-    else if (errno != EEXIST) break;
+    if (rename_no_replace(file, candidate))
+      aside = candidate;
+    else if (errno != EEXIST)
+      break;
   }
   if (!aside) {
     failed_part = file.string();
@@ -421,7 +431,8 @@ bool PrefStore::is_open() const { return db_ != nullptr; }
 namespace {
 void log_bad_keys(const std::filesystem::path& file, const std::vector<std::string>& keys, bool moved) {
   for (const std::string& k : keys) {
-    log::error("prefs: key \"", k, "\" in ", file.string(), " holds a value that is no 32-bit integer, float or string; ",
+    log::error("prefs: key \"", k, "\" in ", file.string(),
+               " holds a value that is no 32-bit integer, float or string; ",
                moved ? "moved it to the table prefs_aside" : "left it out", ", kept every other key");
   }
 }
@@ -563,8 +574,10 @@ bool PrefStore::has(std::string_view key) const { return values_.find(key) != va
 
 void PrefStore::write(std::string_view key, const Value& v) {
   auto it = values_.find(key);
-  if (it == values_.end()) values_.emplace(std::string(key), v);
-  else it->second = v;
+  if (it == values_.end())
+    values_.emplace(std::string(key), v);
+  else
+    it->second = v;
   if (db_ && !db_->resync) db_->put(key, v);
 }
 

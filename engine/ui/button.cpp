@@ -81,8 +81,11 @@ void Button::run_call(const ButtonCall& c) {
     return;
   }
   if (c.type == "GameObject") {
-    if (c.method == "set_active" || c.method == "SetActive") target->set_active(c.arg != 0);
-    else log::error("Button ", path_of(game_object()), ": GameObject has no method \"", c.method, "\" (expected set_active)");
+    if (c.method == "set_active" || c.method == "SetActive")
+      target->set_active(c.arg != 0);
+    else
+      log::error("Button ", path_of(game_object()), ": GameObject has no method \"", c.method,
+                 "\" (expected set_active)");
     return;
   }
   for (const auto& comp : target->components()) {
@@ -94,7 +97,8 @@ void Button::run_call(const ButtonCall& c) {
     }
   }
   if (c.type.empty())
-    log::error("Button ", path_of(game_object()), ": no component with a method \"", c.method, "\" on ", path_of(*target));
+    log::error("Button ", path_of(game_object()), ": no component with a method \"", c.method, "\" on ",
+               path_of(*target));
   else
     log::error("Button ", path_of(game_object()), ": no ", c.type, " on ", path_of(*target), " for \"", c.method, "\"");
 }

@@ -50,10 +50,18 @@ template <class T>
     Vec2 d = c.centre - from;
     float along = 0, across = 0;
     switch (move) {
-      case FocusMove::Up: along = -d.y, across = d.x; break;
-      case FocusMove::Down: along = d.y, across = d.x; break;
-      case FocusMove::Left: along = -d.x, across = d.y; break;
-      case FocusMove::Right: along = d.x, across = d.y; break;
+      case FocusMove::Up:
+        along = -d.y, across = d.x;
+        break;
+      case FocusMove::Down:
+        along = d.y, across = d.x;
+        break;
+      case FocusMove::Left:
+        along = -d.x, across = d.y;
+        break;
+      case FocusMove::Right:
+        along = d.x, across = d.y;
+        break;
     }
     if (along <= 0.5f) continue;
     float cost = along + 2 * (across < 0 ? -across : across);

@@ -16,8 +16,8 @@ enum class FillMethod { None, Horizontal, Vertical, Radial };
 class Image : public Graphic {
  public:
   ImageShape shape = ImageShape::Rect;
-  std::string sprite;         // resource path of a PNG ("images/coin"); drawn instead of the shape
-  float corner_radius = 24;   // canvas units, for rounded_rect
+  std::string sprite;        // resource path of a PNG ("images/coin"); drawn instead of the shape
+  float corner_radius = 24;  // canvas units, for rounded_rect
   FillMethod fill_method = FillMethod::None;
   float fill_amount = 1;
   int fill_origin = 0;

@@ -45,8 +45,10 @@ bool KeyShortcut::allowed() const {
 }
 
 void KeyShortcut::update() {
-  const bool pressed = (key_ != Key::None && Input::key_pressed(key_)) || (pad_ != PadButton::None && Input::pad_pressed(pad_));
-  const bool released = (key_ != Key::None && Input::key_released(key_)) || (pad_ != PadButton::None && Input::pad_released(pad_));
+  const bool pressed =
+      (key_ != Key::None && Input::key_pressed(key_)) || (pad_ != PadButton::None && Input::pad_pressed(pad_));
+  const bool released =
+      (key_ != Key::None && Input::key_released(key_)) || (pad_ != PadButton::None && Input::pad_released(pad_));
   if (holding_ && released) {
     let_go();
     return;

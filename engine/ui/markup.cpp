@@ -12,14 +12,14 @@ struct Named {
   Color color;
 };
 constexpr Named kNames[] = {
-    {"aqua", rgb(0, 255, 255)},     {"black", rgb(0, 0, 0)},        {"blue", rgb(0, 0, 255)},
-    {"brown", rgb(165, 42, 42)},    {"cyan", rgb(0, 255, 255)},     {"darkblue", rgb(0, 0, 160)},
-    {"fuchsia", rgb(255, 0, 255)},  {"green", rgb(0, 128, 0)},      {"grey", rgb(128, 128, 128)},
-    {"gray", rgb(128, 128, 128)},   {"lightblue", rgb(173, 216, 230)}, {"lime", rgb(0, 255, 0)},
-    {"magenta", rgb(255, 0, 255)},  {"maroon", rgb(128, 0, 0)},     {"navy", rgb(0, 0, 128)},
-    {"olive", rgb(128, 128, 0)},    {"orange", rgb(255, 165, 0)},   {"purple", rgb(128, 0, 128)},
-    {"red", rgb(255, 0, 0)},        {"silver", rgb(192, 192, 192)}, {"teal", rgb(0, 128, 128)},
-    {"white", rgb(255, 255, 255)},  {"yellow", rgb(255, 255, 0)},
+    {"aqua", rgb(0, 255, 255)},    {"black", rgb(0, 0, 0)},           {"blue", rgb(0, 0, 255)},
+    {"brown", rgb(165, 42, 42)},   {"cyan", rgb(0, 255, 255)},        {"darkblue", rgb(0, 0, 160)},
+    {"fuchsia", rgb(255, 0, 255)}, {"green", rgb(0, 128, 0)},         {"grey", rgb(128, 128, 128)},
+    {"gray", rgb(128, 128, 128)},  {"lightblue", rgb(173, 216, 230)}, {"lime", rgb(0, 255, 0)},
+    {"magenta", rgb(255, 0, 255)}, {"maroon", rgb(128, 0, 0)},        {"navy", rgb(0, 0, 128)},
+    {"olive", rgb(128, 128, 0)},   {"orange", rgb(255, 165, 0)},      {"purple", rgb(128, 0, 128)},
+    {"red", rgb(255, 0, 0)},       {"silver", rgb(192, 192, 192)},    {"teal", rgb(0, 128, 128)},
+    {"white", rgb(255, 255, 255)}, {"yellow", rgb(255, 255, 0)},
 };
 
 int hex_digit(char c) {
@@ -72,8 +72,10 @@ std::vector<Tag> find_tags(std::string_view text) {
 
 void append(std::vector<TextRun>& runs, std::string_view s, const std::optional<Color>& c) {
   if (s.empty()) return;
-  if (!runs.empty() && runs.back().color == c) runs.back().text.append(s);
-  else runs.push_back({std::string(s), c});
+  if (!runs.empty() && runs.back().color == c)
+    runs.back().text.append(s);
+  else
+    runs.push_back({std::string(s), c});
 }
 
 }  // namespace
@@ -108,8 +110,10 @@ std::vector<TextRun> parse_color_markup(std::string_view text) {
   for (const Tag& t : tags) {
     if (!t.paired) continue;  // stays in the text as written
     append(runs, text.substr(pos, t.begin - pos), current());
-    if (t.opening) stack.push_back(t.color);
-    else stack.pop_back();
+    if (t.opening)
+      stack.push_back(t.color);
+    else
+      stack.pop_back();
     pos = t.end;
   }
   append(runs, text.substr(pos), current());

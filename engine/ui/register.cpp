@@ -62,14 +62,20 @@ void FieldCodec<TextAnchor>::load(TextAnchor& out, const nlohmann::json& j, Load
 }
 
 void FieldCodec<ButtonCall>::load(ButtonCall& out, const nlohmann::json& j, LoadContext& ctx) {
-  if (!j.is_object()) ctx.fail("a call {\"target\": \"#Path\", \"type\": \"ClassName\", \"method\": \"name\", \"arg\": 0}");
+  if (!j.is_object())
+    ctx.fail("a call {\"target\": \"#Path\", \"type\": \"ClassName\", \"method\": \"name\", \"arg\": 0}");
   for (auto it = j.begin(); it != j.end(); ++it) {
     LoadContext::Scope s(ctx, it.key());
-    if (it.key() == "target") FieldCodec<Ref<GameObject>>::load(out.target, it.value(), ctx);
-    else if (it.key() == "type") FieldCodec<std::string>::load(out.type, it.value(), ctx);
-    else if (it.key() == "method") FieldCodec<std::string>::load(out.method, it.value(), ctx);
-    else if (it.key() == "arg") FieldCodec<int>::load(out.arg, it.value(), ctx);
-    else ctx.fail("one of target, type, method, arg");
+    if (it.key() == "target")
+      FieldCodec<Ref<GameObject>>::load(out.target, it.value(), ctx);
+    else if (it.key() == "type")
+      FieldCodec<std::string>::load(out.type, it.value(), ctx);
+    else if (it.key() == "method")
+      FieldCodec<std::string>::load(out.method, it.value(), ctx);
+    else if (it.key() == "arg")
+      FieldCodec<int>::load(out.arg, it.value(), ctx);
+    else
+      ctx.fail("one of target, type, method, arg");
   }
   if (out.method.empty()) ctx.fail("a call with a \"method\"");
 }
@@ -78,20 +84,23 @@ void register_ui_types() {
   static bool done = false;
   if (done) return;
   done = true;
-  types().add<Canvas>("Canvas")
+  types()
+      .add<Canvas>("Canvas")
       .field("reference_resolution", &Canvas::reference_resolution)
       .field("match", &Canvas::match)
       .field("expand", &Canvas::expand)
       .field("sort_order", &Canvas::sort_order)
       .field("render_mode", &Canvas::render_mode)
       .field("plane_distance", &Canvas::plane_distance);
-  types().add<UIRect>("UIRect")
+  types()
+      .add<UIRect>("UIRect")
       .field("anchor_min", &UIRect::anchor_min)
       .field("anchor_max", &UIRect::anchor_max)
       .field("pivot", &UIRect::pivot)
       .field("position", &UIRect::anchored_position)
       .field("size", &UIRect::size);
-  types().add<Image>("Image")
+  types()
+      .add<Image>("Image")
       .field("color", &Image::color)
       .field("raycast_target", &Image::raycast_target)
       .field("shape", &Image::shape)
@@ -101,7 +110,8 @@ void register_ui_types() {
       .field("fill_amount", &Image::fill_amount)
       .field("fill_origin", &Image::fill_origin)
       .field("fill_clockwise", &Image::fill_clockwise);
-  types().add<Text>("Text")
+  types()
+      .add<Text>("Text")
       .field("color", &Text::color)
       .field("raycast_target", &Text::raycast_target)
       .field("text", &Text::text)
@@ -116,7 +126,8 @@ void register_ui_types() {
       .field("line_spacing", &Text::line_spacing)
       .field("shadow", &Text::shadow)
       .field("shadow_offset", &Text::shadow_offset);
-  types().add<Button>("Button")
+  types()
+      .add<Button>("Button")
       .field("on_click", &Button::on_click)
       .field("interactable", &Button::interactable)
       .field("target_graphic", &Button::target_graphic)
@@ -124,13 +135,15 @@ void register_ui_types() {
       .field("pressed_color", &Button::pressed_color)
       .field("disabled_color", &Button::disabled_color)
       .method("click", &Button::click);
-  types().add<CanvasGroup>("CanvasGroup")
+  types()
+      .add<CanvasGroup>("CanvasGroup")
       .field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)
       .field("blocks_raycasts", &CanvasGroup::blocks_raycasts)
       .field("ignore_parent_groups", &CanvasGroup::ignore_parent_groups);
   types().add<UIBlocker>("UIBlocker");
-  types().add<RendererView>("RendererView")
+  types()
+      .add<RendererView>("RendererView")
       .field("color", &RendererView::color)
       .field("source", &RendererView::source)
       .field("margin", &RendererView::margin);

@@ -92,7 +92,8 @@ std::vector<std::pair<size_t, size_t>> break_lines(const std::string& s, int px,
         while (probe < para_end) {
           size_t word_end = s.find(' ', probe);
           if (word_end == std::string::npos || word_end > para_end) word_end = para_end;
-          if (end > start && fonts::measure(std::string_view(s).substr(start, word_end - start), bold, px).x > max_width)
+          if (end > start &&
+              fonts::measure(std::string_view(s).substr(start, word_end - start), bold, px).x > max_width)
             break;
           end = word_end;
           probe = word_end;

@@ -14,7 +14,7 @@ namespace bc {
 struct TextSegment {
   std::string text;
   std::optional<Color> color;
-  float x = 0;      // from the line's left edge
+  float x = 0;  // from the line's left edge
   float width = 0;
 };
 
@@ -47,7 +47,7 @@ namespace fonts {
 
 /// The largest size in [min_px, max_px] whose layout fits the box (and, without wrapping, its
 /// width); min_px when none fits.
-[[nodiscard]] int best_fit_px(const std::vector<TextRun>& runs, bool bold, int min_px, int max_px, Vec2 box,
-                              bool wrap, float line_spacing = 1);
+[[nodiscard]] int best_fit_px(const std::vector<TextRun>& runs, bool bold, int min_px, int max_px, Vec2 box, bool wrap,
+                              float line_spacing = 1);
 
 }  // namespace bc

@@ -56,7 +56,8 @@ Poly shape_outline(const Image& img, const LocalRect& r) {
   if (img.shape == ImageShape::Rect || rad <= 0) return {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
   constexpr int kCorner = 8;
   Poly p;
-  const Vec2 centres[4] = {{hi.x - rad, lo.y + rad}, {hi.x - rad, hi.y - rad}, {lo.x + rad, hi.y - rad}, {lo.x + rad, lo.y + rad}};
+  const Vec2 centres[4] = {
+      {hi.x - rad, lo.y + rad}, {hi.x - rad, hi.y - rad}, {lo.x + rad, hi.y - rad}, {lo.x + rad, lo.y + rad}};
   for (int c = 0; c < 4; ++c) {
     float start = -kPi / 2 + static_cast<float>(c) * kPi / 2;  // bottom-right corner first, anticlockwise
     for (int i = 0; i <= kCorner; ++i) {
@@ -73,7 +74,8 @@ std::vector<std::vector<Vec2>> image_polygons(const Image& img, const LocalRect&
   Poly shape = shape_outline(img, r);
   float amount = mathf::clamp01(img.fill_amount);
   switch (img.fill_method) {
-    case FillMethod::None: return {shape};
+    case FillMethod::None:
+      return {shape};
     case FillMethod::Horizontal: {
       if (amount <= 0) return {};
       float w = r.size.x * amount;
@@ -272,7 +274,8 @@ void UiPainter::draw_renderers(const RendererView& v, const ScreenMap& map, cons
   for (Renderer* r : src->get_components_in_children<Renderer>(true))
     if (r->enabled()) rs.push_back(r);
   std::stable_sort(rs.begin(), rs.end(), [](const Renderer* a, const Renderer* b) {
-    if (a->sorting_layer_index() != b->sorting_layer_index()) return a->sorting_layer_index() < b->sorting_layer_index();
+    if (a->sorting_layer_index() != b->sorting_layer_index())
+      return a->sorting_layer_index() < b->sorting_layer_index();
     if (a->order_in_layer != b->order_in_layer) return a->order_in_layer < b->order_in_layer;
     return a->creation_index() < b->creation_index();
   });
@@ -320,7 +323,8 @@ void UiPainter::draw_text(const Text& t, const ScreenMap& map, const LocalRect& 
   if (t.shadow.a > 0) {
     Color shade = t.shadow;
     shade.a *= c.a;  // fades with the text
-    impl_->draw_lines(l, map, Vec2{rect.min.x, top} + t.shadow_offset, rect.size.x, t.alignment, ppu, t.bold, shade, true);
+    impl_->draw_lines(l, map, Vec2{rect.min.x, top} + t.shadow_offset, rect.size.x, t.alignment, ppu, t.bold, shade,
+                      true);
   }
   impl_->draw_lines(l, map, {rect.min.x, top}, rect.size.x, t.alignment, ppu, t.bold, c);
 }

@@ -41,10 +41,10 @@ class UIRect : public Component {
 
  private:
   LocalRect rect_;
-  Vec2 anchor_ref_;     // the pivot's place at anchored position zero, in the parent's space
-  Vec2 written_;        // the local position this rectangle wrote last
+  Vec2 anchor_ref_;  // the pivot's place at anchored position zero, in the parent's space
+  Vec2 written_;     // the local position this rectangle wrote last
   bool laid_out_ = false;
-  Vec2 initial_;              // the local position when created, before any layout
+  Vec2 initial_;  // the local position when created, before any layout
   bool has_initial_ = false;
 };
 

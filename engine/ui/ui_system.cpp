@@ -201,7 +201,8 @@ nlohmann::json screen_box(const ScreenMap& m, const LocalRect& r) {
     lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
     hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
   }
-  return nlohmann::json::array({std::lround(lo.x), std::lround(lo.y), std::lround(hi.x - lo.x), std::lround(hi.y - lo.y)});
+  return nlohmann::json::array(
+      {std::lround(lo.x), std::lround(lo.y), std::lround(hi.x - lo.x), std::lround(hi.y - lo.y)});
 }
 
 }  // namespace
@@ -326,9 +327,12 @@ void UISystem::draw_canvases() {
     Color c = g->shown_color();
     c.a *= n.alpha;
     if (c.a <= 0) continue;
-    if (auto* img = dynamic_cast<Image*>(g)) painter_->draw_image(*img, n.map, n.rect, c);
-    else if (auto* txt = dynamic_cast<Text*>(g)) painter_->draw_text(*txt, n.map, n.rect, c, n.pixels_per_unit);
-    else if (auto* rv = dynamic_cast<RendererView*>(g)) painter_->draw_renderers(*rv, n.map, n.rect, c);
+    if (auto* img = dynamic_cast<Image*>(g))
+      painter_->draw_image(*img, n.map, n.rect, c);
+    else if (auto* txt = dynamic_cast<Text*>(g))
+      painter_->draw_text(*txt, n.map, n.rect, c, n.pixels_per_unit);
+    else if (auto* rv = dynamic_cast<RendererView*>(g))
+      painter_->draw_renderers(*rv, n.map, n.rect, c);
   }
   draw_focus_ring();
   for (const ui::OverlayLabel& l : ui::overlay_labels()) painter_->draw_label(l);
@@ -400,9 +404,7 @@ void UISystem::navigate_focus() {
   }
 }
 
-bool UISystem::focus_ring_shown() const {
-  return focused_ && Input::last_device() != InputDevice::Pointer;
-}
+bool UISystem::focus_ring_shown() const { return focused_ && Input::last_device() != InputDevice::Pointer; }
 
 void UISystem::draw_focus_ring() {
   if (!focus_ring_shown()) return;

@@ -94,11 +94,11 @@ TEST_F(Bystander, EveryStrikeOfTheRiderOrVehicleReleasesAndFlingsEvenALightOne) 
   struct Case {
     const char* tag;
     float speed;
-    bool bone;       // the struck part's bone shows
-    bool ready;      // the struck part leaves its cooldown a second later
+    bool bone;   // the struck part's bone shows
+    bool ready;  // the struck part leaves its cooldown a second later
   } cases[] = {
-      {"boxxe", 5, false, true},      {"boxxe", 9.99f, false, true}, {"boxxe", 12, false, false},
-      {"boxxe", 20, true, false},     {"StickMan", 5, false, true},  {"StickMan", 16, true, false},
+      {"boxxe", 5, false, true},  {"boxxe", 9.99f, false, true}, {"boxxe", 12, false, false},
+      {"boxxe", 20, true, false}, {"StickMan", 5, false, true},  {"StickMan", 16, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.speed));

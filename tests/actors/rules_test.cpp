@@ -12,8 +12,8 @@ TEST(Rules, ContactClassesAtTheirThresholds) {
   struct Case {
     float speed;
     ContactClass expected;
-  } cases[] = {{0, ContactClass::light},  {9.99f, ContactClass::light}, {10, ContactClass::hit},
-               {15.99f, ContactClass::hit}, {16, ContactClass::brk},    {40, ContactClass::brk}};
+  } cases[] = {{0, ContactClass::light},    {9.99f, ContactClass::light}, {10, ContactClass::hit},
+               {15.99f, ContactClass::hit}, {16, ContactClass::brk},      {40, ContactClass::brk}};
   for (const Case& c : cases) EXPECT_EQ(contact_class(c.speed), c.expected) << c.speed;
   EXPECT_EQ(contact_class(12, 12, 20), ContactClass::hit) << "a template may move the thresholds";
   EXPECT_EQ(contact_class(19.9f, 12, 20), ContactClass::hit);
@@ -53,10 +53,11 @@ TEST(Rules, ObstacleArmsFrom16) {
 }
 
 TEST(Rules, PartIdsFromExactNames) {
-  const char* names[] = {"spine1", "armLU", "armRU", "armLL", "armRL", "head", "legLU",
+  const char* names[] = {"spine1", "armLU", "armRU", "armLL", "armRL", "head",   "legLU",
                          "legRU",  "legLL", "legRL", "footL", "footR", "spine2", "spine3"};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(part_id(names[i]), i + 1) << names[i];
-  for (const char* other : {"Head", "HEAD", "spine", "spine4", "head ", "", "footl"}) EXPECT_EQ(part_id(other), 0) << other;
+  for (const char* other : {"Head", "HEAD", "spine", "spine4", "head ", "", "footl"})
+    EXPECT_EQ(part_id(other), 0) << other;
 }
 
 TEST(Rules, FlipsCountPast360InEitherDirectionAndRestartFromZero) {

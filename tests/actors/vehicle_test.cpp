@@ -94,8 +94,11 @@ TEST_F(Vehicle, MapTuningFollowsTheStoredMap) {
     bool random_mode;
     int forceFly;
     bc::Vec3 com;
-  } cases[] = {{6, false, 1, {0.5f, 0.1f, 0}}, {7, false, 8, {-0.3f, 0.7f, 0}}, {13, false, 1, {0.5f, 0.1f, 0}},
-               {6, true, 1, {0.5f, 0.1f, 0}}, {0, true, 8, {-0.3f, 0.7f, 0}}};
+  } cases[] = {{6, false, 1, {0.5f, 0.1f, 0}},
+               {7, false, 8, {-0.3f, 0.7f, 0}},
+               {13, false, 1, {0.5f, 0.1f, 0}},
+               {6, true, 1, {0.5f, 0.1f, 0}},
+               {0, true, 8, {-0.3f, 0.7f, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE("map " + std::to_string(c.map));
     bc::PrefStore::instance().set_int(PrefKeys::Save_MapPlay, c.map);

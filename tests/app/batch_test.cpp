@@ -87,8 +87,8 @@ struct Batch {
   }
   ~Batch() { fs::remove_all(dir); }
   [[nodiscard]] pid_t start(const std::vector<std::string>& extra) const {
-    std::vector<std::string> args = {BONECRASH_BINARY, "--batch", (dir / "batch.json").string(), "--batch-out",
-                                     out.string(), "--data-dir", (dir / "data").string()};
+    std::vector<std::string> args = {BONECRASH_BINARY, "--batch",    (dir / "batch.json").string(), "--batch-out",
+                                     out.string(),     "--data-dir", (dir / "data").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     pid_t pid = fork();
     if (pid == 0) {

@@ -34,8 +34,7 @@ std::string nested_children(int depth) {
 std::string scene_with(const std::string& object) { return R"({"objects": [)" + object + "]}"; }
 
 // A sound controller reading the manifest of the overlay folder.
-const char* kSoundScene =
-    R"({"objects": [{"name": "Sound", "components": [{"type": "controll_sound"}]}]})";
+const char* kSoundScene = R"({"objects": [{"name": "Sound", "components": [{"type": "controll_sound"}]}]})";
 
 struct Case {
   const char* name;
@@ -59,8 +58,7 @@ TEST(BrokenContent, EveryBrokenFileIsAnErrorNamingTheFileAndPlace) {
        {{"scenes/test.json", scene_with(nested_children(20000))}},
        {"scenes/test.json", "nested at most 64 deep"}},
       {"a child path of the wrong type",
-       {{"scenes/test.json",
-         scene_with(R"({"name": "o", "set": [{"path": 5, "type": "Transform", "fields": {}}]})")}},
+       {{"scenes/test.json", scene_with(R"({"name": "o", "set": [{"path": 5, "type": "Transform", "fields": {}}]})")}},
        {"scenes/test.json", "objects[0].set[0].path", "expected a string"}},
       {"an order in layer beyond an int",
        {{"scenes/test.json",
@@ -77,8 +75,7 @@ TEST(BrokenContent, EveryBrokenFileIsAnErrorNamingTheFileAndPlace) {
        {{"scenes/test.json", scene_with(R"({"name": "o", "transform": {"position": [1e999, 0]}})")}},
        {"test.json", "not valid JSON"}},
       {"a sound effect id that is no number",
-       {{"sounds/manifest.json", R"({"effects": [{"id": "win", "clips": []}]})"},
-        {"scenes/test.json", kSoundScene}},
+       {{"sounds/manifest.json", R"({"effects": [{"id": "win", "clips": []}]})"}, {"scenes/test.json", kSoundScene}},
        {"manifest.json", "effects[0].id", "an integer"}},
       {"a vehicle index past the catalogue in the sound manifest",
        {{"sounds/manifest.json", R"({"effects": [], "engine_loops": [{"vehicle": 2000000000, "clip": "x"}]})"},
@@ -105,7 +102,8 @@ TEST(BrokenContent, EveryBrokenFileIsAnErrorNamingTheFileAndPlace) {
     EXPECT_EQ(bc::resources::broken_count(), broken_before + 1) << "counted as a broken file, so a start stops";
     ASSERT_FALSE(bc::log::errors().empty());  // the first line names the file; a consequence may follow
     for (const std::string& part : c.says)
-      EXPECT_NE(bc::log::errors()[0].find(part), std::string::npos) << "no \"" << part << "\" in: " << bc::log::errors()[0];
+      EXPECT_NE(bc::log::errors()[0].find(part), std::string::npos)
+          << "no \"" << part << "\" in: " << bc::log::errors()[0];
   }
   fs::remove_all(root);
 }

@@ -59,9 +59,9 @@ TEST_F(Roots, ContentFoldersComeFirstInTheOrderGiven) {
 
 nlohmann::json play_with_content(const fs::path& content, const fs::path& data) {
   fs::path report = data / "report.json";
-  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 3 --data-dir " + data.string() +
-                    " --content " + content.string() + " --scene SampleScene --launch 1 --until-end=30" +
-                    " --report " + report.string() + " >/dev/null 2>&1";
+  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 3 --data-dir " + data.string() + " --content " +
+                    content.string() + " --scene SampleScene --launch 1 --until-end=30" + " --report " +
+                    report.string() + " >/dev/null 2>&1";
   (void)std::system(cmd.c_str());
   std::ifstream in(report);
   return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();

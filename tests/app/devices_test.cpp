@@ -65,16 +65,15 @@ std::string shop_script(const Device& d) {
 
 nlohmann::json play(const Device& d, const std::string& what, const std::string& script, const std::string& args,
                     int& exit_code) {
-  fs::path dir = fs::temp_directory_path() / ("bonecrash-device-" + std::string(d.name) + "-" + what + "-" +
-                                              std::to_string(getpid()));
+  fs::path dir = fs::temp_directory_path() /
+                 ("bonecrash-device-" + std::string(d.name) + "-" + what + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "input.txt") << script;
   std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 --data-dir " + dir.string() +
                     " --input-script " + (dir / "input.txt").string() + " " + args +
                     // The daily reward's week is complete: no panel over the menu.
-                    " --pref selectMap=7 --report " +
-                    (dir / "report.json").string() + " >/dev/null 2>&1";
+                    " --pref selectMap=7 --report " + (dir / "report.json").string() + " >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
   exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(dir / "report.json");
@@ -112,11 +111,10 @@ TEST_P(DeviceRun, BuysAVehicleInTheShopWithThatDeviceAlone) {
   EXPECT_LT(r["coins"].get<int>(), 100000) << "BUY took the price";
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DeviceRun,
-                         ::testing::Values(Device{"keyboard", "key_down", "key_up", "key", "return", "right", "h", "space",
-                                                  "v", "left"},
-                                           Device{"gamepad", "pad_down", "pad_up", "button", "a", "dpad_right", "y", "a",
-                                                  "x", "dpad_left"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DeviceRun,
+    ::testing::Values(Device{"keyboard", "key_down", "key_up", "key", "return", "right", "h", "space", "v", "left"},
+                      Device{"gamepad", "pad_down", "pad_up", "button", "a", "dpad_right", "y", "a", "x", "dpad_left"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -178,8 +178,8 @@ TEST(Hardening, AContentTemplateThatIncludesItselfStopsTheStartNamingTheFile) {
   const fs::path content = data.path / "content";
   fs::create_directories(content / "templates/system");
   std::ofstream(content / "templates/system/sound.json") << R"({"template": "@templates/system/sound"})";
-  Result r = run_game("--headless --frames 5 --scene SampleScene --data-dir " + data.str() + " --content " +
-                      content.string());
+  Result r =
+      run_game("--headless --frames 5 --scene SampleScene --data-dir " + data.str() + " --content " + content.string());
   EXPECT_EQ(r.exit_code, 1) << r.out;
   EXPECT_NE(r.out.find((content / "templates/system/sound.json").string()), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("does not include itself"), std::string::npos) << r.out;

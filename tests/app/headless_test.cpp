@@ -45,7 +45,8 @@ TEST(Headless, RunsFramesAndReports) {
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["frames"], 120);
   EXPECT_NEAR(j["game_time"].get<double>(), 2.0, 1e-3);
-  for (const char* key : {"scene", "wall_time", "frame_ms", "errors", "prefs", "coins"}) EXPECT_TRUE(j.contains(key)) << key;
+  for (const char* key : {"scene", "wall_time", "frame_ms", "errors", "prefs", "coins"})
+    EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_TRUE(j["frame_ms"].contains("p50") && j["frame_ms"].contains("p99") && j["frame_ms"].contains("max"));
   EXPECT_EQ(j["errors"].size(), 0u) << j["errors"].dump();
   EXPECT_EQ(j["prefs"]["Save_CarPlay"], 4);

@@ -48,8 +48,8 @@ class Journey : public ::testing::Test {
 
   /// Runs the game headless on the clock `now` and returns its report.
   json play(const std::string& now, int frames, const std::string& script = "") {
-    std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 --report - --data-dir " + (dir / "data").string() +
-                      " --now " + now + " --frames " + std::to_string(frames);
+    std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 --report - --data-dir " +
+                      (dir / "data").string() + " --now " + now + " --frames " + std::to_string(frames);
     if (!script.empty()) cmd += " --input-script " + (dir / script).string();
     FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
     std::string out;
@@ -109,7 +109,8 @@ TEST_F(Journey, FirstDaysOfANewPlayer) {
     EXPECT_EQ(r["prefs"].value("Save_ChaPlay", 0), 0);
     json ticks = json::array();
     for (const auto& t : r["ui"]["texts"])
-      if (t["path"].get<std::string>().find("ShopChar/List/") != std::string::npos && t["text"] == "OK") ticks.push_back(t["path"]);
+      if (t["path"].get<std::string>().find("ShopChar/List/") != std::string::npos && t["text"] == "OK")
+        ticks.push_back(t["path"]);
     EXPECT_EQ(ticks, json::array({"Canvas/ShopChar/List/Entry1/Check/Tick"}));
     EXPECT_EQ(text_at(r, "Canvas/ShopChar/Preview/Name"), "Babie");
   }

@@ -14,10 +14,36 @@ std::optional<Options> parse(std::vector<std::string> args, std::string* error =
 }
 
 TEST(Options, EveryFlagParses) {
-  auto o = parse({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x", "--scene", "SampleScene",
-                  "--pref", "Save_CarPlay=3", "--pref", "name=a=b", "--input-script", "s.json", "--screenshot",
-                  "60:a.png", "--screenshot", "90:b.png", "--report", "-", "--launch", "0.25", "--mount", "2",
-                  "--until-end=30", "--place", "1=5", "--size", "800x600"});
+  auto o = parse({"--headless",
+                  "--frames",
+                  "120",
+                  "--seed",
+                  "7",
+                  "--data-dir",
+                  "/tmp/x",
+                  "--scene",
+                  "SampleScene",
+                  "--pref",
+                  "Save_CarPlay=3",
+                  "--pref",
+                  "name=a=b",
+                  "--input-script",
+                  "s.json",
+                  "--screenshot",
+                  "60:a.png",
+                  "--screenshot",
+                  "90:b.png",
+                  "--report",
+                  "-",
+                  "--launch",
+                  "0.25",
+                  "--mount",
+                  "2",
+                  "--until-end=30",
+                  "--place",
+                  "1=5",
+                  "--size",
+                  "800x600"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(*o->frames, 120u);
@@ -64,7 +90,8 @@ TEST(Options, BadCommandLinesSayWhatWasWrong) {
       {{"--pref", "TimeShowAdDefault=soon"}, "--pref TimeShowAdDefault expects a number"},
       {{"--now", "2026-02-30T10:00:00"}, "--now expects a local date and time"},
       {{"--now", "2026-12-24 10:00:00"}, "--now expects a local date and time"},
-      {{"--content", "/no/such/folder"}, "--content expects a folder laid out like resources/, not \"/no/such/folder\""},
+      {{"--content", "/no/such/folder"},
+       "--content expects a folder laid out like resources/, not \"/no/such/folder\""},
       {{"--batch", "b.json"}, "needs both --batch FILE.json and --batch-out DIR"},
       {{"--batch-out", "out", "--jobs", "2"}, "needs both --batch FILE.json and --batch-out DIR"},
       {{"--batch", "b.json", "--batch-out", "o", "--jobs", "0"}, "--jobs expects at least 1 worker"},

@@ -30,8 +30,8 @@ Outcome play(const std::string& name, const std::string& args, std::string* log 
   fs::remove_all(data);
   fs::create_directories(data);
   fs::path report = data / "report.json";
-  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 11 --data-dir " + data.string() +
-                    " --report " + report.string() + " " + args + " >/dev/null 2>&1";
+  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 11 --data-dir " + data.string() + " --report " +
+                    report.string() + " " + args + " >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
   Outcome r;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -85,9 +85,9 @@ TEST(GameRun, RiderAloneAtFullPowerEndsPaysATenthAndStoresTheBest) {
 
 TEST(GameRun, PoolsFilledAtSetUpMakeNothingAfterTheLaunch) {
   // The common set-ups, the heavy one with both guns firing and a bomb going off.
-  for (const char* setup : {"--pref Save_CarPlay=0 --pref Save_MapPlay=0",
-                            "--pref Save_CarPlay=5 --pref Save_MapPlay=3",
-                            "--pref Save_CarPlay=17 --pref Save_MapPlay=6 --place 0=5 --place 1=6 --place 2=1"}) {
+  for (const char* setup :
+       {"--pref Save_CarPlay=0 --pref Save_MapPlay=0", "--pref Save_CarPlay=5 --pref Save_MapPlay=3",
+        "--pref Save_CarPlay=17 --pref Save_MapPlay=6 --place 0=5 --place 1=6 --place 2=1"}) {
     Outcome r = play("pools", std::string("--scene SampleScene --launch 1 --until-end ") + setup);
     ASSERT_EQ(r.exit_code, 0) << setup;
     ASSERT_TRUE(r.report["run"]["objects_made_after_launch"].is_number()) << setup << ": never launched";
@@ -134,7 +134,8 @@ TEST(GameRun, StoredChoicesOutOfRangeFallBackWithAnErrorLineAndTheRunStillEnds) 
        "stored vehicle " + one_past + " is out of range " + vehicles + "; using vehicle 0", 0, 5},
       {"--pref Save_ChaPlay=" + std::to_string(kRiderCount + 2),
        "stored rider " + std::to_string(kRiderCount + 2) + " is out of range " + riders + "; using rider 0", 0, 0},
-      {"--pref Save_CarPlay=7 --pref Save_ChaPlay=-3", "stored rider -3 is out of range " + riders + "; using rider 0", 7, 0}};
+      {"--pref Save_CarPlay=7 --pref Save_ChaPlay=-3", "stored rider -3 is out of range " + riders + "; using rider 0",
+       7, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefs);
     Outcome r = play("fallback", "--scene SampleScene --launch 1 --until-end " + c.prefs);
@@ -150,8 +151,10 @@ TEST(GameRun, StoredChoicesOutOfRangeFallBackWithAnErrorLineAndTheRunStillEnds) 
 TEST(GameRun, OnceTheEndPanelOpensTheCountersTheScoreLineAndThePanelAgree) {
   // Runs that went on scoring behind the panel: the rider's root kept flying and flipping.
   const char* setups[] = {
-      "--seed 2912 --pref Save_CarPlay=4 --pref Save_ChaPlay=7 --pref Save_MapPlay=15 --launch 0.5 --mount 5 --frames 3000",
-      "--seed 796 --pref Save_CarPlay=10 --pref Save_ChaPlay=8 --pref Save_MapPlay=13 --launch 0.8 --mount 5 --frames 4000"};
+      "--seed 2912 --pref Save_CarPlay=4 --pref Save_ChaPlay=7 --pref Save_MapPlay=15 --launch 0.5 --mount 5 --frames "
+      "3000",
+      "--seed 796 --pref Save_CarPlay=10 --pref Save_ChaPlay=8 --pref Save_MapPlay=13 --launch 0.8 --mount 5 --frames "
+      "4000"};
   for (const char* flags : setups) {
     SCOPED_TRACE(flags);
     Outcome r = play("frozen", std::string("--scene SampleScene ") + flags);
@@ -171,9 +174,9 @@ TEST(GameRun, OnceTheEndPanelOpensTheCountersTheScoreLineAndThePanelAgree) {
 
 TEST(GameRun, TheVolcanoLiftsAVehiclesWheels) {
   std::string log;
-  Outcome r = play("volcano",
-                   "--scene SampleScene --pref Save_CarPlay=5 --place 0=8 --place 1=8 --place 2=8 --launch 1 --until-end",
-                   &log);
+  Outcome r = play(
+      "volcano", "--scene SampleScene --pref Save_CarPlay=5 --place 0=8 --place 1=8 --place 2=8 --launch 1 --until-end",
+      &log);
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.report["errors"].size(), 0u) << r.report["errors"].dump();
   EXPECT_NE(log.find("banh 3333"), std::string::npos) << "no wheel was thrown by a volcano:\n" << log;

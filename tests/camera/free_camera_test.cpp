@@ -29,7 +29,9 @@ class FreeCamera : public ::testing::Test {
     frame();
   }
   void pointer(Vec2 at) { InputSystem::post({InputEvent::Type::PointerMove, at, Key::None, 0}); }
-  void key(Key k, bool down) { InputSystem::post({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, k, 0}); }
+  void key(Key k, bool down) {
+    InputSystem::post({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, k, 0});
+  }
   void frame(double dt = 0.1) { world.step_frame(dt); }
   /// Moves the pointer and returns the rig's displacement over the next frame of 0.1 s.
   Vec3 moved_over_a_frame() {
@@ -47,12 +49,12 @@ TEST_F(FreeCamera, EdgeBandsPanAtTheScrollSpeed) {
     Vec2 at;
     Vec3 per_frame;  // 0.1 s at 10 units a second
   } cases[] = {
-      {{5, 300}, {-1, 0, 0}},     // left band
-      {{990, 300}, {1, 0, 0}},    // right band: at or beyond width - 10
-      {{500, 300}, {0, 0, 0}},    // middle
-      {{500, 595}, {0, 0, -1}},   // bottom band (y counts down the screen)
-      {{500, 3}, {0, 0, 1}},      // top band
-      {{995, 595}, {1, 0, -1}},   // a corner pans both ways
+      {{5, 300}, {-1, 0, 0}},    // left band
+      {{990, 300}, {1, 0, 0}},   // right band: at or beyond width - 10
+      {{500, 300}, {0, 0, 0}},   // middle
+      {{500, 595}, {0, 0, -1}},  // bottom band (y counts down the screen)
+      {{500, 3}, {0, 0, 1}},     // top band
+      {{995, 595}, {1, 0, -1}},  // a corner pans both ways
   };
   for (const auto& c : cases) {
     pointer(c.at);

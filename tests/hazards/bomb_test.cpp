@@ -53,7 +53,7 @@ TEST_F(Blast, ContactAtTheTriggerSpeedSetsItOffJustBelowDoesNot) {
     bc::Vec3 relative;
     bool blows;
   } cases[] = {
-      {{0, -10, 0}, true},     {{6, 8, 0}, true},  // magnitude exactly 10
+      {{0, -10, 0}, true},      {{6, 8, 0}, true},  // magnitude exactly 10
       {{0, -9.999f, 0}, false}, {{5, 0, 0}, false}, {{0, 40, 0}, true},
   };
   for (const auto& c : cases) {

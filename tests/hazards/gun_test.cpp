@@ -59,8 +59,8 @@ TEST_F(Gun, FirstShotAtOneSecondOfScaledTimeThenEverySecond) {
     float time_scale;
     int frames_per_shot;
   } cases[] = {
-      {1.0 / 64, 1, 64}, {1.0 / 60, 1, 60}, {1.0 / 50, 1, 50}, {1.0 / 30, 1, 30},
-      {1.0 / 60, 0.3f, 200},  // slow motion: a shot every 3.33 s of real time
+      {1.0 / 64, 1, 64}, {1.0 / 60, 1, 60},     {1.0 / 50, 1, 50},
+      {1.0 / 30, 1, 30}, {1.0 / 60, 0.3f, 200},  // slow motion: a shot every 3.33 s of real time
   };
   for (const auto& c : cases) {
     world.set_time_scale(c.time_scale);
@@ -148,20 +148,17 @@ TEST_F(Gun, BulletReactsToTheTagItTouches) {
   struct Case {
     std::string tag;
     int idDan;
-    bool body;             // the thing hit has a rigid body
+    bool body;  // the thing hit has a rigid body
     bool back_in_pool;
     bool sound;
-    int burst;             // effects of entry 1
-    int impact;            // effects of entry 5
+    int burst;   // effects of entry 1
+    int impact;  // effects of entry 5
     bool draws_damage;
   } cases[] = {
-      {"StickMan", 1, true, true, true, 1, 1, true},
-      {"StickMan", 2, true, true, true, 1, 1, true},
+      {"StickMan", 1, true, true, true, 1, 1, true},    {"StickMan", 2, true, true, true, 1, 1, true},
       {"StickMan", 0, true, true, true, 1, 1, false},  // scores the last damage only
-      {"StickMan", 3, false, true, true, 1, 1, false},
-      {"boxxe", 1, true, true, true, 1, 0, false},
-      {"boxbg", 1, false, true, false, 0, 0, false},
-      {"item2", 1, false, false, false, 0, 0, false},
+      {"StickMan", 3, false, true, true, 1, 1, false},  {"boxxe", 1, true, true, true, 1, 0, false},
+      {"boxbg", 1, false, true, false, 0, 0, false},    {"item2", 1, false, false, false, 0, 0, false},
       {"Untagged", 1, true, false, false, 0, 0, false},
   };
   for (const auto& c : cases) {

@@ -70,7 +70,9 @@ class HazardsTest : public ::testing::Test {
     sound = roots.empty() ? nullptr : roots[0]->get_component<controll_sound>();
     return sound.get();
   }
-  [[nodiscard]] int one_shots() const { return sound && sound->effectSourse ? sound->effectSourse->one_shots_playing() : 0; }
+  [[nodiscard]] int one_shots() const {
+    return sound && sound->effectSourse ? sound->effectSourse->one_shots_playing() : 0;
+  }
 
   /// A ball of radius 0.5 with a body (no gravity) on an object with that name and tag.
   bc::Rigidbody* ball(const std::string& name, const std::string& tag, bc::Vec3 at, float mass = 1) {

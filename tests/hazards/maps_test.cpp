@@ -49,8 +49,8 @@ class Maps : public ::testing::TestWithParam<int> {
 
 TEST_P(Maps, BuildsWithEverythingTheRunNeeds) {
   const int n = GetParam();
-  bc::GameObject* map = world.instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(n)}, bc::Vec3{},
-                                          bc::Quat::identity());
+  bc::GameObject* map =
+      world.instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(n)}, bc::Vec3{}, bc::Quat::identity());
   ASSERT_NE(map, nullptr) << errors();
   for (int i = 0; i < 30; ++i) world.step_frame(1.0 / 50);
   EXPECT_EQ(errors(), "");
@@ -120,13 +120,15 @@ TEST_P(Maps, BuildsWithEverythingTheRunNeeds) {
 
 TEST_P(Maps, EveryItemVariantBuildsInEverySlot) {
   const int n = GetParam();
-  ASSERT_NE(world.instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(n)}, bc::Vec3{}, bc::Quat::identity()),
-            nullptr);
+  ASSERT_NE(
+      world.instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(n)}, bc::Vec3{}, bc::Quat::identity()),
+      nullptr);
   world.step_frame(1.0 / 50);
   auto* holder = scrpit_position::instance.get();
   ASSERT_NE(holder, nullptr);
   for (auto& items : holder->objItem)
-    for (int k = 0; k < items->transform().child_count(); ++k) items->transform().child(k)->game_object().set_active(true);
+    for (int k = 0; k < items->transform().child_count(); ++k)
+      items->transform().child(k)->game_object().set_active(true);
   for (int i = 0; i < 100; ++i) world.step_frame(1.0 / 50);
   EXPECT_EQ(errors(), "");
 }

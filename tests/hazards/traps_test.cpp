@@ -75,7 +75,8 @@ TEST_F(Traps, MovingTrapWithOneWaypointGoesThereAndStays) {
 
 TEST_F(Traps, MovingTrapLoopsThroughItsWaypointsInChildOrder) {
   // A rectangle walked corner to corner: 2.5 up, 1.25 right, 2.5 down, 1.25 left (home).
-  trapControll* trap = make_trap(TrapType::moving, 0, false, {{0, 2.5f, 0}, {1.25f, 2.5f, 0}, {1.25f, 0, 0}, {0, 0, 0}});
+  trapControll* trap =
+      make_trap(TrapType::moving, 0, false, {{0, 2.5f, 0}, {1.25f, 2.5f, 0}, {1.25f, 0, 0}, {0, 0, 0}});
   frames(1, kTrapFrame);
   ASSERT_EQ(trap->lstPosMoving.size(), 4u);
   EXPECT_EQ(trap->lstPosMoving[1], (bc::Vec3{11.25f, 3.5f, 0})) << "waypoints are kept in world coordinates";
@@ -84,9 +85,8 @@ TEST_F(Traps, MovingTrapLoopsThroughItsWaypointsInChildOrder) {
     bc::Vec3 at;
     int next;
   } checkpoints[] = {
-      {8, {10, 2.25f, 0}, 0},  {16, {10, 3.5f, 0}, 1},     {24, {11.25f, 3.5f, 0}, 2},
-      {40, {11.25f, 1, 0}, 3}, {48, {10, 1, 0}, 0},        {64, {10, 3.5f, 0}, 1},
-      {96, {10, 1, 0}, 0},
+      {8, {10, 2.25f, 0}, 0}, {16, {10, 3.5f, 0}, 1}, {24, {11.25f, 3.5f, 0}, 2}, {40, {11.25f, 1, 0}, 3},
+      {48, {10, 1, 0}, 0},    {64, {10, 3.5f, 0}, 1}, {96, {10, 1, 0}, 0},
   };
   int done = 1;
   for (const auto& c : checkpoints) {
@@ -113,9 +113,9 @@ TEST_F(Traps, TurningTrapsTurnDegreesPerFrameWhateverTheFrameTime) {
     int dir;
     float per_frame;
   } cases[] = {
-      {TrapType::rotate, 0, false, 1, 1, 1},   {TrapType::rotate, 0, true, 1, -1, -1},
-      {TrapType::rotate, 3, false, 3, 1, 3},   {TrapType::rotate, 2, true, 2, -1, -2},
-      {TrapType::stand, 0, false, 0, 1, 0},    {TrapType::stand, 0, true, 0, -1, 0},
+      {TrapType::rotate, 0, false, 1, 1, 1}, {TrapType::rotate, 0, true, 1, -1, -1},
+      {TrapType::rotate, 3, false, 3, 1, 3}, {TrapType::rotate, 2, true, 2, -1, -2},
+      {TrapType::stand, 0, false, 0, 1, 0},  {TrapType::stand, 0, true, 0, -1, 0},
   };
   for (const auto& c : cases) {
     trapControll* trap = make_trap(c.type, c.speed, c.rightToLeft, {{0, 5, 0}});

@@ -22,8 +22,8 @@ namespace {
 
 using bc::Vec3;
 
-constexpr float kPartSpeed = 140;    // above the fastest rider part seen in runs
-constexpr float kBulletSpeed = 100;  // a gun's bullet in the steps after the shot
+constexpr float kPartSpeed = 140;       // above the fastest rider part seen in runs
+constexpr float kBulletSpeed = 100;     // a gun's bullet in the steps after the shot
 constexpr float kStartDistance = 6.9f;  // not a whole number of steps from the surface
 
 /// Counts the trigger enters of its object with one collider.
@@ -76,7 +76,8 @@ class Tunnelling : public ::testing::TestWithParam<int> {
     std::vector<bc::BoxCollider*> boxes;
     for (bc::BoxCollider* b : world_boxes())
       if (is_static_solid(*b)) boxes.push_back(b);
-    std::sort(boxes.begin(), boxes.end(), [](bc::BoxCollider* a, bc::BoxCollider* b) { return thickness(*a) < thickness(*b); });
+    std::sort(boxes.begin(), boxes.end(),
+              [](bc::BoxCollider* a, bc::BoxCollider* b) { return thickness(*a) < thickness(*b); });
     for (bc::BoxCollider* b : boxes) {
       const bc::Transform& tr = b->transform();
       const Vec3 s = tr.lossy_scale();
@@ -132,8 +133,8 @@ class Tunnelling : public ::testing::TestWithParam<int> {
 
   /// The rider's thinnest part as a free body: its capsule, its mass.
   bc::Rigidbody* rider_part(Vec3 at) {
-    bc::GameObject* rider = world.instantiate(bc::TemplateRef{"templates/riders/rider0"}, Vec3{0, -5000, 0},
-                                              bc::Quat::identity());
+    bc::GameObject* rider =
+        world.instantiate(bc::TemplateRef{"templates/riders/rider0"}, Vec3{0, -5000, 0}, bc::Quat::identity());
     bc::CapsuleCollider* thinnest = nullptr;
     for (auto* c : rider->get_components_in_children<bc::CapsuleCollider>())
       if (!c->is_trigger && (!thinnest || c->radius < thinnest->radius)) thinnest = c;
@@ -153,8 +154,8 @@ class Tunnelling : public ::testing::TestWithParam<int> {
 
   /// A gun's bullet as the item template makes it (trigger and body), without its script.
   bc::Rigidbody* bullet(Vec3 at, const bc::Collider* target, TriggerProbe*& probe) {
-    bc::GameObject* from = world.instantiate(bc::TemplateRef{"templates/items/bullet"}, Vec3{0, -5000, 0},
-                                             bc::Quat::identity());
+    bc::GameObject* from =
+        world.instantiate(bc::TemplateRef{"templates/items/bullet"}, Vec3{0, -5000, 0}, bc::Quat::identity());
     auto* shape = from->get_component_in_children<bc::SphereCollider>();
     EXPECT_TRUE(shape && shape->is_trigger);
     bc::GameObject* o = world.create_object("probe bullet");

@@ -72,8 +72,8 @@ TEST_F(Volcano, ThrowsByTagNameAndBody) {
       {"item2", "deadbox", true, false, 1, Who::none, false},
   };
   for (const auto& c : cases) {
-    const std::string label = c.tag + " \"" + c.name + "\"" + (c.own_body ? " with body" : "") +
-                              (c.parent_body ? " on a body" : "");
+    const std::string label =
+        c.tag + " \"" + c.name + "\"" + (c.own_body ? " with body" : "") + (c.parent_body ? " on a body" : "");
     bc::GameObject* holder = world.create_object("car");
     holder->transform().set_position({0, 5, 0});
     bc::Rigidbody* parent_rb = nullptr;

@@ -23,9 +23,9 @@ class Pools : public ::testing::Test {
     bc::log::set_echo(false);
     bc::log::clear_errors();
     bc::resources::set_roots({std::string(BONECRASH_TEST_FIXTURES) + "/run"});
-    nlohmann::json scene = {{"objects", {{{"name", "Pools"},
-                                          {"components", {{{"type", "PoolsControll"},
-                                                           {"poolPrefs", {"@templates/spark"}}}}}}}}};
+    nlohmann::json scene = {
+        {"objects",
+         {{{"name", "Pools"}, {"components", {{{"type", "PoolsControll"}, {"poolPrefs", {"@templates/spark"}}}}}}}}};
     world.build_objects(scene, "pools-test");
   }
   void TearDown() override { bc::log::set_echo(true); }

@@ -122,9 +122,9 @@ TEST_F(Anim, ScreenRatioRuleOfTheTwoNamedObjects) {
     bc::Vec3 post;
   } cases[] = {
       {"Panel_Leftxx", 2048, 1536, {10, 220, 0}},  // 4:3
-      {"xemvideoxx", 1920, 1080, {10, 20, 0}},      // 16:9
-      {"Panel_Leftxx", 1080, 1920, {7, 7, 7}},      // portrait: none of the tests, unchanged
-      {"other", 2048, 1536, {7, 7, 7}},             // other names never
+      {"xemvideoxx", 1920, 1080, {10, 20, 0}},     // 16:9
+      {"Panel_Leftxx", 1080, 1920, {7, 7, 7}},     // portrait: none of the tests, unchanged
+      {"other", 2048, 1536, {7, 7, 7}},            // other names never
   };
   for (const Case& c : cases) {
     UIAnimation* a = make(UIAnim::move_to_local, c.name);

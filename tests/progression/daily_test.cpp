@@ -107,12 +107,14 @@ TEST_F(Daily, StreakAcrossStarts) {
     const char* what;
     std::vector<Start> starts;
   } cases[] = {
-      {"first launch, then the same day again", {{{2026, 3, 5, 9, 0, 0}, true, "+500"}, {{2026, 3, 5, 20, 0, 0}, false, ""}}},
+      {"first launch, then the same day again",
+       {{{2026, 3, 5, 9, 0, 0}, true, "+500"}, {{2026, 3, 5, 20, 0, 0}, false, ""}}},
       {"next day within 48 hours", {{{2026, 3, 5, 9, 0, 0}, true, "+500"}, {{2026, 3, 6, 23, 0, 0}, true, "+1000"}}},
       {"a calendar day skipped, still within 48 hours",
        {{{2026, 3, 5, 9, 0, 0}, true, "+500"}, {{2026, 3, 7, 8, 59, 0}, true, "+1000"}}},
       {"48 hours or more: day 0 again", {{{2026, 3, 5, 9, 0, 0}, true, "+500"}, {{2026, 3, 7, 9, 0, 0}, true, "+500"}}},
-      {"same day of the month a month later", {{{2026, 3, 5, 9, 0, 0}, true, "+500"}, {{2026, 4, 5, 9, 0, 0}, false, ""}}},
+      {"same day of the month a month later",
+       {{{2026, 3, 5, 9, 0, 0}, true, "+500"}, {{2026, 4, 5, 9, 0, 0}, false, ""}}},
       {"first launch on the first of a month opens the panel at every start that day",
        {{{2026, 3, 1, 9, 0, 0}, true, "+500"}, {{2026, 3, 1, 12, 0, 0}, true, "+500"}}},
   };

@@ -156,8 +156,10 @@ TEST_F(Shops, BuyingVehiclesAndRiders) {
     shop_list* shop = nullptr;
     controll_shopCar* car = nullptr;
     controll_shopChar* rider = nullptr;
-    if (c.rider) shop = rider = build<controll_shopChar>(10, 10);
-    else shop = car = build<controll_shopCar>(22, 21);
+    if (c.rider)
+      shop = rider = build<controll_shopChar>(10, 10);
+    else
+      shop = car = build<controll_shopCar>(22, 21);
     frame();
     if (c.look_first) (car ? static_cast<void>(car->buttonclick_look(c.entry)) : rider->buttonclick_look(c.entry));
     car ? car->clickBuy() : rider->clickBuy();
@@ -209,7 +211,8 @@ class ItemShop : public Shops {
     slots = world().create_object("Slots")->add_component<scrpit_position>();
     for (int s = 0; s < 2; ++s) {
       bc::GameObject* slot = obj("slot" + std::to_string(s));
-      for (int k = 0; k < kItemCount; ++k) world().create_object("look" + std::to_string(k), &slot->transform())->set_active(k == 0);
+      for (int k = 0; k < kItemCount; ++k)
+        world().create_object("look" + std::to_string(k), &slot->transform())->set_active(k == 0);
       slots->objItem.emplace_back(slot);
     }
     frame();

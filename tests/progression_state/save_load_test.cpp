@@ -59,9 +59,7 @@ TEST(ControllDaily, StartsAtTheEarliestDateWithoutAFile) {
   EXPECT_FALSE(controllDaily::hasFile);
 }
 
-TEST_F(DateFile, TheFileSitsInTheDataFolder) {
-  EXPECT_EQ(SaveLoad::filePath(), dir / "data" / "save_Day.txt");
-}
+TEST_F(DateFile, TheFileSitsInTheDataFolder) { EXPECT_EQ(SaveLoad::filePath(), dir / "data" / "save_Day.txt"); }
 
 TEST_F(DateFile, SaveThenLoadGivesTheMomentOfTheSave) {
   bc::DateTime before = bc::DateTime::now();

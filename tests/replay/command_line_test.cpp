@@ -45,10 +45,11 @@ class ReplayCommandLine : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     // One run, recorded, with pictures of two frames of it.
-    Result r = run_game("--headless --seed 7 --scene SampleScene --pref Save_CarPlay=5 --pref Save_MapPlay=3 "
-                        "--launch 1 --until-end --data-dir " + (dir / "data").string() + " --record " +
-                        (dir / "run.bcreplay").string() + " --screenshot 120:" + (dir / "run120.png").string() +
-                        " --screenshot 200:" + (dir / "run200.png").string());
+    Result r = run_game(
+        "--headless --seed 7 --scene SampleScene --pref Save_CarPlay=5 --pref Save_MapPlay=3 "
+        "--launch 1 --until-end --data-dir " +
+        (dir / "data").string() + " --record " + (dir / "run.bcreplay").string() +
+        " --screenshot 120:" + (dir / "run120.png").string() + " --screenshot 200:" + (dir / "run200.png").string());
     recorded_ok = r.exit_code == 0;
     record_err = r.err;
   }
@@ -89,10 +90,10 @@ TEST_F(ReplayCommandLine, TheReplayShowsTheRunsPictureAtTheSameFrame) {
   // Frame N of the replay shows frame N + first_frame - 1 of the run.
   const long shift = static_cast<long>(r->header.first_frame) - 1;
   ASSERT_LT(shift, 120);
-  Result v = run_game("--headless --data-dir " + (dir / "view").string() + " --replay " +
-                      (dir / "run.bcreplay").string() + " --frames 201 --screenshot " + std::to_string(120 - shift) +
-                      ":" + (dir / "rep120.png").string() + " --screenshot " + std::to_string(200 - shift) + ":" +
-                      (dir / "rep200.png").string());
+  Result v =
+      run_game("--headless --data-dir " + (dir / "view").string() + " --replay " + (dir / "run.bcreplay").string() +
+               " --frames 201 --screenshot " + std::to_string(120 - shift) + ":" + (dir / "rep120.png").string() +
+               " --screenshot " + std::to_string(200 - shift) + ":" + (dir / "rep200.png").string());
   ASSERT_EQ(v.exit_code, 0) << v.err;
   // The scene between the run's score lines at the top and the replay's controls at the bottom,
   // left of the run's side buttons: the run's UI is not part of a replay.
@@ -139,9 +140,7 @@ TEST_F(ReplayCommandLine, BadArgumentsExitTwoAndBadFilesExitOneNamingThem) {
   ASSERT_TRUE(recorded_ok) << record_err;
   const std::string data = " --headless --data-dir " + (dir / "bad").string();
   const std::string good = (dir / "run.bcreplay").string();
-  {
-    std::ofstream(dir / "junk.bcreplay") << "not a replay at all";
-  }
+  { std::ofstream(dir / "junk.bcreplay") << "not a replay at all"; }
   struct {
     std::string args;
     int code;
@@ -153,7 +152,8 @@ TEST_F(ReplayCommandLine, BadArgumentsExitTwoAndBadFilesExitOneNamingThem) {
       {"--replay " + good + " --record " + (dir / "r.bcreplay").string(), 2, "--record"},
       {"--replay " + (dir / "none.bcreplay").string() + " --frames 2", 1, "none.bcreplay"},
       {"--replay " + (dir / "junk.bcreplay").string() + " --frames 2", 1, "junk.bcreplay"},
-      {"--replay " + (dir / "junk.bcreplay").string() + " --export-video " + (dir / "y.mp4").string(), 1, "junk.bcreplay"},
+      {"--replay " + (dir / "junk.bcreplay").string() + " --export-video " + (dir / "y.mp4").string(), 1,
+       "junk.bcreplay"},
       {"--replay " + good + " --export-video " + (dir / "no/such/dir/z.mp4").string(), 1, "z.mp4"},
   };
   for (const auto& c : cases) {

@@ -69,22 +69,22 @@ TEST_F(Catalogue, MalformedCatalogueFailsWithNameAndPlace) {
 TEST_F(Catalogue, RulesCheckCountsListsAndIds) {
   std::vector<saveJsonPoint> recs;
   for (int c = 0; c < kVehicleCount; ++c)
-    for (int p = 0; p <= kHighestMount[static_cast<size_t>(c)]; ++p)
-      recs.push_back({c, "1 2", "1", c > 0 ? "4" : ""});
+    for (int p = 0; p <= kHighestMount[static_cast<size_t>(c)]; ++p) recs.push_back({c, "1 2", "1", c > 0 ? "4" : ""});
   EXPECT_TRUE(check_catalogue(recs).empty());
 
   auto broken = recs;
-  broken.pop_back();                   // the last vehicle one short
-  broken[0].int_Point = "";            // no push point
-  broken[10].int_PointCar = "4  5";    // doubled space
-  broken[11].SLPoint = "1 15";         // no such part
+  broken.pop_back();                 // the last vehicle one short
+  broken[0].int_Point = "";          // no push point
+  broken[10].int_PointCar = "4  5";  // doubled space
+  broken[11].SLPoint = "1 15";       // no such part
   auto faults = check_catalogue(broken);
   ASSERT_EQ(faults.size(), 4u);
   EXPECT_NE(faults[0].find("int_Point needs at least one part id"), std::string::npos);
   EXPECT_NE(faults[1].find("single spaces"), std::string::npos);
   EXPECT_NE(faults[2].find("part id 15"), std::string::npos);
   const int last = kVehicleCount - 1, need = kHighestMount[static_cast<size_t>(last)] + 1;
-  EXPECT_NE(faults[3].find(bc::log::concat("vehicle ", last, " has ", need - 1, " records, needs ", need)), std::string::npos)
+  EXPECT_NE(faults[3].find(bc::log::concat("vehicle ", last, " has ", need - 1, " records, needs ", need)),
+            std::string::npos)
       << faults[3];
 }
 

@@ -101,7 +101,8 @@ TEST_F(Controller, RiderAlonePushSplitsTheForceOverPushPoints) {
   frames(1, 0.02);
   run->addPointForePlay(0.5f);
   frames(1, 0.02);
-  for (auto& p : run->stickPointFore) EXPECT_NEAR(p->get_component<bc::Rigidbody>()->velocity().x, 0.5f * 7500 * 0.02f, 1e-2);
+  for (auto& p : run->stickPointFore)
+    EXPECT_NEAR(p->get_component<bc::Rigidbody>()->velocity().x, 0.5f * 7500 * 0.02f, 1e-2);
   EXPECT_FALSE(run->objAll[0]->active_self());
   EXPECT_TRUE(run->objAll[1]->active_self());
   EXPECT_FALSE(run->objAll[5]->active_self());
@@ -250,8 +251,8 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   run->showEndgame();
   std::vector<std::string> lines;
   for (auto& t : run->txtallEndGame) lines.push_back(t->text);
-  EXPECT_EQ(lines, (std::vector<std::string>{"123", "777", "900(~3 Seconds)", "300(1 Flips)", "0(0 Parts)", "0(0 Parts)",
-                                             "Score :1234", "BEST SCORE : 1234"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"123", "777", "900(~3 Seconds)", "300(1 Flips)", "0(0 Parts)",
+                                             "0(0 Parts)", "Score :1234", "BEST SCORE : 1234"}));
   EXPECT_EQ(bc::PrefStore::instance().get_int("Save_bestScore3"), 1234);
   EXPECT_EQ(best_line->text, "BEST SCORE : 1234") << "the run's own best line agrees with the panel";
   EXPECT_FLOAT_EQ(world.time_scale(), 0.0f);
@@ -418,8 +419,10 @@ TEST_F(Controller, CoinsStartAroundTheirPayoutPointFlatOnTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.video ? "video payout" : "end of run");
     next_run();
-    if (c.video) run->addcoinVideo();
-    else run->showEndgame();
+    if (c.video)
+      run->addcoinVideo();
+    else
+      run->showEndgame();
     std::vector<bc::Vec3> at = placed_coins();
     ASSERT_EQ(at.size(), 3u);
     for (bc::Vec3 p : at) {

@@ -112,11 +112,11 @@ TEST_F(Facade, LogLinesOfTheOtherOperations) {
   facade->Moregames();
   facade->CheckTutComplete(3);
   facade->ShowWebsite();
-  for (const char* line : {"=====Banner Show success!=====", "=====Banner Hide success!=====", "=====Rate Success=====",
-                           "=====Publish Score:1234Success=====", "=====Show Leaderboard success!=====",
-                           "=====Show Facebook Success=====", "=====Show Instagram Success=====",
-                           "=====Show Twitter Success=====", "=====Show Moregames success!=====",
-                           "=====Tuturial success!=====", "=====Show Website success!====="})
+  for (const char* line :
+       {"=====Banner Show success!=====", "=====Banner Hide success!=====", "=====Rate Success=====",
+        "=====Publish Score:1234Success=====", "=====Show Leaderboard success!=====", "=====Show Facebook Success=====",
+        "=====Show Instagram Success=====", "=====Show Twitter Success=====", "=====Show Moregames success!=====",
+        "=====Tuturial success!=====", "=====Show Website success!====="})
     EXPECT_TRUE(logged(line)) << line;
 }
 

@@ -91,7 +91,8 @@ TEST_F(Community, LoginAndShareLogExactly) {
   struct Case {
     bc::sdk::ShareResult result;
     std::string line;
-  } cases[] = {{{true, "", ""}, "Share link Error: "}, {{false, "", "post-77"}, "post-77"}, {{false, "", ""}, "Share succeed"}};
+  } cases[] = {
+      {{true, "", ""}, "Share link Error: "}, {{false, "", "post-77"}, "post-77"}, {{false, "", ""}, "Share succeed"}};
   for (const Case& c : cases) {
     bc::log::clear_recent();
     fb->OnShare(c.result);
@@ -125,11 +126,13 @@ TEST(Analytics, BatchesReachACollector) {
     events += static_cast<int>(nlohmann::json::parse(req.body)["events"].size());
     r.status = 204;
   });
-  const auto file = std::filesystem::temp_directory_path() / ("bc_analytics_b_" + std::to_string(::getpid()) + ".jsonl");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("bc_analytics_b_" + std::to_string(::getpid()) + ".jsonl");
   bc::sdk::JsonlAnalytics a(file, server.url("/collect"));
   for (int i = 0; i < 40; ++i) a.log_event("tap");
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (events < 40 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (events < 40 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(events, 40);
   EXPECT_EQ(a.dropped(), 0u);
   std::filesystem::remove(file);

@@ -54,13 +54,15 @@ class CrossPromotion : public ::testing::Test {
     world = std::make_unique<bc::World>();
     cp = world->create_object("CrossPromotionController")->add_component<CrossPromotionController>();
     auto& s = server.server;
-    s.Get("/icon.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(png_of(64, 48), "image/png"); });
+    s.Get("/icon.png",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content(png_of(64, 48), "image/png"); });
     s.Get("/corrupt.png", [](const httplib::Request&, httplib::Response& r) {
       std::string bad = png_of(8, 8);
       bad.resize(bad.size() / 2);
       r.set_content(bad, "image/png");
     });
-    s.Get("/huge.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(huge_png_header(), "image/png"); });
+    s.Get("/huge.png",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content(huge_png_header(), "image/png"); });
     s.Get("/clip.mp4", [this](const httplib::Request&, httplib::Response& r) {
       ++video_downloads;
       r.set_content("video bytes", "video/mp4");
@@ -83,7 +85,8 @@ class CrossPromotion : public ::testing::Test {
       tex = t;
       called = true;
     });
-    service_test::pump(*world, [&] { return called; }, 5);
+    service_test::pump(
+        *world, [&] { return called; }, 5);
     EXPECT_TRUE(called) << "the callback runs whatever the download gave";
     return tex;
   }
@@ -131,7 +134,10 @@ TEST_F(CrossPromotion, ImagesWithinTheCapsAreDecodedOthersKeepTheOnePixelTexture
     const char* path;
     int width, height;
     bool error_line;
-  } cases[] = {{"/icon.png", 64, 48, false}, {"/corrupt.png", 1, 1, true}, {"/huge.png", 1, 1, true}, {"/none.png", 1, 1, false}};
+  } cases[] = {{"/icon.png", 64, 48, false},
+               {"/corrupt.png", 1, 1, true},
+               {"/huge.png", 1, 1, true},
+               {"/none.png", 1, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     bc::log::clear_errors();
@@ -158,14 +164,9 @@ TEST_F(CrossPromotion, CacheNamesStayInsideTheCacheFolder) {
     const char* url;
     std::optional<std::string> name;
   } cases[] = {
-      {"http://h/videos/clip.mp4", "clip.mp4"},
-      {"http://h/v/../../x", "x"},
-      {"../../x", "x"},
-      {"http://h/a/..", std::nullopt},
-      {"http://h/a/", std::nullopt},
-      {"/etc/passwd", "passwd"},
-      {"http://h/a/b c$.mp4?x=/../y", "bc.mp4"},
-      {"http://h/a\\..\\..\\evil", "evil"},
+      {"http://h/videos/clip.mp4", "clip.mp4"},  {"http://h/v/../../x", "x"},          {"../../x", "x"},
+      {"http://h/a/..", std::nullopt},           {"http://h/a/", std::nullopt},        {"/etc/passwd", "passwd"},
+      {"http://h/a/b c$.mp4?x=/../y", "bc.mp4"}, {"http://h/a\\..\\..\\evil", "evil"},
   };
   for (const Case& c : cases) EXPECT_EQ(CrossPromotionController::cache_name(c.url), c.name) << c.url;
 }
@@ -174,7 +175,8 @@ TEST_F(CrossPromotion, VideoCacheIsReusedAndAFailedDownloadIsNotKept) {
   auto fetch = [&](const std::string& url) {
     std::optional<std::string> got;
     cp->GetVideo(url, [&](const std::string& p) { got = p; });
-    service_test::pump(*world, [&] { return got.has_value(); }, 5);
+    service_test::pump(
+        *world, [&] { return got.has_value(); }, 5);
     return got.value_or("<no callback>");
   };
   const std::string path = fetch(server.url("/clip.mp4"));
@@ -202,7 +204,8 @@ class PromotionPanel : public CrossPromotion {
   /// The icon arrives, then a panel starts (as a new scene's would) and runs for `seconds`.
   controll_QCCheo* panel_after_icon(int enable, float scale, double seconds) {
     cp->SetUrl(server.url("/icon.png"), "", "", "", "", 0, 0, 1, 0, 0, 0, enable);
-    service_test::pump(*world, [&] { return !cp->appIcon.empty(); }, 5);
+    service_test::pump(
+        *world, [&] { return !cp->appIcon.empty(); }, 5);
     world->step_frame(1.0 / 60);  // the controller gives the scene its panel
     auto* p = controll_QCCheo::instance.get();
     world->set_time_scale(scale);

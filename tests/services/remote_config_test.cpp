@@ -7,9 +7,9 @@
 
 namespace {
 
-using service_test::LoopbackServer;
 using service_test::logged;
 using service_test::logged_prefix;
+using service_test::LoopbackServer;
 using ZelvatMobileAds::ServiceController;
 
 std::string entries_with(const std::string& record_text) {
@@ -82,7 +82,8 @@ TEST_F(RemoteConfig, GoodRecordIsAppliedOnTheMainThread) {
   bc::PrefStore::instance().set_float("TimeShowAdDefault", 45);
   ServiceController* hub = start_hub(server.url("/good"));
   until_fetch_ended();
-  service_test::pump(*world, [&] { return hub->ischeckS3; }, 5);
+  service_test::pump(
+      *world, [&] { return hub->ischeckS3; }, 5);
   ASSERT_TRUE(hub->ischeckS3) << game_test::error_lines();
   EXPECT_EQ(hub->dependencyStatus(), 0);
   for (const char* line : {"Fetching data...", "Fetch completed successfully!", "thanh cong roi"})
@@ -123,7 +124,8 @@ TEST_F(RemoteConfig, EachFailureHasItsLinesAndOutcome) {
     ServiceController* hub = start_hub(server.url(c.path));
     bc::PrefStore::instance().set_float("TimeShowAdDefault", 12);  // a previous launch's value
     until_fetch_ended();
-    service_test::pump(*world, [&] { return hub->ischeckS3; }, c.fallback ? 5 : 0.3);
+    service_test::pump(
+        *world, [&] { return hub->ischeckS3; }, c.fallback ? 5 : 0.3);
     for (const auto& line : c.lines) EXPECT_TRUE(logged(line)) << line;
     EXPECT_FALSE(logged("thanh cong roi"));
     EXPECT_EQ(hub->ischeckS3, c.fallback);
@@ -140,10 +142,12 @@ TEST_F(RemoteConfig, EachFailureHasItsLinesAndOutcome) {
 TEST_F(RemoteConfig, ThrottleLogsItsEndTime) {
   start_hub(server.url("/429"));
   until_fetch_ended();
-  service_test::pump(*world, [] { return logged_prefix("Fetch throttled until "); }, 2);
+  service_test::pump(
+      *world, [] { return logged_prefix("Fetch throttled until "); }, 2);
   const auto now = std::chrono::system_clock::now();
-  const std::string expected_prefix = "Fetch throttled until " +
-                                      bc::sdk::HttpRemoteConfig::throttle_end("120", now).substr(0, 15);  // to the ten minutes
+  const std::string expected_prefix =
+      "Fetch throttled until " +
+      bc::sdk::HttpRemoteConfig::throttle_end("120", now).substr(0, 15);  // to the ten minutes
   EXPECT_TRUE(logged_prefix(expected_prefix)) << expected_prefix;
   EXPECT_FALSE(logged("Fetch failed for unknown reason"));
 }
@@ -164,7 +168,8 @@ TEST_F(RemoteConfig, UnusableEndpointReportsOnceAndAppliesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.endpoint);
     ServiceController* hub = start_hub(c.endpoint);
-    service_test::pump(*world, [] { return service_test::logged_prefix("Could not resolve all dependencies"); }, 10);
+    service_test::pump(
+        *world, [] { return service_test::logged_prefix("Could not resolve all dependencies"); }, 10);
     for (int i = 0; i < 30; ++i) world->step_frame(1.0 / 60);
     EXPECT_EQ(hub->dependencyStatus(), c.status);
     EXPECT_EQ(service_test::count_logged_prefix("Could not resolve all dependencies"), 1);
@@ -179,7 +184,8 @@ TEST_F(RemoteConfig, UnusableEndpointReportsOnceAndAppliesNothing) {
 TEST_F(RemoteConfig, StalledServerNeitherHoldsFramesNorQuit) {
   ServiceController* hub = start_hub(server.url("/stall"));
   // Three seconds of wall time with the request hanging: the frames go on all the while.
-  const int frames = service_test::pump(*world, [] { return false; }, 3);
+  const int frames = service_test::pump(
+      *world, [] { return false; }, 3);
   EXPECT_TRUE(logged("Fetching data..."));
   EXPECT_FALSE(logged("Fetch encountered an error.")) << "the server is still stalling";
   EXPECT_GT(frames, 300) << "frames ran while the request hung";

@@ -55,7 +55,8 @@ inline bool logged_prefix(const std::string& prefix) {
 
 inline int count_logged_prefix(const std::string& prefix) {
   const auto lines = bc::log::recent();
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
+  return static_cast<int>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
 }
 
 /// Runs frames of 1/60 s until done() or `wall_seconds` of real time; returns the frames run.

@@ -17,9 +17,10 @@ nlohmann::json play(const std::string& name, const std::string& script) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "input.txt") << script;
-  const std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 7 --scene SampleScene --launch 1 --frames 1500" +
-                          " --data-dir " + (dir / "data").string() + " --input-script " + (dir / "input.txt").string() +
-                          " --report " + (dir / "report.json").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+  const std::string cmd = std::string(BONECRASH_BINARY) +
+                          " --headless --seed 7 --scene SampleScene --launch 1 --frames 1500" + " --data-dir " +
+                          (dir / "data").string() + " --input-script " + (dir / "input.txt").string() + " --report " +
+                          (dir / "report.json").string() + " > " + (dir / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
   std::ifstream in(dir / "report.json");
   nlohmann::json r = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();

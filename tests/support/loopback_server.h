@@ -29,7 +29,8 @@ class LoopbackServer {
   /// Sleeps up to `seconds` in small steps, ending early when the server stops.
   void stall(double seconds) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!stopping && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!stopping && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
   httplib::Server server;

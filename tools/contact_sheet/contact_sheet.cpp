@@ -83,9 +83,10 @@ std::vector<uint8_t> draw_tile(int v, int p, int r, const Args& a) {
   g->sorting_layer = "bg";
 
   if (v > 0)
-    world.instantiate(bc::TemplateRef{"templates/vehicles/vehicle" + std::to_string(v)}, bc::Vec3{}, bc::Quat::identity());
-  bc::GameObject* rider =
-      world.instantiate(bc::TemplateRef{"templates/riders/rider" + std::to_string(r)}, bc::Vec3{}, bc::Quat::identity());
+    world.instantiate(bc::TemplateRef{"templates/vehicles/vehicle" + std::to_string(v)}, bc::Vec3{},
+                      bc::Quat::identity());
+  bc::GameObject* rider = world.instantiate(bc::TemplateRef{"templates/riders/rider" + std::to_string(r)}, bc::Vec3{},
+                                            bc::Quat::identity());
   if (rider)
     if (auto* anim = rider->get_component_in_children<bc::Animator>(true))
       anim->play("nv_" + std::to_string(v) + "_anim_" + std::to_string(p));
@@ -120,7 +121,8 @@ std::vector<uint8_t> draw_tile(int v, int p, int r, const Args& a) {
 int main(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) {
-    std::cerr << "usage: bonecrash_contact_sheet [--out FILE.png] [--tile WxH] [--rider N] [--vehicles A:B] [--first-only]\n";
+    std::cerr
+        << "usage: bonecrash_contact_sheet [--out FILE.png] [--tile WxH] [--rider N] [--vehicles A:B] [--first-only]\n";
     return 2;
   }
   bc::app::register_all_types();

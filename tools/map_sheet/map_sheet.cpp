@@ -42,9 +42,12 @@ bool parse(int argc, char** argv, Args& a) {
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-    if (s == "--out") a.out = next();
-    else if (s == "--tiles") a.tiles = next();
-    else if (s == "--items") a.items = true;
+    if (s == "--out")
+      a.out = next();
+    else if (s == "--tiles")
+      a.tiles = next();
+    else if (s == "--items")
+      a.items = true;
     else if (s == "--tile") {
       if (std::sscanf(next().c_str(), "%dx%d", &a.w, &a.h) != 2) return false;
     } else if (s == "--maps") {
@@ -96,8 +99,8 @@ std::vector<uint8_t> draw_map(int n, const Args& a) {
   auto* rs = world.system<bc::RenderSystem>();
   rs->draw_enabled = true;
 
-  bc::GameObject* map = world.instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(n)}, bc::Vec3{},
-                                          bc::Quat::identity());
+  bc::GameObject* map =
+      world.instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(n)}, bc::Vec3{}, bc::Quat::identity());
   if (!map) return {};
   bc::GameObject* cam_obj = world.create_object("Main Camera");
   cam_obj->tag = "MainCamera";
@@ -113,7 +116,10 @@ std::vector<uint8_t> draw_map(int n, const Args& a) {
     if (a.items)
       for (size_t i = 0; i < holder->objItem.size(); ++i)
         if (bc::GameObject* items = holder->objItem[i].get())
-          items->transform().child(static_cast<int>((i + static_cast<size_t>(n)) % 8 + 1))->game_object().set_active(true);
+          items->transform()
+              .child(static_cast<int>((i + static_cast<size_t>(n)) % 8 + 1))
+              ->game_object()
+              .set_active(true);
   }
   for (int f = 0; f < (a.items ? 60 : 10); ++f) world.step_frame(1.0 / 60);
   return rs->read_pixels();
@@ -124,7 +130,8 @@ std::vector<uint8_t> draw_map(int n, const Args& a) {
 int main(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) {
-    std::fprintf(stderr, "usage: bonecrash_map_sheet --out FILE.png [--items] [--tiles DIR] [--maps 0,3] [--tile WxH]\n");
+    std::fprintf(stderr,
+                 "usage: bonecrash_map_sheet --out FILE.png [--items] [--tiles DIR] [--maps 0,3] [--tile WxH]\n");
     return 2;
   }
   bc::resources::set_roots({BONECRASH_SOURCE_RESOURCES, BONECRASH_GENERATED_RESOURCES});

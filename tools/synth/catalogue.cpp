@@ -13,8 +13,7 @@ namespace {
 constexpr int kFull = 44100;
 constexpr int kLoops = 22050;  // long engine and ambience loops: smaller, and dark anyway
 
-ClipSpec one_shot(std::string name, std::string group, int variant,
-                  std::function<Signal(int)> render) {
+ClipSpec one_shot(std::string name, std::string group, int variant, std::function<Signal(int)> render) {
   return {std::move(name), std::move(group), variant, kFull, false, 1.0, std::move(render)};
 }
 
@@ -29,11 +28,10 @@ ClipSpec looped(std::string name, int rate, double gain, std::function<Signal(in
 }
 
 // Several variants of one recipe: group_1 .. group_count.
-void add_variants(std::vector<ClipSpec>& out, const std::string& group, int count,
-                  Signal (*recipe)(int, int)) {
+void add_variants(std::vector<ClipSpec>& out, const std::string& group, int count, Signal (*recipe)(int, int)) {
   for (int v = 0; v < count; ++v) {
-    out.push_back(one_shot(group + "_" + std::to_string(v + 1), group, v,
-                           [recipe, v](int rate) { return recipe(rate, v); }));
+    out.push_back(
+        one_shot(group + "_" + std::to_string(v + 1), group, v, [recipe, v](int rate) { return recipe(rate, v); }));
   }
 }
 
@@ -81,9 +79,8 @@ std::vector<ClipSpec> build_specs() {
 
 std::vector<EffectEntry> build_effects() {
   std::vector<EffectEntry> e = {
-      {0, "button_click", "button_click"}, {1, "win", "win_jingle"},
-      {2, "XuongGay", "bone_crack"},       {3, "coin", "coin_pickup"},
-      {4, "Vacham", "soft_impact"},
+      {0, "button_click", "button_click"}, {1, "win", "win_jingle"},     {2, "XuongGay", "bone_crack"},
+      {3, "coin", "coin_pickup"},          {4, "Vacham", "soft_impact"},
   };
   // The vehicle identifiers are never played; a short knock keeps them safe if they are.
   for (int k = 1; k <= 20; ++k) e.push_back({4 + k, "XE" + std::to_string(k), "vehicle_clunk"});
@@ -141,8 +138,7 @@ const std::vector<EngineLoopEntry>& engine_loops() {
 }
 
 const std::vector<MusicEntry>& music_entries() {
-  static const std::vector<MusicEntry> table = {
-      {0, "music_loop", music_info().bpm, music_info().bars}};
+  static const std::vector<MusicEntry> table = {{0, "music_loop", music_info().bpm, music_info().bars}};
   return table;
 }
 

@@ -5,9 +5,7 @@
 
 namespace bc::synth {
 
-std::size_t frames(double seconds, int rate) {
-  return static_cast<std::size_t>(std::llround(seconds * rate));
-}
+std::size_t frames(double seconds, int rate) { return static_cast<std::size_t>(std::llround(seconds * rate)); }
 
 double midi_hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
@@ -31,9 +29,7 @@ double poly_blep(double t, double dt) {
 
 double osc_sine(double phase) { return std::sin(kTwoPi * phase); }
 
-double osc_triangle(double phase) {
-  return 1.0 - 4.0 * std::fabs(phase - std::floor(phase + 0.5));
-}
+double osc_triangle(double phase) { return 1.0 - 4.0 * std::fabs(phase - std::floor(phase + 0.5)); }
 
 double osc_saw(double phase, double dt) {
   dt = std::min(dt, 0.5);
@@ -64,8 +60,7 @@ double env_perc(double t, double attack, double tau) {
   return std::exp(-(t - attack) / tau);
 }
 
-double env_adsr(double t, double gate, double attack, double decay, double sustain,
-                double release) {
+double env_adsr(double t, double gate, double attack, double decay, double sustain, double release) {
   auto held = [&](double x) {
     if (x < attack) return x / attack;
     x -= attack;
@@ -79,9 +74,7 @@ double env_adsr(double t, double gate, double attack, double decay, double susta
   return held(gate) * (1.0 - r / release);
 }
 
-double glide(double t, double from, double to, double tau) {
-  return to + (from - to) * std::exp(-t / tau);
-}
+double glide(double t, double from, double to, double tau) { return to + (from - to) * std::exp(-t / tau); }
 
 double PinkNoise::next(Rng& rng) {
   // Paul Kellet's filter bank: white noise tilted to -3 dB per octave.

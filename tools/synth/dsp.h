@@ -40,8 +40,7 @@ class Phasor {
 
 // Envelopes (t in seconds since the start of the sound).
 [[nodiscard]] double env_perc(double t, double attack, double tau);
-[[nodiscard]] double env_adsr(double t, double gate, double attack, double decay,
-                              double sustain, double release);
+[[nodiscard]] double env_adsr(double t, double gate, double attack, double decay, double sustain, double release);
 /// Exponential glide from `from` towards `to` with time constant tau.
 [[nodiscard]] double glide(double t, double from, double to, double tau);
 

@@ -9,9 +9,8 @@ namespace {
 
 // Sparse random pops (crackle) with a density that falls off over time.
 Signal crackle(std::size_t n, int rate, double per_second, double tau, Rng& rng) {
-  return generate(n, rate, [&](double t) {
-    return rng.uniform() < per_second / rate * std::exp(-t / tau) ? rng.bipolar() : 0.0;
-  });
+  return generate(
+      n, rate, [&](double t) { return rng.uniform() < per_second / rate * std::exp(-t / tau) ? rng.bipolar() : 0.0; });
 }
 
 Signal thump(std::size_t n, int rate, double hi, double lo, double glide_tau, double attack, double tau) {
@@ -57,19 +56,17 @@ Signal explosion(int rate) {
   const std::size_t n = frames(1.45, rate);
   Svf snap_hp, body_lp, rumble_lp, pop_hp;
   BrownNoise brown, deep;
-  const Signal crack = generate(n, rate, [&](double t) {
-    return snap_hp.high(rng.bipolar(), 1500.0, 0.7, rate) * env_perc(t, 0.0003, 0.006);
-  });
+  const Signal crack = generate(
+      n, rate, [&](double t) { return snap_hp.high(rng.bipolar(), 1500.0, 0.7, rate) * env_perc(t, 0.0003, 0.006); });
   const Signal boom = thump(n, rate, 62.0, 27.0, 0.15, 0.003, 0.32);
   const Signal body = generate(n, rate, [&](double t) {
     return body_lp.low(brown.next(rng) + 0.4 * rng.bipolar(), 180.0 + 4200.0 * std::exp(-t / 0.07), 0.8, rate) *
            env_perc(t, 0.002, 0.35);
   });
-  const Signal rumble = generate(n, rate, [&](double t) {
-    return rumble_lp.low(deep.next(rng), 130.0, 0.9, rate) * env_perc(t, 0.05, 0.5);
-  });
-  const Signal pops = transform(crackle(n, rate, 90.0, 0.35, rng),
-                                [&](double x) { return pop_hp.high(x, 1800.0, 0.8, rate); });
+  const Signal rumble = generate(
+      n, rate, [&](double t) { return rumble_lp.low(deep.next(rng), 130.0, 0.9, rate) * env_perc(t, 0.05, 0.5); });
+  const Signal pops =
+      transform(crackle(n, rate, 90.0, 0.35, rng), [&](double x) { return pop_hp.high(x, 1800.0, 0.8, rate); });
   Signal out = blend({{crack, 0.5}, {boom, 1.0}, {body, 1.0}, {rumble, 0.6}, {pops, 0.25}});
   saturate(out, 2.5);
   add_room(out, rate, 0.7, 0.5, 0.5);
@@ -83,15 +80,13 @@ Signal volcano_rumble(int rate) {
   const SmoothRandom surge(rng, 14, 0.45, 1.0);
   Svf low, hiss_hp, lava_bp;
   BrownNoise deep;
-  const Signal rumble = generate(n, rate, [&](double t) {
-    return low.low(deep.next(rng), 150.0, 1.0, rate) * surge.at(t / length * 0.999);
-  });
+  const Signal rumble = generate(
+      n, rate, [&](double t) { return low.low(deep.next(rng), 150.0, 1.0, rate) * surge.at(t / length * 0.999); });
   const Signal boom = thump(n, rate, 48.0, 30.0, 0.2, 0.02, 0.4);
-  const Signal hiss = generate(n, rate, [&](double t) {
-    return hiss_hp.high(rng.bipolar(), 3000.0, 0.7, rate) * t / length;
-  });
-  const Signal lava = transform(crackle(n, rate, 35.0, 2.0, rng),
-                                [&](double x) { return lava_bp.band(x, 520.0, 3.0, rate); });
+  const Signal hiss =
+      generate(n, rate, [&](double t) { return hiss_hp.high(rng.bipolar(), 3000.0, 0.7, rate) * t / length; });
+  const Signal lava =
+      transform(crackle(n, rate, 35.0, 2.0, rng), [&](double x) { return lava_bp.band(x, 520.0, 3.0, rate); });
   Signal out = blend({{rumble, 1.0}, {boom, 0.6}, {hiss, 0.06}, {lava, 0.35}});
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -106,9 +101,8 @@ Signal gunshot(int rate, bool big) {
   const std::size_t n = frames(big ? 1.4 : 0.8, rate);
   const double blast_tau = big ? 0.09 : 0.05;
   Svf crack_hp, blast_lp;
-  const Signal crack = generate(n, rate, [&](double t) {
-    return crack_hp.high(rng.bipolar(), 1200.0, 0.7, rate) * env_perc(t, 0.0002, 0.004);
-  });
+  const Signal crack = generate(
+      n, rate, [&](double t) { return crack_hp.high(rng.bipolar(), 1200.0, 0.7, rate) * env_perc(t, 0.0002, 0.004); });
   const Signal blast = generate(n, rate, [&](double t) {
     return blast_lp.low(rng.bipolar(), glide(t, 7000.0, 500.0, 0.02), 0.8, rate) * env_perc(t, 0.0005, blast_tau);
   });
@@ -127,9 +121,8 @@ Signal bullet_hit(int rate) {
   Rng rng(0xB011E7ull);
   const std::size_t n = frames(0.45, rate);
   Svf thwack_bp;
-  const Signal thwack = generate(n, rate, [&](double t) {
-    return thwack_bp.band(rng.bipolar(), 1500.0, 1.4, rate) * env_perc(t, 0.0005, 0.022);
-  });
+  const Signal thwack = generate(
+      n, rate, [&](double t) { return thwack_bp.band(rng.bipolar(), 1500.0, 1.4, rate) * env_perc(t, 0.0005, 0.022); });
   const Signal thud = thump(n, rate, 230.0, 90.0, 0.015, 0.0008, 0.035);
   // A faint ricochet whine after the hit.
   Phasor whine;
@@ -161,9 +154,8 @@ Signal saw_grind_loop(int rate) {
   }
   Svf bite, grind, tone;
   Signal bitten = render_periodic(n, [&](std::size_t i) { return bite.band(teeth[i], 3600.0, 2.0, rate); });
-  Signal ground = render_periodic(n, [&](std::size_t i) {
-    return grind.band(drive(teeth[i] * 2.0, 2.0), 1700.0, 1.0, rate);
-  });
+  Signal ground =
+      render_periodic(n, [&](std::size_t i) { return grind.band(drive(teeth[i] * 2.0, 2.0), 1700.0, 1.0, rate); });
   Signal out = blend({{whine, 0.6}, {bitten, 1.0}, {ground, 0.6}});
   process_periodic(out, [&](double x) { return tone.low(x, 7000.0, 0.7, rate); });
   saturate(out, 1.8);
@@ -175,8 +167,8 @@ Signal saw_hit(int rate) {
   Signal grind = saw_grind_loop(rate);
   for (std::size_t i = 0; i < grind.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
-    grind[i] = static_cast<float>(grind[i] * std::min(1.0, t / 0.012) *
-                                  (t < 0.45 ? 1.0 : std::exp(-(t - 0.45) / 0.14)));
+    grind[i] =
+        static_cast<float>(grind[i] * std::min(1.0, t / 0.012) * (t < 0.45 ? 1.0 : std::exp(-(t - 0.45) / 0.14)));
   }
   Rng rng(0x5A4ull);
   Svf scrape_bp;

@@ -73,15 +73,14 @@ Signal soft_impact(int rate, int variant) {
   Svf thud_lp, slap_bp, rustle_hp;
   BrownNoise brown;
   const Signal thud = generate(n, rate, [&](double t) {
-    return thud_lp.low(brown.next(rng) + 0.3 * rng.bipolar(), thud_hz * (0.4 + std::exp(-t / 0.02)), 0.8,
-                       rate) * env_perc(t, 0.001, 0.05);
+    return thud_lp.low(brown.next(rng) + 0.3 * rng.bipolar(), thud_hz * (0.4 + std::exp(-t / 0.02)), 0.8, rate) *
+           env_perc(t, 0.001, 0.05);
   });
   const Signal slap = generate(n, rate, [&](double t) {
     return slap_bp.band(rng.bipolar(), slap_hz, 1.1, rate) * env_perc(t, 0.0008, slap_tau);
   });
-  const Signal rustle = generate(n, rate, [&](double t) {
-    return rustle_hp.high(rng.bipolar(), 2500.0, 0.7, rate) * env_perc(t, 0.004, 0.04);
-  });
+  const Signal rustle = generate(
+      n, rate, [&](double t) { return rustle_hp.high(rng.bipolar(), 2500.0, 0.7, rate) * env_perc(t, 0.004, 0.04); });
   Signal out = blend({{body, 1.0}, {thud, 0.7}, {slap, 0.45}, {rustle, cloth}});
   saturate(out, 1.5);
   // Flesh and cloth: keep it dull, the crack and hard sounds own the top end.
@@ -147,7 +146,8 @@ Signal hard_impact(int rate, int variant) {
     return punch_lp.low(0.6 * rng.bipolar() + brown.next(rng), glide(t, punch_hz, 250.0, 0.035), 0.9, rate) *
            env_perc(t, 0.0008, 0.06);
   });
-  const Signal grit = transform(grit_src, [&](double x) { return grit_bp.band(drive(x * 4.0, 2.0), 1200.0, 0.8, rate); });
+  const Signal grit =
+      transform(grit_src, [&](double x) { return grit_bp.band(drive(x * 4.0, 2.0), 1200.0, 0.8, rate); });
   ModeBank earth;
   earth.add(rng.range(190.0, 240.0), 0.16, 1.0, rate);
   earth.add(rng.range(380.0, 450.0), 0.12, 0.6, rate);

@@ -25,8 +25,7 @@ Signal button_click(int rate) {
   Svf tick;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = seconds_of(i, rate);
-    const double body = osc_sine(tone.advance(glide(t, 1700.0, 950.0, 0.006), rate)) *
-                        env_perc(t, 0.0006, 0.011);
+    const double body = osc_sine(tone.advance(glide(t, 1700.0, 950.0, 0.006), rate)) * env_perc(t, 0.0006, 0.011);
     const double click = tick.band(rng.bipolar(), 4200.0, 1.5, rate) * env_perc(t, 0.0002, 0.0018);
     out[i] = static_cast<float>(0.8 * body + 0.6 * click);
   }
@@ -73,7 +72,10 @@ Signal win_jingle(int rate) {
       {0.30, 0.10, 91, 0.9},  {0.42, 0.07, 88, 0.7},  {0.52, 0.55, 91, 1.0},
   };
   const std::vector<Note> chord = {
-      {0.52, 0.55, 84, 0.45}, {0.52, 0.55, 88, 0.4}, {0.52, 0.6, 60, 0.6}, {0.00, 0.42, 48, 0.5},
+      {0.52, 0.55, 84, 0.45},
+      {0.52, 0.55, 88, 0.4},
+      {0.52, 0.6, 60, 0.6},
+      {0.00, 0.42, 48, 0.5},
   };
   const double length = 1.45;
   Signal dry(frames(length, rate), 0.0f);
@@ -135,8 +137,8 @@ Signal beep(int rate, double hz, double hold, double length) {
     const double t = seconds_of(i, rate);
     const double p = osc.advance(hz, rate);
     const double v = 0.75 * osc_sine(p) + 0.25 * osc_square(p, hz / rate, 0.5);
-    out[i] = static_cast<float>(tone.low(v, 4000.0, 0.7, rate) *
-                                env_adsr(t, hold, 0.003, 0.03, 0.8, length - hold - 0.005));
+    out[i] =
+        static_cast<float>(tone.low(v, 4000.0, 0.7, rate) * env_adsr(t, hold, 0.003, 0.03, 0.8, length - hold - 0.005));
   }
   return out;
 }

@@ -16,7 +16,7 @@ Signal loop_noise(std::size_t n, Rng& rng) {
 }
 
 struct Firing {
-  double at;     // position within one engine cycle, 0..1
+  double at;  // position within one engine cycle, 0..1
   double level;
 };
 
@@ -47,14 +47,12 @@ Signal piston_loop(int rate, const PistonEngine& e) {
     for (const auto& f : e.pattern) {
       const double level = f.level * (1.0 + e.jitter * rng.bipolar());
       // Half a cycle in, so the loop's ends fall between pops rather than on one.
-      const auto start = static_cast<std::size_t>(
-          std::llround((c + f.at + 0.5) / e.cycles * static_cast<double>(n)));
+      const auto start = static_cast<std::size_t>(std::llround((c + f.at + 0.5) / e.cycles * static_cast<double>(n)));
       for (std::size_t i = 0; i < gate_len; ++i) {
         const double t = static_cast<double>(i) / rate;
         const std::size_t at = (start + i) % n;
         if (i < pop_len) {
-          pops[at] += static_cast<float>(level * env_perc(t, 0.0003, e.pulse_tau) *
-                                         (0.8 + 0.2 * rng.bipolar()));
+          pops[at] += static_cast<float>(level * env_perc(t, 0.0003, e.pulse_tau) * (0.8 + 0.2 * rng.bipolar()));
           knock[at] += static_cast<float>(level * rng.bipolar() * std::exp(-t / 0.0015));
         }
         gate[at] += static_cast<float>(level * std::exp(-t / (e.pulse_tau * 3.0)));
@@ -72,10 +70,10 @@ Signal piston_loop(int rate, const PistonEngine& e) {
     const double x = pops[i];
     return tone.low(pipe1.run(x * w1) + 0.6 * pipe2.run(x * w2) + 0.5 * x, e.lowpass_hz, 0.8, rate);
   });
-  const Signal rasp = render_periodic(n, [&](std::size_t i) {
-    return rasp_band.band(noise[i], e.rasp_hz, 0.9, rate) * gate[i];
-  });
-  const Signal clatter = render_periodic(n, [&](std::size_t i) { return knock_band.band(knock[i], 2500.0, 2.0, rate); });
+  const Signal rasp =
+      render_periodic(n, [&](std::size_t i) { return rasp_band.band(noise[i], e.rasp_hz, 0.9, rate) * gate[i]; });
+  const Signal clatter =
+      render_periodic(n, [&](std::size_t i) { return knock_band.band(knock[i], 2500.0, 2.0, rate); });
   Signal hum(n);
   for (std::size_t i = 0; i < n; ++i) hum[i] = static_cast<float>(osc_sine(loop_phase(i, n, firing_cycles)));
   Signal out = blend({{body, 1.0}, {rasp, e.rasp}, {clatter, e.clatter}, {hum, e.hum}});
@@ -107,14 +105,12 @@ Signal ufo_loop(int rate) {
   Svf wah, tone, air;
   return render_periodic(n, [&](std::size_t i) {
     const double u = static_cast<double>(i) / n;
-    const double drone = osc_sine(loop_phase(i, n, 440.0)) + osc_sine(loop_phase(i, n, 443.0)) +
-                         0.5 * osc_sine(loop_phase(i, n, 661.0));
+    const double drone =
+        osc_sine(loop_phase(i, n, 440.0)) + osc_sine(loop_phase(i, n, 443.0)) + 0.5 * osc_sine(loop_phase(i, n, 661.0));
     const double index = 1.5 + 0.7 * std::sin(kTwoPi * u);
-    const double fm = std::sin(kTwoPi * loop_phase(i, n, 880.0) +
-                               index * osc_sine(loop_phase(i, n, 1320.0)));
+    const double fm = std::sin(kTwoPi * loop_phase(i, n, 880.0) + index * osc_sine(loop_phase(i, n, 1320.0)));
     const double sweep = 0.5 + 0.5 * std::sin(kTwoPi * 2.0 * u);
-    const double buzz = wah.band(osc_saw(loop_phase(i, n, 220.0), 55.0 / rate), 300.0 + 1200.0 * sweep,
-                                 4.0, rate);
+    const double buzz = wah.band(osc_saw(loop_phase(i, n, 220.0), 55.0 / rate), 300.0 + 1200.0 * sweep, 4.0, rate);
     const double shimmer = osc_sine(loop_phase(i, n, 7040.0)) * (0.5 + 0.5 * osc_sine(loop_phase(i, n, 8.0)));
     const double hiss = air.band(noise[i], 4000.0, 1.0, rate) * 0.1;
     return tone.low(0.35 * drone + 0.35 * fm + 0.6 * buzz + 0.08 * shimmer + hiss, 5000.0, 0.7, rate);
@@ -130,23 +126,40 @@ Signal engine_loop(int rate, Engine engine) {
     case Engine::ufo:
       return ufo_loop(rate);
     case Engine::car:  // four cylinders at a steady cruise
-      return piston_loop(rate, {2.0, 120, {{0.0, 1.0}}, 0.003, 0.1, 118, 0.05, 350, 0.03, 1600,
-                                0.2, 1500, 0.0, 0.1, 1.8, 0xCA5ull});
+      return piston_loop(
+          rate, {2.0, 120, {{0.0, 1.0}}, 0.003, 0.1, 118, 0.05, 350, 0.03, 1600, 0.2, 1500, 0.0, 0.1, 1.8, 0xCA5ull});
     case Engine::motorbike:  // a small single: popping, raspy
-      return piston_loop(rate, {2.0, 90, {{0.0, 1.0}}, 0.002, 0.18, 190, 0.04, 520, 0.025, 2500,
-                                0.35, 2200, 0.0, 0.05, 2.6, 0xB1Cull});
+      return piston_loop(
+          rate,
+          {2.0, 90, {{0.0, 1.0}}, 0.002, 0.18, 190, 0.04, 520, 0.025, 2500, 0.35, 2200, 0.0, 0.05, 2.6, 0xB1Cull});
     case Engine::sport_bike:  // a high-revving four: a tight snarl
-      return piston_loop(rate, {2.0, 300, {{0.0, 1.0}}, 0.0012, 0.08, 600, 0.02, 1300, 0.015,
-                                4000, 0.3, 3000, 0.0, 0.1, 2.2, 0x5B0ull});
+      return piston_loop(
+          rate,
+          {2.0, 300, {{0.0, 1.0}}, 0.0012, 0.08, 600, 0.02, 1300, 0.015, 4000, 0.3, 3000, 0.0, 0.1, 2.2, 0x5B0ull});
     case Engine::cruiser:  // a big V-twin: two uneven beats per turn pair
-      return piston_loop(rate, {2.4, 30, {{0.0, 1.0}, {0.4375, 0.85}}, 0.008, 0.1, 85, 0.08, 260,
-                                0.05, 700, 0.15, 1000, 0.0, 0.0, 2.0, 0xC2Cull});
+      return piston_loop(rate, {2.4,
+                                30,
+                                {{0.0, 1.0}, {0.4375, 0.85}},
+                                0.008,
+                                0.1,
+                                85,
+                                0.08,
+                                260,
+                                0.05,
+                                700,
+                                0.15,
+                                1000,
+                                0.0,
+                                0.0,
+                                2.0,
+                                0xC2Cull});
     case Engine::diesel:  // truck and tractor: slow, heavy, with knock
-      return piston_loop(rate, {2.4, 80, {{0.0, 1.0}}, 0.004, 0.15, 70, 0.07, 210, 0.05, 900, 0.12,
-                                1200, 0.5, 0.15, 1.8, 0xD1Eull});
+      return piston_loop(
+          rate, {2.4, 80, {{0.0, 1.0}}, 0.004, 0.15, 70, 0.07, 210, 0.05, 900, 0.12, 1200, 0.5, 0.15, 1.8, 0xD1Eull});
     case Engine::scooter:  // a small two-stroke: buzzy and nasal
-      return piston_loop(rate, {2.0, 220, {{0.0, 1.0}}, 0.0015, 0.15, 1100, 0.02, 450, 0.03, 3000,
-                                0.45, 1800, 0.0, 0.1, 3.0, 0x5C0ull});
+      return piston_loop(
+          rate,
+          {2.0, 220, {{0.0, 1.0}}, 0.0015, 0.15, 1100, 0.02, 450, 0.03, 3000, 0.45, 1800, 0.0, 0.1, 3.0, 0x5C0ull});
   }
   return {};
 }

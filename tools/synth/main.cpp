@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
   if (!write_file(out_dir / "manifest.json", manifest.data(), manifest.size())) return 1;
   remove_stale(out_dir);
 
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - started).count();
-  std::cout << "bonecrash_synth: " << rendered.size() << " clips, " << bytes / 1024 << " KiB in "
-            << out_dir.string() << " (" << ms << " ms)\n";
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  std::cout << "bonecrash_synth: " << rendered.size() << " clips, " << bytes / 1024 << " KiB in " << out_dir.string()
+            << " (" << ms << " ms)\n";
   return 0;
 }

@@ -33,8 +33,7 @@ std::string manifest_json(const std::vector<RenderedClip>& clips) {
     o << "    {\"name\": " << quoted(c.name) << ", \"file\": " << quoted(c.name + ".wav")
       << ", \"seconds\": " << std::setprecision(4) << seconds << ", \"group\": " << quoted(c.group)
       << ", \"variant\": " << c.variant << ", \"rate\": " << c.rate << ", \"loop\": " << flag(c.loop)
-      << ", \"gain\": " << std::setprecision(2) << c.gain << "}" << (k + 1 < clips.size() ? "," : "")
-      << "\n";
+      << ", \"gain\": " << std::setprecision(2) << c.gain << "}" << (k + 1 < clips.size() ? "," : "") << "\n";
   }
   o << "  ],\n";
 
@@ -43,8 +42,8 @@ std::string manifest_json(const std::vector<RenderedClip>& clips) {
   for (std::size_t k = 0; k < effects.size(); ++k) {
     const auto& e = effects[k];
     const auto members = group_clips(e.group);
-    o << "    {\"id\": " << e.id << ", \"effect\": " << quoted(e.effect) << ", \"group\": "
-      << quoted(e.group) << ", \"variants\": " << members.size() << ", \"clips\": [";
+    o << "    {\"id\": " << e.id << ", \"effect\": " << quoted(e.effect) << ", \"group\": " << quoted(e.group)
+      << ", \"variants\": " << members.size() << ", \"clips\": [";
     for (std::size_t m = 0; m < members.size(); ++m) {
       o << (m ? ", " : "") << quoted(members[m]->name);
     }
@@ -56,9 +55,8 @@ std::string manifest_json(const std::vector<RenderedClip>& clips) {
   const auto& music = music_entries();
   for (std::size_t k = 0; k < music.size(); ++k) {
     const auto& m = music[k];
-    o << "    {\"index\": " << m.index << ", \"clip\": " << quoted(m.clip) << ", \"bpm\": "
-      << std::setprecision(1) << m.bpm << ", \"bars\": " << m.bars << "}"
-      << (k + 1 < music.size() ? "," : "") << "\n";
+    o << "    {\"index\": " << m.index << ", \"clip\": " << quoted(m.clip) << ", \"bpm\": " << std::setprecision(1)
+      << m.bpm << ", \"bars\": " << m.bars << "}" << (k + 1 < music.size() ? "," : "") << "\n";
   }
   o << "  ],\n";
 

@@ -33,14 +33,14 @@ struct Tune {
 };
 // Eight bars each, eight eighths per bar.
 const std::vector<Tune> kMelodyA = {
-    {79, 2}, {76, 1}, {79, 1}, {84, 2}, {83, 1}, {84, 1},  // C
-    {86, 2}, {83, 2}, {79, 3}, {0, 1},                     // G
-    {81, 2}, {84, 1}, {83, 1}, {81, 2}, {76, 2},           // Am
-    {77, 2}, {81, 1}, {79, 1}, {77, 2}, {76, 1}, {74, 1},  // F
-    {76, 1}, {79, 1}, {84, 2}, {88, 2}, {86, 1}, {84, 1},  // C
-    {83, 2}, {86, 2}, {79, 2}, {83, 2},                    // G
+    {79, 2}, {76, 1}, {79, 1}, {84, 2}, {83, 1}, {84, 1},           // C
+    {86, 2}, {83, 2}, {79, 3}, {0, 1},                              // G
+    {81, 2}, {84, 1}, {83, 1}, {81, 2}, {76, 2},                    // Am
+    {77, 2}, {81, 1}, {79, 1}, {77, 2}, {76, 1}, {74, 1},           // F
+    {76, 1}, {79, 1}, {84, 2}, {88, 2}, {86, 1}, {84, 1},           // C
+    {83, 2}, {86, 2}, {79, 2}, {83, 2},                             // G
     {81, 1}, {84, 1}, {89, 2}, {88, 1}, {86, 1}, {84, 1}, {81, 1},  // F
-    {83, 3}, {0, 1}, {79, 1}, {81, 1}, {83, 1}, {86, 1},            // G
+    {83, 3}, {0, 1},  {79, 1}, {81, 1}, {83, 1}, {86, 1},           // G
 };
 const std::vector<Tune> kMelodyB = {
     {81, 3}, {76, 1}, {81, 2}, {83, 2},  // Am
@@ -60,9 +60,7 @@ Section section_of(int bar) {
   if (bar < 16) return Section::b;
   return Section::a_again;
 }
-const Chord& chord_of(int bar) {
-  return section_of(bar) == Section::b ? *kSectionB[bar % 8] : *kSectionA[bar % 8];
-}
+const Chord& chord_of(int bar) { return section_of(bar) == Section::b ? *kSectionB[bar % 8] : *kSectionA[bar % 8]; }
 
 double seconds_of(std::size_t i, int rate) { return static_cast<double>(i) / rate; }
 
@@ -128,8 +126,8 @@ Drums make_drums(int rate) {
   Svf snare_hp;
   for (std::size_t i = 0; i < d.snare.size(); ++i) {
     const double t = seconds_of(i, rate);
-    const double body = (osc_sine(s1.advance(185.0, rate)) + 0.5 * osc_sine(s2.advance(330.0, rate))) *
-                        env_perc(t, 0.001, 0.035);
+    const double body =
+        (osc_sine(s1.advance(185.0, rate)) + 0.5 * osc_sine(s2.advance(330.0, rate))) * env_perc(t, 0.001, 0.035);
     const double rattle = snare_hp.high(rng.bipolar(), 1500.0, 0.7, rate) * env_perc(t, 0.001, 0.06);
     d.snare[i] = static_cast<float>(0.6 * body + 0.9 * rattle);
   }
@@ -187,8 +185,7 @@ void write_bar(Buses& b, const Drums& d, int rate, int bar, Rng& rng) {
   }
   if (section == Section::b) {
     for (int k = 1; k < 4; ++k) {
-      mix_at(b.backing, tone(rate, Wave::pad, chord.tones[k] - 12, kStepsPerBar * kStep - 0.1), at(0), 0.05,
-             true);
+      mix_at(b.backing, tone(rate, Wave::pad, chord.tones[k] - 12, kStepsPerBar * kStep - 0.1), at(0), 0.05, true);
     }
   }
 

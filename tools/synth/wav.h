@@ -11,7 +11,6 @@ namespace bc::synth {
 [[nodiscard]] std::vector<std::int16_t> to_pcm16(const Signal& s);
 
 /// A complete RIFF/WAVE file: 44-byte header, then little-endian samples.
-[[nodiscard]] std::vector<std::uint8_t> encode_wav(const std::vector<std::int16_t>& pcm,
-                                                   int rate);
+[[nodiscard]] std::vector<std::uint8_t> encode_wav(const std::vector<std::int16_t>& pcm, int rate);
 
 }  // namespace bc::synth

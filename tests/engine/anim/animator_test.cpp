@@ -32,15 +32,14 @@ TEST_P(AnimatorEvents, FireOncePerPassOverTheirTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorEvents,
-    ::testing::Values(
-        EventCase{"lands on the event time", 0.5f, 1, false, 0.25, 8, {2}},
-        EventCase{"frame steps over the event", 0.3f, 1, false, 0.25, 8, {2}},
-        EventCase{"looping: once per pass", 0.3f, 1, true, 0.25, 8, {2, 6}},
-        EventCase{"at time 0: on entry and at every wrap", 0.0f, 1, true, 0.25, 8, {1, 4, 8}},
-        EventCase{"at the clip's end, looping", 1.0f, 1, true, 0.25, 8, {4, 8}},
-        EventCase{"at the end of a clip that stops", 1.0f, 1, false, 0.25, 8, {4}},
-        EventCase{"one frame over three passes", 0.0625f, 0.125f, true, 0.3125, 1, {1, 1, 1}},
-        EventCase{"pose of length 0: once", 0.0f, 0, true, 0.25, 6, {1}}),
+    ::testing::Values(EventCase{"lands on the event time", 0.5f, 1, false, 0.25, 8, {2}},
+                      EventCase{"frame steps over the event", 0.3f, 1, false, 0.25, 8, {2}},
+                      EventCase{"looping: once per pass", 0.3f, 1, true, 0.25, 8, {2, 6}},
+                      EventCase{"at time 0: on entry and at every wrap", 0.0f, 1, true, 0.25, 8, {1, 4, 8}},
+                      EventCase{"at the clip's end, looping", 1.0f, 1, true, 0.25, 8, {4, 8}},
+                      EventCase{"at the end of a clip that stops", 1.0f, 1, false, 0.25, 8, {4}},
+                      EventCase{"one frame over three passes", 0.0625f, 0.125f, true, 0.3125, 1, {1, 1, 1}},
+                      EventCase{"pose of length 0: once", 0.0f, 0, true, 0.25, 6, {1}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(AnimTest, ClipSetsChildTransformsToKeyValues) {
@@ -66,7 +65,7 @@ TEST_F(AnimTest, ClipSetsChildTransformsToKeyValues) {
   EXPECT_NEAR(arm->transform().local_position().x, 0.4f, 1e-6);
   EXPECT_NEAR(arm->transform().local_rotation().z_deg(), 52.5, 1e-3);
   EXPECT_EQ(spine->transform().local_position().x, 2.0f);  // constant holds the key before
-  frames(1, 0.25);  // t = 0.75
+  frames(1, 0.25);                                         // t = 0.75
   EXPECT_EQ(spine->transform().local_position().x, 3.0f);
 
   frames(3, 0.25);  // past the end: the last keys exactly
@@ -103,7 +102,8 @@ TEST_F(AnimTest, ActiveColourAndRendererCurvesStep) {
 }
 
 TEST_F(AnimTest, ScaledAnimatorStandsStillAtTimeScaleZeroUnscaledGoesOn) {
-  const std::string clip = R"({"curves": [{"property": "position.x", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]})";
+  const std::string clip =
+      R"({"curves": [{"property": "position.x", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]})";
   GameObject* scaled = world.create_object("scaled");
   GameObject* unscaled = world.create_object("unscaled");
   animated(scaled, clip, false);
@@ -182,7 +182,8 @@ TEST_F(AnimTest, EventThatPlaysAnotherStateEndsTheOldStatesEvents) {
 }
 
 TEST_F(AnimTest, LoadsFromSceneDataWithItsFields) {
-  write("anims/rider", R"({"default_state": "b", "states": [{"name": "a", "clip": {}}, {"name": "b", "clip": {}, "loop": true}]})");
+  write("anims/rider",
+        R"({"default_state": "b", "states": [{"name": "a", "clip": {}}, {"name": "b", "clip": {}, "loop": true}]})");
   auto roots = world.build_objects(nlohmann::json::parse(R"({"objects": [{"name": "rider", "components": [
       {"type": "Animator", "controller": "@anims/rider", "speed": 2, "update_mode": "unscaled"}]}]})"),
                                    "test-scene");

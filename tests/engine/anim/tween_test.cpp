@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"once", TweenLoop::None, 1, {0.25f, 0.5f, 0.75f, 1}, 4},
         LoopCase{"ping-pong there and back", TweenLoop::PingPong, 2, {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0}, 8},
         LoopCase{"repeat twice", TweenLoop::Repeat, 2, {0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f, 1}, 8},
-        LoopCase{"ping-pong forever", TweenLoop::PingPong, -1, {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0, 0.25f}, -1}),
+        LoopCase{
+            "ping-pong forever", TweenLoop::PingPong, -1, {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0, 0.25f}, -1}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensNotUnscaledOnes) {
@@ -121,9 +122,8 @@ TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensNotUnscaledOnes) {
 TEST_F(TweenTest, FreedTargetEndsTheTweenQuietly) {
   GameObject* o = world.create_object("coin");
   int updates = 0, completes = 0;
-  Tween t = tween::move_local(o, {5, 0, 0}, 1.0f)
-                .on_update([&](float) { ++updates; })
-                .on_complete([&] { ++completes; });
+  Tween t =
+      tween::move_local(o, {5, 0, 0}, 1.0f).on_update([&](float) { ++updates; }).on_complete([&] { ++completes; });
   frames(1, 0.25);
   world.destroy(o);
   frames(1, 0.25);  // freed at the end of this frame

@@ -19,16 +19,29 @@ namespace bc {
 namespace {
 
 void put16(std::ofstream& o, uint16_t v) { o.put(static_cast<char>(v & 0xff)).put(static_cast<char>(v >> 8)); }
-void put32(std::ofstream& o, uint32_t v) { put16(o, v & 0xffff); put16(o, v >> 16); }
+void put32(std::ofstream& o, uint32_t v) {
+  put16(o, v & 0xffff);
+  put16(o, v >> 16);
+}
 
 /// A mono 16-bit PCM WAV of `frames` samples of a quiet square wave.
 void write_wav(const std::filesystem::path& file, int rate, int frames) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream o(file, std::ios::binary);
   uint32_t data = static_cast<uint32_t>(frames) * 2;
-  o.write("RIFF", 4); put32(o, 36 + data); o.write("WAVE", 4);
-  o.write("fmt ", 4); put32(o, 16); put16(o, 1); put16(o, 1); put32(o, rate); put32(o, rate * 2); put16(o, 2); put16(o, 16);
-  o.write("data", 4); put32(o, data);
+  o.write("RIFF", 4);
+  put32(o, 36 + data);
+  o.write("WAVE", 4);
+  o.write("fmt ", 4);
+  put32(o, 16);
+  put16(o, 1);
+  put16(o, 1);
+  put32(o, rate);
+  put32(o, rate * 2);
+  put16(o, 2);
+  put16(o, 16);
+  o.write("data", 4);
+  put32(o, data);
   for (int i = 0; i < frames; ++i) put16(o, static_cast<uint16_t>((i / 20) % 2 ? 1000 : -1000));
 }
 
@@ -38,15 +51,21 @@ void write_ogg_header(const std::filesystem::path& file, int rate, uint64_t samp
   std::filesystem::create_directories(file.parent_path());
   std::ofstream o(file, std::ios::binary);
   auto page = [&](uint64_t granule, const std::string& packet) {
-    o.write("OggS", 4); o.put(0); o.put(0);
-    put32(o, static_cast<uint32_t>(granule)); put32(o, static_cast<uint32_t>(granule >> 32));
-    put32(o, 1); put32(o, 0); put32(o, 0);  // serial, sequence, checksum
-    o.put(1); o.put(static_cast<char>(packet.size()));
+    o.write("OggS", 4);
+    o.put(0);
+    o.put(0);
+    put32(o, static_cast<uint32_t>(granule));
+    put32(o, static_cast<uint32_t>(granule >> 32));
+    put32(o, 1);
+    put32(o, 0);
+    put32(o, 0);  // serial, sequence, checksum
+    o.put(1);
+    o.put(static_cast<char>(packet.size()));
     o.write(packet.data(), static_cast<std::streamsize>(packet.size()));
   };
   std::string id("\x01vorbis", 7);
-  id += std::string(4, '\0');   // version
-  id += '\x02';                 // channels
+  id += std::string(4, '\0');  // version
+  id += '\x02';                // channels
   id += std::string{static_cast<char>(rate & 0xff), static_cast<char>((rate >> 8) & 0xff),
                     static_cast<char>((rate >> 16) & 0xff), static_cast<char>(rate >> 24)};
   id += std::string(13, '\0');  // bitrates, block sizes, framing

@@ -42,7 +42,8 @@ inline void register_test_types() {
   static bool done = false;
   if (done) return;
   done = true;
-  types().add<Recorder>("Recorder")
+  types()
+      .add<Recorder>("Recorder")
       .field("label", &Recorder::label)
       .field("value", &Recorder::value)
       .field("other", &Recorder::other)

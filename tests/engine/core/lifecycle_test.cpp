@@ -26,7 +26,8 @@ TEST_F(Lifecycle, InactiveObjectGetsCreationOnFirstActivation) {
   o->set_active(false);
   o->set_active(true);
   frames(1);
-  EXPECT_EQ(of("r"), (std::vector<std::string>{"r:awake", "r:enable", "r:disable", "r:enable", "r:start", "r:fixed", "r:update"}));
+  EXPECT_EQ(of("r"), (std::vector<std::string>{"r:awake", "r:enable", "r:disable", "r:enable", "r:start", "r:fixed",
+                                               "r:update"}));
 }
 
 TEST_F(Lifecycle, DisabledComponentAwakesButWaitsForEnable) {

@@ -39,7 +39,8 @@ TEST_F(Scenes, InstantiateRunsCreationBeforeReturningAndKeepsInternalReferences)
   GameObject* parent = world.create_object("parent");
   parent->transform().set_position({10, 0, 0});
   journal().clear();
-  GameObject* copy = world.instantiate(TemplateRef{"templates/pair"}, Vec3{1, 1, 0}, Quat::identity(), &parent->transform());
+  GameObject* copy =
+      world.instantiate(TemplateRef{"templates/pair"}, Vec3{1, 1, 0}, Quat::identity(), &parent->transform());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(journal(), (std::vector<std::string>{"root:awake", "root:enable", "kid:awake", "kid:enable"}));
   EXPECT_EQ(copy->transform().position(), (Vec3{1, 1, 0}));

@@ -73,25 +73,43 @@ TEST(TransformCache, EveryChangeReachesTheCachedPoseOfEverythingBelow) {
     std::function<void(Chain&)> change;
   };
   const std::vector<Case> cases = {
-      {"root moved", [](Chain& c) { c.root->set_local_position({4, -1, 0}); }},
-      {"root turned", [](Chain& c) { c.root->set_local_euler_angles({0, 0, 75}); }},
-      {"root scaled", [](Chain& c) { c.root->set_local_scale({2, 0.5f, 1}); }},
-      {"arm scaled, uneven", [](Chain& c) { c.arm->set_local_scale({3, 1, 1}); }},
-      {"hand written in world space", [](Chain& c) { c.hand->set_position({7, 7, 0}); }},
+      {"root moved",
+       [](Chain& c) {
+         c.root->set_local_position({4, -1, 0});
+       }},
+      {"root turned",
+       [](Chain& c) {
+         c.root->set_local_euler_angles({0, 0, 75});
+       }},
+      {"root scaled",
+       [](Chain& c) {
+         c.root->set_local_scale({2, 0.5f, 1});
+       }},
+      {"arm scaled, uneven",
+       [](Chain& c) {
+         c.arm->set_local_scale({3, 1, 1});
+       }},
+      {"hand written in world space",
+       [](Chain& c) {
+         c.hand->set_position({7, 7, 0});
+       }},
       {"hand turned in world space", [](Chain& c) { c.hand->set_rotation(Quat::from_z_deg(200)); }},
       {"hand moved under other, world kept", [](Chain& c) { c.hand->set_parent(c.other, true); }},
       {"hand moved under other, local kept", [](Chain& c) { c.hand->set_parent(c.other, false); }},
       {"hand made a root", [](Chain& c) { c.hand->set_parent(nullptr, false); }},
-      {"arm moved under other, then other moved", [](Chain& c) {
+      {"arm moved under other, then other moved",
+       [](Chain& c) {
          c.arm->set_parent(c.other, false);
          c.read_all();
          c.other->set_local_position({0, 5, 0});
        }},
-      {"two changes before a read", [](Chain& c) {
+      {"two changes before a read",
+       [](Chain& c) {
          c.arm->set_local_position({0, 3, 0});
          c.root->set_local_scale({0.5f, 0.5f, 1});
        }},
-      {"finger read between two root changes", [](Chain& c) {
+      {"finger read between two root changes",
+       [](Chain& c) {
          c.root->set_local_position({9, 0, 0});
          (void)c.finger->position();
          c.root->set_local_euler_angles({0, 0, 180});
@@ -100,7 +118,8 @@ TEST(TransformCache, EveryChangeReachesTheCachedPoseOfEverythingBelow) {
   for (const Case& k : cases) {
     Chain c;
     k.change(c);
-    for (const Transform* t : {c.root, c.arm, c.hand, c.finger, c.other}) expect_matches(*t, std::string(k.what) + ": " + t->game_object().name);
+    for (const Transform* t : {c.root, c.arm, c.hand, c.finger, c.other})
+      expect_matches(*t, std::string(k.what) + ": " + t->game_object().name);
   }
 }
 
@@ -114,8 +133,7 @@ TEST(TransformCache, WorldPoseKeptWhenReparentingWithWorldPositionStays) {
 
 TEST(TransformCache, VersionChangesOnlyForWhatMoved) {
   Chain c;
-  const uint64_t finger = c.finger->world_version(), other = c.other->world_version(),
-                 root = c.root->world_version();
+  const uint64_t finger = c.finger->world_version(), other = c.other->world_version(), root = c.root->world_version();
   c.arm->set_local_position({0, 4, 0});
   EXPECT_NE(c.finger->world_version(), finger) << "below the change";
   EXPECT_EQ(c.root->world_version(), root) << "above the change";

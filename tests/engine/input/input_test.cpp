@@ -18,10 +18,22 @@ TEST(Keys, NamesInTheirUsualForms) {
     const char* name;
     Key key;
   } cases[] = {
-      {"space", Key::Space}, {"Escape", Key::Escape}, {"esc", Key::Escape}, {"F3", Key::F3},
-      {"f11", Key::F11},     {"UpArrow", Key::Up},     {"left", Key::Left}, {"W", Key::W},
-      {"d", Key::D},         {"1", Key::Num1},         {"Alpha7", Key::Num7}, {"left shift", Key::LeftShift},
-      {"LeftShift", Key::LeftShift}, {"return", Key::Return}, {"f13", Key::None}, {"", Key::None},
+      {"space", Key::Space},
+      {"Escape", Key::Escape},
+      {"esc", Key::Escape},
+      {"F3", Key::F3},
+      {"f11", Key::F11},
+      {"UpArrow", Key::Up},
+      {"left", Key::Left},
+      {"W", Key::W},
+      {"d", Key::D},
+      {"1", Key::Num1},
+      {"Alpha7", Key::Num7},
+      {"left shift", Key::LeftShift},
+      {"LeftShift", Key::LeftShift},
+      {"return", Key::Return},
+      {"f13", Key::None},
+      {"", Key::None},
   };
   for (const Case& c : cases) EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
   for (int i = 1; i < kKeyCount; ++i)
@@ -163,7 +175,8 @@ TEST(InputScriptParse, BrokenEntriesSayWhereAndWhat) {
       // Numbers past their target's range: refused, never converted with undefined results.
       {"frame=1.6e31 key_down key=a\n", "line 1: expected a whole frame number"},
       {"t=1 tap index=0555555555555555555555555. label=BUY\n", "line 1: expected index from 0 to 2147483647"},
-      {R"([{"frame": 1, "type": "tap", "index": 4294967296, "label": "BUY"}])", "events[0].index: expected a whole number"},
+      {R"([{"frame": 1, "type": "tap", "index": 4294967296, "label": "BUY"}])",
+       "events[0].index: expected a whole number"},
       {R"([{"frame": -1, "type": "quit"}])", "events[0].frame: expected a frame number >= 0"},
       {R"([{"frame": 1, "type": "pointer_down", "x": 1e300, "y": 0}])", "expected \"x\" and \"y\" within the range"},
       {"frame=1 pointer_down x=1e300 y=0\n", "line 1: expected a number within the range of a float for x"},
@@ -180,8 +193,9 @@ struct Probe : Component {
   std::vector<std::string> seen;
   void update() override {
     std::string f = std::to_string(World::current().frame_count()) + ":";
-    if (Input::pointer_pressed()) f += "pressed@" + std::to_string(int(Input::pointer_position().x)) + "," +
-                                       std::to_string(int(Input::pointer_position().y)) + " ";
+    if (Input::pointer_pressed())
+      f += "pressed@" + std::to_string(int(Input::pointer_position().x)) + "," +
+           std::to_string(int(Input::pointer_position().y)) + " ";
     if (Input::pointer_held()) f += "held ";
     if (Input::pointer_released()) f += "released ";
     if (Input::key_pressed("space")) f += "space-down ";
@@ -219,7 +233,7 @@ TEST_F(InputSystemTest, ScriptedEventsArriveAtTheirFramesThroughTheQueue) {
   auto s = parse_input_script(
       "frame=2 pointer_down x=100 y=200\n"
       "frame=3 pointer_up\n"
-      "t=0.35 key_down key=space\n"   // unscaled time passes 0.35 in frame 4 (0.4)
+      "t=0.35 key_down key=space\n"  // unscaled time passes 0.35 in frame 4 (0.4)
       "frame=5 key_up key=space\n"
       "frame=5 scroll dy=2\n",
       "s", &err);

@@ -58,7 +58,8 @@ std::string make_clip(int frames) {
   for (int i = 0; i < frames; ++i) {
     av_frame_make_writable(f);
     for (int p = 0; p < 3; ++p)
-      for (int y = 0; y < (p ? 24 : 48); ++y) memset(f->data[p] + y * f->linesize[p], p ? 128 : 40 + i * 10, p ? 32 : 64);
+      for (int y = 0; y < (p ? 24 : 48); ++y)
+        memset(f->data[p] + y * f->linesize[p], p ? 128 : 40 + i * 10, p ? 32 : 64);
     f->pts = i;
     avcodec_send_frame(enc, f);
     drain();
@@ -97,7 +98,8 @@ TEST(VideoStream, PlaysAClipServedOverHttpToItsEnd) {
   const std::string clip = make_clip(12);
   ASSERT_GT(clip.size(), 100u);
   Server s;
-  s.server.Get("/clip.mkv", [&](const httplib::Request&, httplib::Response& r) { r.set_content(clip, "video/x-matroska"); });
+  s.server.Get("/clip.mkv",
+               [&](const httplib::Request&, httplib::Response& r) { r.set_content(clip, "video/x-matroska"); });
   bc::media::VideoStream v(s.url("/clip.mkv"), 32, 32);
   const auto shown = play(v);
   ASSERT_TRUE(v.finished());
@@ -112,7 +114,8 @@ TEST(VideoStream, PlaysAClipServedOverHttpToItsEnd) {
 
 TEST(VideoStream, BadAddressesFailWithAReason) {
   Server s;
-  s.server.Get("/junk", [](const httplib::Request&, httplib::Response& r) { r.set_content("not a video", "video/mp4"); });
+  s.server.Get("/junk",
+               [](const httplib::Request&, httplib::Response& r) { r.set_content("not a video", "video/mp4"); });
   for (const std::string& url : {s.url("/missing.mp4"), s.url("/junk"), std::string("ftp://127.0.0.1/x.mp4")}) {
     bc::media::VideoStream v(url);
     play(v);
@@ -139,7 +142,8 @@ TEST(VideoStream, DroppingAStalledStreamDoesNotWaitForIt) {
 TEST(VideoPlayer, PlaysWebAddressesIntoItsPictureAndRefusesOthers) {
   const std::string clip = make_clip(6);
   Server s;
-  s.server.Get("/clip.mkv", [&](const httplib::Request&, httplib::Response& r) { r.set_content(clip, "video/x-matroska"); });
+  s.server.Get("/clip.mkv",
+               [&](const httplib::Request&, httplib::Response& r) { r.set_content(clip, "video/x-matroska"); });
   bc::log::set_echo(false);
   struct Case {
     std::string url;

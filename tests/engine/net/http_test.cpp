@@ -18,11 +18,15 @@ void wait_done(const bc::net::TransferPtr& t) {
 TEST(Http, LimitsAndErrorsAreToldApart) {
   Server s;
   s.server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
-  s.server.Get("/big", [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(2000, 'x'), "text/plain"); });
+  s.server.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content(std::string(2000, 'x'), "text/plain");
+  });
   s.server.Get("/hop", [](const httplib::Request& q, httplib::Response& r) {
     const int n = std::stoi(q.get_param_value("n"));
-    if (n > 0) r.set_redirect("/hop?n=" + std::to_string(n - 1));
-    else r.set_content("landed", "text/plain");
+    if (n > 0)
+      r.set_redirect("/hop?n=" + std::to_string(n - 1));
+    else
+      r.set_content("landed", "text/plain");
   });
   s.server.Get("/to-file", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); });
   struct Case {
@@ -53,7 +57,11 @@ TEST(Http, ManyTransfersComeAndGo) {
   s.server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
   for (int round = 0; round < 20; ++round) {
     std::vector<bc::net::TransferPtr> ts;
-    for (int i = 0; i < 3; ++i) { bc::net::HttpRequest q; q.url = s.url("/ok"); ts.push_back(bc::net::start(q)); }
+    for (int i = 0; i < 3; ++i) {
+      bc::net::HttpRequest q;
+      q.url = s.url("/ok");
+      ts.push_back(bc::net::start(q));
+    }
     for (auto& t : ts) wait_done(t);
     for (auto& t : ts) EXPECT_EQ(t->response().body, "hello");
   }

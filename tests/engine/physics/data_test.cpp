@@ -85,8 +85,10 @@ TEST_F(Data, CentreOfMassOverrideMovesTheBalancePoint) {
     bar->add_component<HingeJoint>();  // pivot at the bar's middle
     for (int i = 0; i < 20; ++i) w.step_frame(kDt);
     float z = wrap_deg180(bar->transform().euler_angles().z);
-    if (com_x > 0) EXPECT_LT(z, -5);
-    else EXPECT_GT(z, 5);
+    if (com_x > 0)
+      EXPECT_LT(z, -5);
+    else
+      EXPECT_GT(z, 5);
     EXPECT_NEAR(rb->world_centre_of_mass().x, bar->transform().transform_point({com_x, 0, 0}).x, 1e-4f);
   }
 }
@@ -161,7 +163,8 @@ TEST_F(Data, DestroyingObjectsInTheirOwnContactIsSafe) {
   };
   floor(0);
   for (int i = 0; i < 10; ++i) {
-    Rigidbody* b = box("b" + std::to_string(i), {static_cast<float>(i) * 1.5f - 7, 1 + 0.1f * static_cast<float>(i), 0});
+    Rigidbody* b =
+        box("b" + std::to_string(i), {static_cast<float>(i) * 1.5f - 7, 1 + 0.1f * static_cast<float>(i), 0});
     b->game_object().add_component<Shatter>();
     if (i > 0)
       b->game_object().add_component<FixedJoint>()->connected_body =

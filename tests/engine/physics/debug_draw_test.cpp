@@ -17,13 +17,13 @@ class RecordingDraw : public DebugDraw {
 using Overlay = PhysicsTest;
 
 TEST_F(Overlay, DrawsCollidersJointsContactsAndStepTime) {
-  floor(0);                                   // 4 lines
-  Rigidbody* b = box("b", {0, 0.5f, 0});      // 4 lines, resting: contact points
+  floor(0);                               // 4 lines
+  Rigidbody* b = box("b", {0, 0.5f, 0});  // 4 lines, resting: contact points
   GameObject* ball = world.create_object("ball");
   ball->transform().set_position({5, 5, 0});
-  ball->add_component<SphereCollider>();      // 1 circle
+  ball->add_component<SphereCollider>();  // 1 circle
   ball->add_component<Rigidbody>()->use_gravity = false;
-  ball->add_component<HingeJoint>();          // anchor circle + 1 line
+  ball->add_component<HingeJoint>();  // anchor circle + 1 line
   steps(3);
   RecordingDraw d;
   physics->draw_debug(d);

@@ -17,10 +17,10 @@ struct ForceCase {
 TEST_F(Forces, EachModeChangesVelocityAsDocumented) {
   const float f = 8;
   const ForceCase cases[] = {
-      {ForceMode::Force, 1, 0, f * kDt / 1},        {ForceMode::Force, 4, 0, f * kDt / 4},
-      {ForceMode::Acceleration, 1, 0, f * kDt},     {ForceMode::Acceleration, 4, 0, f * kDt},
-      {ForceMode::Impulse, 1, f / 1, f / 1},        {ForceMode::Impulse, 4, f / 4, f / 4},
-      {ForceMode::VelocityChange, 1, f, f},         {ForceMode::VelocityChange, 4, f, f},
+      {ForceMode::Force, 1, 0, f * kDt / 1},    {ForceMode::Force, 4, 0, f * kDt / 4},
+      {ForceMode::Acceleration, 1, 0, f * kDt}, {ForceMode::Acceleration, 4, 0, f * kDt},
+      {ForceMode::Impulse, 1, f / 1, f / 1},    {ForceMode::Impulse, 4, f / 4, f / 4},
+      {ForceMode::VelocityChange, 1, f, f},     {ForceMode::VelocityChange, 4, f, f},
   };
   int i = 0;
   for (const ForceCase& c : cases) {
@@ -62,7 +62,7 @@ TEST_F(Forces, TorqueModesSpinAboutZ) {
 }
 
 struct BlastCase {
-  float gap;     // distance from the centre to the body's near face
+  float gap;  // distance from the centre to the body's near face
   float radius;
   float expected;  // velocity change from an impulse of strength 10 on mass 1
 };

@@ -52,8 +52,10 @@ TEST_F(Joints, PoseSpringHoldsItsTargetUnderGravity) {
     h->use_spring = spring;
     h->spring = {1000, 100, 0};
     for (int i = 0; i < 100; ++i) w.step_frame(kDt);
-    if (spring) EXPECT_NEAR(h->angle(), 0, 0.5);
-    else EXPECT_LT(h->angle(), -60) << "without the spring the limb swings down";
+    if (spring)
+      EXPECT_NEAR(h->angle(), 0, 0.5);
+    else
+      EXPECT_LT(h->angle(), -60) << "without the spring the limb swings down";
   }
 }
 
@@ -84,8 +86,10 @@ TEST_F(Joints, FreeSpinNeverBrakes) {
     h->motor = {360, 10, free_spin};
     rb->set_angular_velocity({0, 0, 4 * kPi});  // 720 deg/s, faster than the target
     for (int i = 0; i < 25; ++i) w.step_frame(kDt);
-    if (free_spin) EXPECT_GT(h->velocity(), 690);
-    else EXPECT_NEAR(h->velocity(), 360, 3.6);
+    if (free_spin)
+      EXPECT_GT(h->velocity(), 690);
+    else
+      EXPECT_NEAR(h->velocity(), 360, 3.6);
   }
 }
 

@@ -24,11 +24,26 @@ class EventLog : public Component {
   std::vector<Collider*> trigger_enters, trigger_exits;
   std::vector<float> breaks;
   std::vector<std::string> order;
-  void on_collision_enter(const Collision& c) override { enters.push_back(c); order.push_back("enter"); }
-  void on_collision_exit(const Collision& c) override { exits.push_back(c); order.push_back("exit"); }
-  void on_trigger_enter(Collider& c) override { trigger_enters.push_back(&c); order.push_back("trigger_enter"); }
-  void on_trigger_exit(Collider& c) override { trigger_exits.push_back(&c); order.push_back("trigger_exit"); }
-  void on_joint_break(float f) override { breaks.push_back(f); order.push_back("break"); }
+  void on_collision_enter(const Collision& c) override {
+    enters.push_back(c);
+    order.push_back("enter");
+  }
+  void on_collision_exit(const Collision& c) override {
+    exits.push_back(c);
+    order.push_back("exit");
+  }
+  void on_trigger_enter(Collider& c) override {
+    trigger_enters.push_back(&c);
+    order.push_back("trigger_enter");
+  }
+  void on_trigger_exit(Collider& c) override {
+    trigger_exits.push_back(&c);
+    order.push_back("trigger_exit");
+  }
+  void on_joint_break(float f) override {
+    breaks.push_back(f);
+    order.push_back("break");
+  }
 };
 
 class PhysicsTest : public ::testing::Test {

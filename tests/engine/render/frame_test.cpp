@@ -61,12 +61,11 @@ TEST_F(RenderTest, SortingLayerThenOrderThenCreation) {
     bool a_on_top;
   };
   const Case cases[] = {
-      {"fg", 0, "Default", 5, true},     // layer beats order
-      {"bg", 9, "Default", 0, false},    // "bg" is before "Default"
-      {"Default", 2, "Default", 1, true},
-      {"Default", 1, "Default", 2, false},
+      {"fg", 0, "Default", 5, true},   // layer beats order
+      {"bg", 9, "Default", 0, false},  // "bg" is before "Default"
+      {"Default", 2, "Default", 1, true},  {"Default", 1, "Default", 2, false},
       {"Default", 0, "Default", 0, false},  // equal: the later one draws over
-      {"nope", 0, "bg", 0, true},        // unknown layers draw in Default
+      {"nope", 0, "bg", 0, true},           // unknown layers draw in Default
   };
   for (const Case& c : cases) {
     SpriteRenderer* a = sprite("a", SpriteShape::Box, {0, 0}, {2, 2}, kGreen);
@@ -147,7 +146,7 @@ TEST_F(RenderTest, EveryShapeCoversItsCentreAndNotItsCorner) {
       {SpriteShape::Box, {2, 2}, {0.9f, 0.9f}, {1.2f, 0}},
       {SpriteShape::RoundedBox, {2, 2}, {0.8f, 0}, {0.93f, 0.93f}},  // corner radius 0.5
       {SpriteShape::Circle, {2, 2}, {0.6f, 0.6f}, {0.85f, 0.85f}},
-      {SpriteShape::Capsule, {1, 2}, {0, 0.9f}, {0.45f, 0.95f}},     // round ends top and bottom
+      {SpriteShape::Capsule, {1, 2}, {0, 0.9f}, {0.45f, 0.95f}},  // round ends top and bottom
   };
   for (const Case& c : cases) {
     SpriteRenderer* s = sprite(shape_name(c.shape), c.shape, {0, 0}, c.size, kRed);
@@ -155,7 +154,8 @@ TEST_F(RenderTest, EveryShapeCoversItsCentreAndNotItsCorner) {
     frames();
     EXPECT_TRUE(near_color(at({0, 0}), kRed)) << shape_name(c.shape);
     EXPECT_TRUE(near_color(at(c.inside), kRed)) << shape_name(c.shape) << " inside " << describe(at(c.inside));
-    EXPECT_TRUE(near_color(at(c.outside), kBackground)) << shape_name(c.shape) << " outside " << describe(at(c.outside));
+    EXPECT_TRUE(near_color(at(c.outside), kBackground))
+        << shape_name(c.shape) << " outside " << describe(at(c.outside));
     world.destroy(&s->game_object());
     frames();
   }
@@ -190,8 +190,8 @@ TEST_F(RenderTest, OffscreenRenderersAreCulled) {
 
 TEST_F(RenderTest, ManyShapesGoOutInOneBatch) {
   for (int i = 0; i < 500; ++i)
-    sprite("s", i % 2 ? SpriteShape::Circle : SpriteShape::RoundedBox, {-8.0f + (i % 25) * 0.7f, -4.0f + (i / 25) * 0.4f},
-           {0.5f, 0.3f}, {i / 500.0f, 0.5f, 1, 1});
+    sprite("s", i % 2 ? SpriteShape::Circle : SpriteShape::RoundedBox,
+           {-8.0f + (i % 25) * 0.7f, -4.0f + (i / 25) * 0.4f}, {0.5f, 0.3f}, {i / 500.0f, 0.5f, 1, 1});
   frames();
   EXPECT_EQ(rs->stats().renderers_drawn, 500);
   EXPECT_EQ(rs->stats().batches, 1);

@@ -40,10 +40,26 @@ TEST(GeometryTest, ContoursAreCounterClockwiseAndFitTheirBox) {
     float area;
   };
   const Case cases[] = {
-      {"box", [](std::vector<Vec2>& o) { box(o, {1, 1}, {2, 1}); }, 8},
-      {"circle", [](std::vector<Vec2>& o) { ellipse(o, {1, 1}, {2, 1}, 256); }, kPi * 2},
-      {"rounded", [](std::vector<Vec2>& o) { rounded_box(o, {1, 1}, {2, 1}, 0.5f, 64); }, 8 - (4 - kPi) * 0.25f},
-      {"capsule", [](std::vector<Vec2>& o) { capsule(o, {1, 1}, {2, 1}, 64); }, 4 + kPi},
+      {"box",
+       [](std::vector<Vec2>& o) {
+         box(o, {1, 1}, {2, 1});
+       },
+       8},
+      {"circle",
+       [](std::vector<Vec2>& o) {
+         ellipse(o, {1, 1}, {2, 1}, 256);
+       },
+       kPi * 2},
+      {"rounded",
+       [](std::vector<Vec2>& o) {
+         rounded_box(o, {1, 1}, {2, 1}, 0.5f, 64);
+       },
+       8 - (4 - kPi) * 0.25f},
+      {"capsule",
+       [](std::vector<Vec2>& o) {
+         capsule(o, {1, 1}, {2, 1}, 64);
+       },
+       4 + kPi},
   };
   for (const Case& k : cases) {
     k.make(c);

@@ -144,7 +144,8 @@ TEST_F(RenderTest, BadDataSaysWhereAndWhat) {
       {R"({"type": "ParticleSystem", "start_speed": [1, 2, 3]})", "start_speed"},
   };
   for (const Case& c : cases) {
-    auto scene = nlohmann::json::parse(std::string(R"({"objects": [{"name": "X", "components": [)") + c.component + "]}]}");
+    auto scene =
+        nlohmann::json::parse(std::string(R"({"objects": [{"name": "X", "components": [)") + c.component + "]}]}");
     log::clear_errors();
     world.build_objects(scene, "bad.json");
     ASSERT_FALSE(log::errors().empty()) << "accepted " << c.component;

@@ -57,7 +57,7 @@ TEST_F(VirtualCameraTest, DampingClosesMostOfTheGapInTheDampingTime) {
   EXPECT_GT(after_one, 0.5f);
   EXPECT_LT(after_one, 9.0f);
   EXPECT_NEAR(camera_xy().y, 10, 1e-4f);  // no damping in y
-  frames(9, 0.1);                          // one second in all
+  frames(9, 0.1);                         // one second in all
   EXPECT_NEAR(camera_xy().x, 9.9f, 0.05f);
 }
 

@@ -114,17 +114,41 @@ TEST_F(RenderTest, WorldBoundsFollowEveryChangeOfPoseOrShape) {
     Rect expected;
   };
   const std::vector<Case> cases = {
-      {"parent moved", [](SpriteRenderer&, Transform& p) { p.set_position({3, 0, 0}); }, {{3.5f, 1.5f}, {4.5f, 2.5f}}},
-      {"parent scaled", [](SpriteRenderer&, Transform& p) { p.set_local_scale({2, 2, 1}); }, {{1, 3}, {3, 5}}},
-      {"parent turned a half turn", [](SpriteRenderer&, Transform& p) { p.set_rotation(Quat::from_z_deg(180)); },
+      {"parent moved",
+       [](SpriteRenderer&, Transform& p) {
+         p.set_position({3, 0, 0});
+       },
+       {{3.5f, 1.5f}, {4.5f, 2.5f}}},
+      {"parent scaled",
+       [](SpriteRenderer&, Transform& p) {
+         p.set_local_scale({2, 2, 1});
+       },
+       {{1, 3}, {3, 5}}},
+      {"parent turned a half turn",
+       [](SpriteRenderer&, Transform& p) { p.set_rotation(Quat::from_z_deg(180)); },
        {{-1.5f, -2.5f}, {-0.5f, -1.5f}}},
-      {"size grown", [](SpriteRenderer& s, Transform&) { s.size = {3, 1}; }, {{-0.5f, 1.5f}, {2.5f, 2.5f}}},
-      {"pivot moved", [](SpriteRenderer& s, Transform&) { s.pivot = {0, 0}; }, {{1, 2}, {2, 3}}},
-      {"made a polygon", [](SpriteRenderer& s, Transform&) {
+      {"size grown",
+       [](SpriteRenderer& s, Transform&) {
+         s.size = {3, 1};
+       },
+       {{-0.5f, 1.5f}, {2.5f, 2.5f}}},
+      {"pivot moved",
+       [](SpriteRenderer& s, Transform&) {
+         s.pivot = {0, 0};
+       },
+       {{1, 2}, {2, 3}}},
+      {"made a polygon",
+       [](SpriteRenderer& s, Transform&) {
          s.shape = SpriteShape::Polygon;
          s.points = {{0, 0}, {4, 0}, {0, 1}};
-       }, {{1, 2}, {5, 3}}},
-      {"flipped", [](SpriteRenderer& s, Transform&) { s.pivot = {0, 0}; s.flip_x = true; }, {{0, 2}, {1, 3}}},
+       },
+       {{1, 2}, {5, 3}}},
+      {"flipped",
+       [](SpriteRenderer& s, Transform&) {
+         s.pivot = {0, 0};
+         s.flip_x = true;
+       },
+       {{0, 2}, {1, 3}}},
   };
   for (const Case& k : cases) {
     GameObject* parent = world.create_object("parent");

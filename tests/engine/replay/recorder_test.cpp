@@ -96,7 +96,7 @@ TEST_F(Recorder, SixtySecondsOfThreeHundredMovingBodiesStayUnderSixteenMegabytes
 TEST_F(Recorder, SamplesOnlyFramesInWhichThePhysicsStepped) {
   make_bodies(3);
   recorder->start({});
-  world.step_frame(0.005);  // the first frame is always sampled
+  world.step_frame(0.005);                              // the first frame is always sampled
   for (int i = 0; i < 8; ++i) world.step_frame(0.005);  // 0.04 s: two steps in eight frames
   EXPECT_EQ(recorder->replay().sample_count(), 3u);
   recorder->stop();

@@ -14,10 +14,8 @@ TEST(DateTime, FormatsMonthDayYearWith24HourClock) {
     DateTime t;
     const char* text;
   } cases[] = {
-      {{2026, 12, 22, 18, 45, 7}, "12/22/2026 18:45:07"},
-      {DateTime::earliest(), "01/01/0001 00:00:00"},
-      {{2024, 2, 29, 0, 0, 0}, "02/29/2024 00:00:00"},
-      {{9999, 12, 31, 23, 59, 59}, "12/31/9999 23:59:59"},
+      {{2026, 12, 22, 18, 45, 7}, "12/22/2026 18:45:07"}, {DateTime::earliest(), "01/01/0001 00:00:00"},
+      {{2024, 2, 29, 0, 0, 0}, "02/29/2024 00:00:00"},    {{9999, 12, 31, 23, 59, 59}, "12/31/9999 23:59:59"},
       {{987, 7, 4, 9, 5, 1}, "07/04/0987 09:05:01"},
   };
   for (const Case& c : cases) {
@@ -126,8 +124,10 @@ class WithZone {
     tzset();
   }
   ~WithZone() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
+    if (old_)
+      setenv("TZ", old_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -166,7 +166,7 @@ TEST(DateTime, ValidChecksEveryField) {
   EXPECT_TRUE(DateTime::earliest().valid());
   EXPECT_TRUE((DateTime{2024, 2, 29, 23, 59, 59}).valid());
   const DateTime bad[] = {
-      {0, 1, 1, 0, 0, 0}, {10000, 1, 1, 0, 0, 0}, {2023, 2, 29, 0, 0, 0}, {2023, 13, 1, 0, 0, 0},
+      {0, 1, 1, 0, 0, 0},    {10000, 1, 1, 0, 0, 0}, {2023, 2, 29, 0, 0, 0}, {2023, 13, 1, 0, 0, 0},
       {2023, 1, 0, 0, 0, 0}, {2023, 1, 1, -1, 0, 0}, {2023, 1, 1, 0, 60, 0}, {2023, 1, 1, 0, 0, 60},
   };
   for (const DateTime& t : bad) EXPECT_FALSE(t.valid()) << format_date_time(t);

@@ -30,10 +30,9 @@ struct Catalogue {
 
 template <>
 struct bc::RecordFields<Point> {
-  static constexpr auto fields =
-      std::make_tuple(bc::field("IDCar", &Point::IDCar), bc::field("int_Point", &Point::int_Point),
-                      bc::field("speed", &Point::speed), bc::field("weight", &Point::weight),
-                      bc::field("enabled", &Point::enabled), bc::field("ids", &Point::ids));
+  static constexpr auto fields = std::make_tuple(
+      bc::field("IDCar", &Point::IDCar), bc::field("int_Point", &Point::int_Point), bc::field("speed", &Point::speed),
+      bc::field("weight", &Point::weight), bc::field("enabled", &Point::enabled), bc::field("ids", &Point::ids));
 };
 
 template <>

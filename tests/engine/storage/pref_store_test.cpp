@@ -248,7 +248,9 @@ TEST_F(Prefs, AFileThatIsNoStoreIsMovedAsideWhole) {
   } cases[] = {
       {"garbage", [](const std::filesystem::path& p) { write_bytes(p, std::string(5000, '\x5a') + "not sqlite"); }},
       {"header only",
-       [](const std::filesystem::path& p) { write_bytes(p, std::string("SQLite format 3\0", 16) + std::string(84, '\xff')); }},
+       [](const std::filesystem::path& p) {
+         write_bytes(p, std::string("SQLite format 3\0", 16) + std::string(84, '\xff'));
+       }},
       {"truncated", make_truncated_store},
       {"another program's database",
        [](const std::filesystem::path& p) { make_foreign_db(p, "CREATE TABLE scores(name TEXT, points INT);"); }},

@@ -28,8 +28,13 @@ int count_rows(const std::filesystem::path& p, const char* sql) {
   sqlite3* db = nullptr;
   int n = -1;
   if (sqlite3_open(p.c_str(), &db) == SQLITE_OK)
-    sqlite3_exec(db, sql, [](void* out, int, char** v, char**) { *static_cast<int*>(out) = std::atoi(v[0]); return 0; }, &n,
-                 nullptr);
+    sqlite3_exec(
+        db, sql,
+        [](void* out, int, char** v, char**) {
+          *static_cast<int*>(out) = std::atoi(v[0]);
+          return 0;
+        },
+        &n, nullptr);
   sqlite3_close(db);
   return n;
 }
@@ -101,13 +106,15 @@ int play_once(const Case& c, const std::filesystem::path& file) {
         std::to_string(log::errors().size()) + " error lines at open");
   for (const char* part : c.error_says)
     check(!log::errors().empty() && log::errors()[0].find(part) != std::string::npos,
-          "the error line does not say \"" + std::string(part) + "\": " + (log::errors().empty() ? "" : log::errors()[0]));
+          "the error line does not say \"" + std::string(part) +
+              "\": " + (log::errors().empty() ? "" : log::errors()[0]));
 
   s.set_int("CoinGame", 576);
   bool stored = s.flush();
   check(s.get_int("CoinGame") == 576, "the new balance is not kept in memory");
   const bool full = c.limit == Limit::FullDiskAtOpen || c.limit == Limit::FullDiskAfterOpen;
-  check(stored == (c.writable == Writable::Yes && !full), "flush said " + std::string(stored ? "stored" : "not stored"));
+  check(stored == (c.writable == Writable::Yes && !full),
+        "flush said " + std::string(stored ? "stored" : "not stored"));
   if (!stored) check(!s.last_failure().empty(), "a failed flush says nothing");
   if (full) {
     free_disk();
@@ -120,11 +127,27 @@ int play_once(const Case& c, const std::filesystem::path& file) {
 TEST(StoreStates, ProgressIsKeptOrTheGameSaysItCannotBeSaved) {
   const Case cases[] = {
       {"a healthy store", "", Limit::None, Writable::Yes, {}, 576, false},
-      {"a row of no kind", "INSERT INTO prefs VALUES ('Other', 7, 'x');", Limit::None, Writable::Yes,
-       {"\"Other\"", "prefs_aside"}, 576, false},
-      {"an int out of range", "INSERT INTO prefs VALUES ('Big', 0, 4294967296);", Limit::None, Writable::Yes,
-       {"\"Big\"", "prefs_aside"}, 576, false},
-      {"a newer schema", "PRAGMA user_version = 2;", Limit::None, Writable::No, {"newer version", "read-only"}, 566, true},
+      {"a row of no kind",
+       "INSERT INTO prefs VALUES ('Other', 7, 'x');",
+       Limit::None,
+       Writable::Yes,
+       {"\"Other\"", "prefs_aside"},
+       576,
+       false},
+      {"an int out of range",
+       "INSERT INTO prefs VALUES ('Big', 0, 4294967296);",
+       Limit::None,
+       Writable::Yes,
+       {"\"Big\"", "prefs_aside"},
+       576,
+       false},
+      {"a newer schema",
+       "PRAGMA user_version = 2;",
+       Limit::None,
+       Writable::No,
+       {"newer version", "read-only"},
+       566,
+       true},
       {"a read-only folder", "", Limit::ReadOnlyFolder, Writable::No, {"cannot write", "read-only"}, 566, true},
       {"a full disk at open", "", Limit::FullDiskAtOpen, Writable::No, {"cannot write", "read-only"}, 576, false},
       {"a disk that fills after open", "", Limit::FullDiskAfterOpen, Writable::Yes, {}, 576, false},

@@ -56,8 +56,9 @@ class ButtonTest : public UiTest {
 };
 
 TEST_F(ButtonTest, ScriptedClickCallsTheBoundMethodsInOrder) {
-  script("frame=2 pointer_down ui=#Canvas/Panel/Play\n"
-       "frame=4 pointer_up ui=#Canvas/Panel/Play\n");
+  script(
+      "frame=2 pointer_down ui=#Canvas/Panel/Play\n"
+      "frame=4 pointer_up ui=#Canvas/Panel/Play\n");
   std::vector<std::string> held;
   for (int f = 1; f <= 5; ++f) {
     frames(1);
@@ -71,9 +72,10 @@ TEST_F(ButtonTest, ScriptedClickCallsTheBoundMethodsInOrder) {
 }
 
 TEST_F(ButtonTest, TapByLabelPressesAndReleasesOnTheVisibleText) {
-  script("frame=2 tap label=PLAY\n"
-         "frame=3 tap label=QUIT\n"       // no text reads it
-         "frame=5 tap index=1 label=PLAY\n");  // only one PLAY is shown
+  script(
+      "frame=2 tap label=PLAY\n"
+      "frame=3 tap label=QUIT\n"            // no text reads it
+      "frame=5 tap index=1 label=PLAY\n");  // only one PLAY is shown
   frames(7);
   EXPECT_EQ(receiver->got, (std::vector<std::string>{"hit 7 @3", "reset"})) << "released the frame after the press";
   ASSERT_EQ(log::errors().size(), 2u);
@@ -136,8 +138,9 @@ TEST_F(ButtonTest, PressesBesideButtonsTapTheSceneEvenOverAShownPanel) {
 
 TEST_F(ButtonTest, AModalPanelBlocksSceneTapsEverywhere) {
   // The close button's call opens the modal panel.
-  script("frame=1 pointer_down ui=#Canvas/Panel/Close\nframe=2 pointer_up ui=#Canvas/Panel/Close\n"
-       "frame=3 pointer_down x=100 y=100\nframe=4 pointer_up x=100 y=100\n");
+  script(
+      "frame=1 pointer_down ui=#Canvas/Panel/Close\nframe=2 pointer_up ui=#Canvas/Panel/Close\n"
+      "frame=3 pointer_down x=100 y=100\nframe=4 pointer_up x=100 y=100\n");
   frames(2);
   ASSERT_TRUE(canvas->transform().find("Modal")->game_object().active_self());
   frames(2);

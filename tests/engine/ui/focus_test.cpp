@@ -6,8 +6,10 @@ namespace bc::test {
 namespace {
 
 std::string btn(const char* name, float x, float y, int arg, const char* extra = "") {
-  return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "UIRect", "size": [200, 100], "position": [)" +
-         std::to_string(x) + ", " + std::to_string(y) + R"(]}, {"type": "Image"}, {"type": "Button", "on_click": [{"target": "#Receiver", "type": "UiTestReceiver", "method": "hit", "arg": )" +
+  return std::string(R"({"name": ")") + name +
+         R"(", "components": [{"type": "UIRect", "size": [200, 100], "position": [)" + std::to_string(x) + ", " +
+         std::to_string(y) +
+         R"(]}, {"type": "Image"}, {"type": "Button", "on_click": [{"target": "#Receiver", "type": "UiTestReceiver", "method": "hit", "arg": )" +
          std::to_string(arg) + "}]}" + extra + "]}";
 }
 
@@ -25,7 +27,8 @@ std::string scene() {
       {"name": "Popup", "active": false, "components": [{"type": "UIRect", "size": [600, 400]}, {"type": "FocusScope"}],
        "children": [)" +
          btn("Ok", 0, 0, 9) + R"(]},
-      )" + btn("Jump", -800, -450, 5, R"(, {"type": "KeyShortcut", "key": "j", "pad": "b"})") + R"(
+      )" +
+         btn("Jump", -800, -450, 5, R"(, {"type": "KeyShortcut", "key": "j", "pad": "b"})") + R"(
     ]}]})";
 }
 
@@ -66,7 +69,7 @@ TEST_F(Focus, ArrowsAndTheDpadMoveToTheNearestButtonThatWay) {
     bool pad;
     const char* then;
   } steps[] = {
-      {"left", false, "A"},      {"down", false, "C"},       {"down", false, "C"},  // nothing below: stays
+      {"left", false, "A"},         {"down", false, "C"},   {"down", false, "C"},  // nothing below: stays
       {"dpad_right", true, "Back"}, {"dpad_up", true, "B"}, {"right", false, "B"},
   };
   for (const Step& s : steps) {

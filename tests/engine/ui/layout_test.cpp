@@ -45,11 +45,15 @@ TEST_F(UiTest, AnchoredLayoutAtSeveralScreenSizes) {
     PixelRect corner, half, line;
   } cases[] = {
       {{1920, 1080}, 1.0f, {1700, 20, 200, 100}, {20, 560, 1880, 500}, {520, 200, 100, 50}},
-      {{1280, 720}, 2.0f / 3, {1280 - 220 * 2.0f / 3, 40.0f / 3, 400.0f / 3, 200.0f / 3},
+      {{1280, 720},
+       2.0f / 3,
+       {1280 - 220 * 2.0f / 3, 40.0f / 3, 400.0f / 3, 200.0f / 3},
        {40.0f / 3, 1120.0f / 3, 1280 - 80.0f / 3, 360 - 80.0f / 3},
        {640 - 440 * 2.0f / 3, 360 - 340 * 2.0f / 3, 200.0f / 3, 100.0f / 3}},
       // Wider than the reference: width and height ratios blend evenly on a log scale.
-      {{2400, 1080}, std::sqrt(1.25f), {2400 - 220 * std::sqrt(1.25f), 20 * std::sqrt(1.25f), 200 * std::sqrt(1.25f), 100 * std::sqrt(1.25f)},
+      {{2400, 1080},
+       std::sqrt(1.25f),
+       {2400 - 220 * std::sqrt(1.25f), 20 * std::sqrt(1.25f), 200 * std::sqrt(1.25f), 100 * std::sqrt(1.25f)},
        {20 * std::sqrt(1.25f), 540 + 20 * std::sqrt(1.25f), 2400 - 40 * std::sqrt(1.25f), 540 - 40 * std::sqrt(1.25f)},
        {1200 - 440 * std::sqrt(1.25f), 540 - 340 * std::sqrt(1.25f), 100 * std::sqrt(1.25f), 50 * std::sqrt(1.25f)}},
   };
@@ -125,10 +129,10 @@ TEST(ImageFill, VisibleAreaFollowsTheFillAmount) {
       {ImageShape::Rect, FillMethod::Horizontal, 0, true, 0.25f, 1000},
       {ImageShape::Rect, FillMethod::Vertical, 1, true, 0.5f, 2000},
       {ImageShape::Rect, FillMethod::Horizontal, 0, true, 0, 0},
-      {ImageShape::Rect, FillMethod::Radial, 2, true, 0.25f, 1000},   // top to right: one quadrant
+      {ImageShape::Rect, FillMethod::Radial, 2, true, 0.25f, 1000},  // top to right: one quadrant
       {ImageShape::Rect, FillMethod::Radial, 0, false, 0.5f, 2000},
       {ImageShape::Rect, FillMethod::Radial, 3, true, 0.75f, 3000},
-      {ImageShape::Rect, FillMethod::Radial, 1, true, 1.5f, 4000},    // clamped to whole
+      {ImageShape::Rect, FillMethod::Radial, 1, true, 1.5f, 4000},  // clamped to whole
       {ImageShape::Circle, FillMethod::Horizontal, 1, true, 0.5f, kPi * 50 * 20 / 2},
   };
   for (const Case& c : cases) {
@@ -164,7 +168,8 @@ TEST(ImageFill, VisibleAreaFollowsTheFillAmount) {
 TEST_F(UiTest, BadUiDataSaysWhereAndWhat) {
   auto roots = world.build_objects(nlohmann::json::parse(R"({"objects": [
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Bar", "components": [{"type": "Image", "shape": "triangle"}]}]}]})"), "bad_scene");
+      {"name": "Bar", "components": [{"type": "Image", "shape": "triangle"}]}]}]})"),
+                                   "bad_scene");
   EXPECT_TRUE(roots.empty());
   ASSERT_FALSE(log::errors().empty());
   const std::string& e = log::errors().back();
@@ -182,8 +187,8 @@ TEST(CanvasScale, ExpandFitsTheWholeReferenceOnEveryScreenShape) {
     bool expand;
     float scale;
   } cases[] = {
-      {1920, 1080, false, 1.0f},  {1920, 1080, true, 1.0f},  // the reference itself
-      {960, 720, false, 0.6667f}, {960, 720, true, 0.5f},    // 4:3: height alone would cut the sides
+      {1920, 1080, false, 1.0f},   {1920, 1080, true, 1.0f},    // the reference itself
+      {960, 720, false, 0.6667f},  {960, 720, true, 0.5f},      // 4:3: height alone would cut the sides
       {1560, 720, false, 0.6667f}, {1560, 720, true, 0.6667f},  // wider than 16:9: height rules both
   };
   for (const Case& c : cases) {

@@ -28,8 +28,7 @@ TEST(ColorMarkup, RunsForNamesHexNestingAndLiterals) {
       {"<color=notacolour>a</color>", {{"<color=notacolour>a</color>", std::nullopt}}},
       {"<color=#12345>a</color>", {{"<color=#12345>a</color>", std::nullopt}}},
       {"<color=red></color>", {}},
-      {"BEST SCORE : <color=yellow>120</color>",
-       {{"BEST SCORE : ", std::nullopt}, {"120", Color{1, 1, 0, 1}}}},
+      {"BEST SCORE : <color=yellow>120</color>", {{"BEST SCORE : ", std::nullopt}, {"120", Color{1, 1, 0, 1}}}},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_color_markup(c.text), c.runs) << c.text;
   EXPECT_EQ(strip_color_markup("a<color=red>b<color=#00FF00>c</color></color><color=red>d"), "abc<color=red>d");
@@ -39,9 +38,10 @@ TEST(ColorMarkup, UsualColourNames) {
   struct Case {
     const char* name;
     int r, g, b;
-  } cases[] = {{"black", 0, 0, 0},      {"white", 255, 255, 255}, {"green", 0, 128, 0}, {"lime", 0, 255, 0},
-               {"grey", 128, 128, 128}, {"gray", 128, 128, 128}, {"cyan", 0, 255, 255}, {"aqua", 0, 255, 255},
-               {"navy", 0, 0, 128},     {"brown", 165, 42, 42},  {"purple", 128, 0, 128}, {"lightblue", 173, 216, 230}};
+  } cases[] = {{"black", 0, 0, 0},     {"white", 255, 255, 255}, {"green", 0, 128, 0},
+               {"lime", 0, 255, 0},    {"grey", 128, 128, 128},  {"gray", 128, 128, 128},
+               {"cyan", 0, 255, 255},  {"aqua", 0, 255, 255},    {"navy", 0, 0, 128},
+               {"brown", 165, 42, 42}, {"purple", 128, 0, 128},  {"lightblue", 173, 216, 230}};
   for (const Case& c : cases) {
     auto col = parse_markup_color(c.name);
     ASSERT_TRUE(col) << c.name;

@@ -36,8 +36,8 @@ TEST(Wav, HeaderDescribesMono16BitPcm) {
   EXPECT_EQ(tag_at(wav, 8), "WAVE");
   EXPECT_EQ(tag_at(wav, 12), "fmt ");
   EXPECT_EQ(u32_at(wav, 16), 16u);
-  EXPECT_EQ(u16_at(wav, 20), 1u);   // PCM
-  EXPECT_EQ(u16_at(wav, 22), 1u);   // mono
+  EXPECT_EQ(u16_at(wav, 20), 1u);  // PCM
+  EXPECT_EQ(u16_at(wav, 22), 1u);  // mono
   EXPECT_EQ(u32_at(wav, 24), 22050u);
   EXPECT_EQ(u32_at(wav, 28), 44100u);
   EXPECT_EQ(u16_at(wav, 32), 2u);
@@ -55,7 +55,7 @@ TEST(Wav, SamplesRoundAndClampToSixteenBits) {
     float in;
     std::int16_t out;
   };
-  const Case cases[] = {{0.0f, 0}, {1.0f, 32767}, {-1.0f, -32767}, {1.5f, 32767},
+  const Case cases[] = {{0.0f, 0},       {1.0f, 32767}, {-1.0f, -32767}, {1.5f, 32767},
                         {-3.0f, -32767}, {0.5f, 16384}, {-0.5f, -16383}, {1e-6f, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(to_pcm16({c.in}).at(0), c.out) << "input " << c.in;
@@ -150,7 +150,10 @@ TEST_F(Rendered, LoopsJoinWithoutASeam) {
     if (!spec.loop) continue;
     const auto& s = pcm(spec.name);
     const std::size_t n = s.size();
-    auto at = [&](long long i) { return static_cast<double>(s[static_cast<std::size_t>((i + static_cast<long long>(n)) % static_cast<long long>(n))]); };
+    auto at = [&](long long i) {
+      return static_cast<double>(
+          s[static_cast<std::size_t>((i + static_cast<long long>(n)) % static_cast<long long>(n))]);
+    };
     std::vector<double> steps, bends;
     for (long long i = 1; i + 1 < static_cast<long long>(n); ++i) {
       steps.push_back(std::fabs(at(i) - at(i - 1)));
@@ -223,7 +226,8 @@ TEST(Manifest, CoversAllThirtyOneEffectIds) {
     EXPECT_EQ(e["effect"], expected[id]);
     ASSERT_FALSE(e["clips"].empty()) << expected[id];
     EXPECT_EQ(e["variants"], e["clips"].size()) << expected[id];
-    for (const auto& clip : e["clips"]) EXPECT_TRUE(clip_exists.count(clip.get<std::string>())) << expected[id] << ": " << clip;
+    for (const auto& clip : e["clips"])
+      EXPECT_TRUE(clip_exists.count(clip.get<std::string>())) << expected[id] << ": " << clip;
   }
   // Where the game picks a variant at random, the group has that many clips.
   EXPECT_EQ(m["effects"][2]["variants"], 3);
