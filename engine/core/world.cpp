@@ -64,11 +64,11 @@ void World::step_frame(double real_dt) {
   phase = Clock::now();
   for (auto& s : systems_) s->pointer_events();
   flush_starts();
-  for_each_live_component([](Component& c) { c.update(); });
+  for_each_live_component(kUpdate, [](Component& c) { c.update(); });
   scheduler_->run(Scheduler::Pass::Frame);
   run_invokes();
   for (auto& s : systems_) s->frame_update(dt_);
-  for_each_live_component([](Component& c) { c.late_update(); });
+  for_each_live_component(kLateUpdate, [](Component& c) { c.late_update(); });
   profile_.current.update_ms = ms_since(phase);
 
   phase = Clock::now();
@@ -106,7 +106,7 @@ void World::step_frame(double real_dt) {
 void World::run_fixed_step() {
   in_fixed_ = true;
   flush_starts();
-  for_each_live_component([](Component& c) { c.fixed_update(); });
+  for_each_live_component(kFixedUpdate, [](Component& c) { c.fixed_update(); });
   for (auto& s : systems_) s->physics_step(kFixed);
   ++physics_steps_;
   scheduler_->run(Scheduler::Pass::PhysicsStep);
@@ -114,10 +114,11 @@ void World::run_fixed_step() {
 }
 
 template <class F>
-void World::for_each_live_component(F&& f) {
-  size_t n = components_.size();
+void World::for_each_live_component(Pass pass, F&& f) {
+  const std::vector<Component*>& list = pass_lists_[pass];
+  size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (!c || !c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
     f(*c);
   }
@@ -164,7 +165,11 @@ void World::disable(Component& c) {
 
 void World::component_added(Component& c) {
   components_.push_back(&c);
-  if (const TypeInfo* t = types().find(std::type_index(typeid(c)))) c.type_ = t;
+  const TypeInfo* t = types().find(std::type_index(typeid(c)));
+  if (t) c.type_ = t;
+  if (!t || t->has_update) pass_lists_[kUpdate].push_back(&c);
+  if (!t || t->has_late_update) pass_lists_[kLateUpdate].push_back(&c);
+  if (!t || t->has_fixed_update) pass_lists_[kFixedUpdate].push_back(&c);
   if (building_ == 0 && c.owner_->active_in_hierarchy()) {
     c.owner_->ever_active_ = true;
     awake_and_enable(c);
@@ -262,7 +267,7 @@ void World::free_destroyed() {
       scheduler_->stop_owned_by(*c);
       cancel_invoke(*c, std::nullopt);
       if (c->awoken_) c->on_destroy();
-      std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+      forget_component(c);
       std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
 
@@ -291,12 +296,20 @@ void World::free_destroyed() {
       }
       for (GameObject* child : o->transform_.children_) child->transform_.parent_ = nullptr;
       o->transform_.children_.clear();
-      for (auto& c : o->components_)
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+      for (auto& c : o->components_) forget_component(c.get());
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
   }
   std::erase(components_, nullptr);
+  for (auto& list : pass_lists_) std::erase(list, nullptr);
+}
+
+void World::forget_component(Component* c) {
+  std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+  const TypeInfo* t = c->type_;
+  const bool in[kPassCount] = {!t || t->has_update, !t || t->has_late_update, !t || t->has_fixed_update};
+  for (int p = 0; p < kPassCount; ++p)
+    if (in[p]) std::replace(pass_lists_[p].begin(), pass_lists_[p].end(), c, static_cast<Component*>(nullptr));
 }
 
 GameObject* World::find(std::string_view name_or_path) const {

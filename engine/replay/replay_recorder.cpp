@@ -133,12 +133,12 @@ void ReplayRecorder::render() {
   capture();
 }
 
-uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
+ReplayRecorder::Known& ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   auto it = known_.find(r.creation_index());
   if (it != known_.end()) {
-    if (!is_sprite) return it->second.track;
+    if (!is_sprite) return it->second;
     const auto& s = static_cast<const SpriteRenderer&>(r);
-    if (!look_changed(replay_.tracks[it->second.track], s)) return it->second.track;
+    if (!look_changed(replay_.tracks[it->second.track], s)) return it->second;
     // A new look is a new track; the old one is hidden from here on.
   }
   TrackLook look;
@@ -157,8 +157,9 @@ uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   const auto id = static_cast<uint32_t>(replay_.tracks.size());
   replay_.tracks.push_back(std::move(look));
   cur_.tracks.emplace_back();
-  known_[r.creation_index()] = {id, is_sprite};
-  return id;
+  Known& k = known_[r.creation_index()];
+  k = Known{id, is_sprite};
+  return k;
 }
 
 void ReplayRecorder::capture() {
@@ -193,10 +194,17 @@ void ReplayRecorder::capture() {
     auto it = known_.find(r->creation_index());
     const bool sprite = it != known_.end() ? it->second.sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
     if (!sprite && !dynamic_cast<const ParticleSystem*>(r)) continue;  // a renderer kind we cannot redraw
-    const uint32_t track = track_for(*r, sprite);
+    Known& known = track_for(*r, sprite);
+    const uint32_t track = known.track;
     if (sprite) {
       const auto& s = static_cast<const SpriteRenderer&>(*r);
-      TrackState st = pose_of(s.transform());
+      const uint64_t version = s.transform().world_version();
+      if (!known.pose_valid || known.pose_version != version) {
+        known.pose = pose_of(s.transform());
+        known.pose_version = version;
+        known.pose_valid = true;
+      }
+      TrackState st = known.pose;
       st.rgba = pack_rgba(s.color);
       cur_.tracks[track] = st;
       continue;

@@ -63,7 +63,6 @@ class ReplayRecorder : public EngineSystem {
   [[nodiscard]] int order() const override { return 150; }
 
  private:
-  uint32_t track_for(const Renderer& r, bool is_sprite);
   void take_sounds(uint32_t sample);
 
   World& world_;
@@ -73,8 +72,13 @@ class ReplayRecorder : public EngineSystem {
   struct Known {
     uint32_t track;
     bool sprite;
+    // The sprite's last sampled pose, kept while its world pose has not changed (most scenery).
+    uint64_t pose_version = 0;
+    bool pose_valid = false;
+    TrackState pose{};
   };
   std::unordered_map<uint64_t, Known> known_;  // by the renderer's creation index
+  Known& track_for(const Renderer& r, bool is_sprite);
   struct PendingSound {
     std::string clip;
     float volume;
