@@ -116,10 +116,12 @@ void World::run_fixed_step() {
 template <class F>
 void World::for_each_live_component(Pass pass, F&& f) {
   const std::vector<Component*>& list = pass_lists_[pass];
+  // Components added during the pass wait for the next one; the list may shrink under a call
+  // that frees objects.
   size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c || !c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
+    if (!c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
     f(*c);
   }
 }
@@ -267,7 +269,12 @@ void World::free_destroyed() {
       scheduler_->stop_owned_by(*c);
       cancel_invoke(*c, std::nullopt);
       if (c->awoken_) c->on_destroy();
-      forget_component(c);
+    }
+    // Out of the frame lists in one sweep, before any is freed.
+    forget_destroying_components();
+    for (Component* c : comps) {
+      GameObject& owner = *c->owner_;
+      if (owner.destroying_) continue;
       std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
 
@@ -296,20 +303,17 @@ void World::free_destroyed() {
       }
       for (GameObject* child : o->transform_.children_) child->transform_.parent_ = nullptr;
       o->transform_.children_.clear();
-      for (auto& c : o->components_) forget_component(c.get());
     }
+    forget_destroying_components();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
   }
-  std::erase(components_, nullptr);
-  for (auto& list : pass_lists_) std::erase(list, nullptr);
 }
 
-void World::forget_component(Component* c) {
-  std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-  const TypeInfo* t = c->type_;
-  const bool in[kPassCount] = {!t || t->has_update, !t || t->has_late_update, !t || t->has_fixed_update};
-  for (int p = 0; p < kPassCount; ++p)
-    if (in[p]) std::replace(pass_lists_[p].begin(), pass_lists_[p].end(), c, static_cast<Component*>(nullptr));
+void World::forget_destroying_components() {
+  // A component being freed is marked, or its object is; both are still alive here.
+  auto going = [](const Component* c) { return c->destroying_ || c->owner_->destroying_; };
+  std::erase_if(components_, going);
+  for (auto& list : pass_lists_) std::erase_if(list, going);
 }
 
 GameObject* World::find(std::string_view name_or_path) const {

@@ -178,12 +178,12 @@ class World {
   enum Pass { kUpdate, kLateUpdate, kFixedUpdate, kPassCount };
   template <class F>
   void for_each_live_component(Pass pass, F&& f);
-  void forget_component(Component* c);
+  void forget_destroying_components();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; null after free, compacted
+  std::vector<Component*> components_;  // creation order
   // Per pass, the components whose type overrides that callback (or is unregistered), in
-  // creation order; null after free, compacted with components_.
+  // creation order.
   std::vector<Component*> pass_lists_[kPassCount];
   std::vector<Ref<Component>> pending_start_;
   std::vector<GameObject*> destroy_queue_;
