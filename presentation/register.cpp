@@ -7,6 +7,7 @@
 #include "presentation/PointerCalls.h"
 #include "presentation/UIAnimation.h"
 #include "presentation/FPSDisplay.h"
+#include "presentation/HideWhileShown.h"
 #include "presentation/controll_sound.h"
 
 void register_presentation_types() {
@@ -29,6 +30,7 @@ void register_presentation_types() {
   bc::types().add<FPSDisplay>("FPSDisplay");
   bc::types().add<FPSComponent>("FPSComponent").field("frequency", &FPSComponent::frequency);
   bc::types().add<dfdfs>("dfdfs");
+  bc::types().add<HideWhileShown>("HideWhileShown").field("hide", &HideWhileShown::hide);
   // "kind" holds the field `type`: "type" names the component class in scene data.
   bc::types()
       .add<UIAnimation>("UIAnimation")
