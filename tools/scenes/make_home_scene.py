@@ -231,18 +231,42 @@ def settings_panel():
 
     def switch(name, label, handler, y):
         return {"name": name,
-                "components": [rect([0.5, 0.5], [0, y], [520, 110]),
+                "components": [rect([0.5, 0.5], [-215, y], [400, 110]),
                                {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": "#3A4A66"},
                                {"type": "Button", "on_click": [call(HOME, "Click_main", handler)]}],
-                "children": [text("On", [0.5, 0.5], [0, 0], [520, 110], f"{label} ON", 44, WHITE),
-                             text("Off", [0.5, 0.5], [0, 0], [520, 110], f"{label} OFF", 44, "#8E96A8", active=False)]}
+                "children": [text("On", [0.5, 0.5], [0, 0], [400, 110], f"{label} ON", 44, WHITE),
+                             text("Off", [0.5, 0.5], [0, 0], [400, 110], f"{label} OFF", 44, "#8E96A8", active=False)]}
+
+    def volume(name, title, key, y):
+        # Beside its switch: press or drag along it, or focus it and step with left and right.
+        me = f"{path}/{name}"
+        return {"name": name,
+                "components": [rect([0.5, 0.5], [215, y], [380, 110]),
+                               {"type": "Image", "color": "#00000000"},  # the whole strip takes the pointer
+                               {"type": "Button", "on_click": []},
+                               {"type": "Slider", "min_value": 0, "max_value": 100, "step": 10,
+                                "fill": f"{me}/Track/Fill", "handle": f"{me}/Track/Handle"},
+                               {"type": "VolumeSetting", "key": key, "title": title, "label": f"{me}/Value"}],
+                "children": [text("Value", [0.5, 0.5], [0, 26], [380, 50], f"{title} 100", 34, WHITE),
+                             {"name": "Track", "components": [rect([0.5, 0.5], [0, -24], [380, 20]),
+                                                              {"type": "Image", "shape": "rounded_rect", "corner_radius": 10,
+                                                               "color": "#3A4A66", "raycast_target": False}],
+                              "children": [{"name": "Fill", "components": [
+                                               rect([0, 0], [0, 0], [0, 0], pivot=[0, 0]) | {"anchor_max": [1, 1]},
+                                               {"type": "Image", "shape": "rounded_rect", "corner_radius": 10,
+                                                "color": ACCENT, "fill_method": "horizontal", "raycast_target": False}]},
+                                           {"name": "Handle", "components": [rect([1, 0.5], [0, 0], [44, 44]),
+                                                                             {"type": "Image", "shape": "circle", "color": WHITE,
+                                                                              "raycast_target": False}]}]}]}
     return {"name": "Settings", "active": False,
             "components": full("#000000AA") + [{"type": "UIBlocker"}, dict(POP)],
             "children": [{"name": "Card", "components": [rect([0.5, 0.5], [0, 0], [900, 760]),
                                                          {"type": "Image", "shape": "rounded_rect", "corner_radius": 44, "color": "#1C2433"}]},
                          text("Title", [0.5, 0.5], [0, 300], [800, 100], "SETTINGS", 72, WHITE),
                          switch("Sound", "SOUND", "clickSound", 150),
+                         volume("SoundVolume", "SOUND", "sound_volume", 150),
                          switch("Music", "MUSIC", "clickMusic", 20),
+                         volume("MusicVolume", "MUSIC", "music_volume", 20),
                          # Where the cross-promotion banner goes once the promotion service shows one.
                          {"name": "PromoBanner", "components": [rect([0.5, 0.5], [0, -150], [760, 180])]},
                          button("Close", [0.5, 0.5], [0, -300], [300, 100], "BACK",

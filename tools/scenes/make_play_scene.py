@@ -182,17 +182,17 @@ def video_panel():
 def garage_panels():
     """The vehicle, rider and item shops, the pause panel, and the shop buttons of the menu bar."""
     from shop_ui import garage_shop
-    car, car_pics = garage_shop("ShopCar", "controll_shopCar", VEHICLES, 6, [180, 150], [-490, 400],
+    car, car_pics = garage_shop("ShopCar", "controll_shopCar", VEHICLES, 6, [180, 150],
                                 {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                 [call("#Canvas/ShopCar", "controll_shopCar", "clickbackCar")], preview_first=1)
-    char, char_pics = garage_shop("ShopChar", "controll_shopChar", RIDERS, 5, [220, 300], [-470, 250],
+    char, char_pics = garage_shop("ShopChar", "controll_shopChar", RIDERS, 5, [220, 300],
                                   {"look": "buttonclick_look", "choose": "buttonclick_char", "buy": "clickBuy"},
                                   [call("#Canvas/ShopChar", "controll_shopChar", "clickbackChar")])
-    item, item_pics = garage_shop("ItemShop", "controll_shopItem", ITEMS, 5, [220, 260], [-470, 250],
+    item, item_pics = garage_shop("ItemShop", "controll_shopItem", ITEMS, 5, [220, 260],
                                   {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                   [call("#Canvas/ItemShop", "GameObject", "set_active", 0)], with_tint=False)
-    car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"][1:] + car_pics["preview"],
-                              "view_vehicle": car_pics["list_index"][1:] + car_pics["preview_index"]})
+    car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"] + car_pics["preview"],
+                              "view_vehicle": car_pics["list_index"] + car_pics["preview_index"]})
     char["components"].append({"type": "shop_previews", "rider_views": char_pics["list"] + char_pics["preview"],
                                "view_rider": char_pics["list_index"] + char_pics["preview_index"]})
     item["components"].append({"type": "shop_previews", "item_views": item_pics["list"] + item_pics["preview"],
