@@ -433,10 +433,11 @@ void UISystem::navigate_focus() {
   if (slider && !slider->is_active_and_enabled()) slider = nullptr;
   for (const Way& way : kWays) {
     if (!Input::key_pressed(way.key) && !Input::pad_pressed(way.pad)) continue;
-    // Sideways on a slider changes its value; up and down still leave it.
+    // Sideways on a slider changes its value; at its end, and up or down, the focus moves on.
     if (slider && (way.move == FocusMove::Left || way.move == FocusMove::Right)) {
+      const int before = slider->value();
       slider->step_by(way.move == FocusMove::Right ? 1 : -1);
-      return;
+      if (slider->value() != before) return;
     }
     auto from = placement(f->game_object());
     if (!from) break;
