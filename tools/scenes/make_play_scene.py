@@ -207,7 +207,10 @@ def garage_panels():
                           button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
                                  [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
                                  GREEN, 56),
-                          button("Home", [0.5, 0.5], [0, -140], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
+                          # The run again on the chosen map, after an interstitial.
+                          button("Restart", [0.5, 0.5], [0, -120], [420, 120], "RESTART", [call(CLICK, "Click_main", "RETURNgAME")],
+                                 "#2F7FD0", 56),
+                          button("Home", [0.5, 0.5], [0, -260], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
                                  "#3A4A66", 56)]}
     # Beside the coin balance, clear of the score lines at the top left.
     pause_button = button("Pause", [1, 1], [-420, -60], [100, 100], "II",
