@@ -103,7 +103,9 @@ void add_frame_split_line(const World& world, DebugDraw& d) {
                 "frame %.2f ms  bullet %.2f  step %.2f  update %.2f  draw %.2f  | mean frame %.2f  bullet %.2f",
                 p.last.frame_ms, p.last.bullet_ms, p.last.physics_ms, p.last.update_ms, p.last.draw_ms, m.frame_ms,
                 m.bullet_ms);
-  d.text(10, -50, line, Color::white());  // above the physics line
+  // Left, between the score lines at the top and the pose controls at the bottom; the physics
+  // line goes under it.
+  d.text(10, 250, line, Color::white());
 }
 
 }  // namespace
