@@ -230,7 +230,8 @@ std::vector<UISystem::TapTarget> UISystem::tap_labels() const {
   std::vector<TapTarget> out;
   World* w = World::current_or_null();
   std::optional<CameraView> view = camera_source_ ? camera_source_() : std::nullopt;
-  if (!w || !view || view->units_per_pixel <= 0) return out;
+  // Under a modal panel no tap reaches the scene.
+  if (!w || !view || view->units_per_pixel <= 0 || modal_active()) return out;
   const Vec2 screen = screen_size();
   for (TapLabel* t : TapLabel::shown(*w)) {
     if (t->label.empty()) continue;
