@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_file import content_names, write_or_check  # noqa: E402
+from scene_file import content_names, content_numbers, write_or_check  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from content_scale import SCALE  # noqa: E402
 from make_play_scene import ACCENT, GOLD, GREEN, SHADOW, WHITE, button, call, rect, text  # noqa: E402
@@ -20,6 +20,7 @@ from shop_ui import PANEL, check_mark, full, grid_positions  # noqa: E402
 
 HOME = "#Home"
 MAPS = content_names("map_counts", "kMapNames")
+PRICES = content_numbers("map_counts", "kMapPrices")
 DAYS = 7
 DECOR_VEHICLE = 16  # the home rider's own pose is "nv_16_anim_0"
 DECOR_AT = [-3.0, -3.3, 0]
@@ -144,7 +145,9 @@ def map_shop():
                                       "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                                                      {"type": "Image", "shape": "rounded_rect", "corner_radius": 24, "color": "#000000AA"},
                                                      {"type": "Button", "on_click": [call(path, "controll_shopmap", "buttonclick_look", i)]}],
-                                      "children": [text("Locked", [0.5, 0], [0, 22], [260, 30], "LOCKED", 22, "#FFFFFFAA")]}]})
+                                      # A map that costs nothing is still taken with a tap on its lock.
+                                      "children": [text("Locked", [0.5, 0], [0, 22], [260, 30],
+                                                        "TAP TO OPEN" if PRICES[i] == 0 else "LOCKED", 22, "#FFFFFFAA")]}]})
     cant = {"name": "Cant", "active": False,
             "components": [rect([0.5, 0.5], [0, 0], [1100, 460]),
                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#101826F8"},
