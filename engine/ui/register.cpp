@@ -8,6 +8,7 @@
 #include "engine/ui/renderer_view.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/input_hint.h"
+#include "engine/ui/fit_inside.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/key_shortcut.h"
 #include "engine/ui/slider.h"
@@ -151,6 +152,7 @@ void register_ui_types() {
       .field("source", &RendererView::source)
       .field("margin", &RendererView::margin);
   types().add<FocusScope>("FocusScope").field("first", &FocusScope::first).field("back", &FocusScope::back);
+  types().add<FitInside>("FitInside").field("min_size", &FitInside::min_size);
   types()
       .add<GridLayout>("GridLayout")
       .field("cell", &GridLayout::cell)

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/fit_inside.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
@@ -164,6 +165,7 @@ void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec
     if (!child->active_self() || child->destroying()) continue;
     LocalRect child_rect{};
     if (auto* r = child->get_component<UIRect>(); r && r->enabled()) {
+      if (auto* fit = child->get_component<FitInside>(); fit && fit->enabled()) fit->fit(rect);
       r->lay_out(rect);
       child_rect = r->rect();
     }

@@ -100,7 +100,9 @@ def garage_shop(name, shop_type, count, cols, entry_size, methods, back_calls, w
                    button("Back", [0.5, 0], [140, 80], [250, 100], "BACK", back_calls, "#3A4A66", 44)]}
     panel = {"name": name, "active": False,
              # Keys and the gamepad: the focus starts on BUY; Escape or B close the panel (menu_escape).
-             "components": full(PANEL) + [{"type": "UIBlocker"}, {"type": "FocusScope", "first": f"{path}/Preview/Buy"},
+             # On a screen narrower than the preview and a few columns, the whole panel shrinks to fit.
+             "components": full(PANEL) + [{"type": "FitInside", "min_size": [LIST_LEFT + LIST_RIGHT + 3 * (entry_size[0] + 16), 1080]},
+                                          {"type": "UIBlocker"}, {"type": "FocusScope", "first": f"{path}/Preview/Buy"},
                                           {"type": shop_type}],
              "children": [preview, {"name": "List", "components": [
                  {"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1],

@@ -131,6 +131,32 @@ TEST_F(UiTest, AGridKeepsItsCellsInsideItsRectangleOnEveryScreenShape) {
   }
 }
 
+TEST_F(UiTest, APanelThatFitsInsideCoversTheScreenAndShrinksOnlyWhenItLacksRoom) {
+  auto roots = build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "match": 1}], "children": [
+    {"name": "Panel", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                                     {"type": "FitInside", "min_size": [1260, 1080]}],
+     "children": [{"name": "Side", "components": [{"type": "UIRect", "anchor_min": [0, 0.5], "anchor_max": [0, 0.5],
+                                                   "pivot": [0, 0.5], "position": [30, 0], "size": [600, 900]}]}]}]}]})");
+  GameObject* panel = &roots[0]->transform().find("Panel")->game_object();
+  GameObject* side = &roots[0]->transform().find("Panel/Side")->game_object();
+  struct Case {
+    Vec2 screen;
+    float side_width;                               // pixels
+  } cases[] = {{{1280, 720}, 400},                  // room enough: 600 units at 720 / 1080
+               {{960, 720}, 400},                   // 1440 units across: still enough
+               {{480, 720}, 600 * 480.0f / 1260}};  // 720 units across: the panel shrinks to hold 1260
+  for (const Case& c : cases) {
+    ui->set_screen_size(c.screen);
+    ui->layout();
+    const PixelRect p = pixels(*ui, panel);
+    EXPECT_NEAR(p.left, 0, 0.5f) << c.screen.x;
+    EXPECT_NEAR(p.top, 0, 0.5f) << c.screen.x;
+    EXPECT_NEAR(p.width, c.screen.x, 0.5f) << c.screen.x;
+    EXPECT_NEAR(p.height, c.screen.y, 0.5f) << c.screen.x;
+    EXPECT_NEAR(pixels(*ui, side).width, c.side_width, 0.5f) << c.screen.x;
+  }
+}
+
 TEST_F(UiTest, OverlayWorldPositionsArePixelsAndMovingTheTransformMovesTheRect) {
   auto roots = build(kLayoutScene);
   ui->layout();
