@@ -204,6 +204,12 @@ BYSTANDERS = [
 ]
 
 
+# The rider shop's entry of each look, by number: display name and price in coins (the game's
+# balance). A new look needs its entry here.
+SHOP = [("No Name", 0), ("Babie", 2000), ("Chief", 3000), ("Girl", 3000), ("Hero", 3000), ("Old Man", 5000),
+        ("Santa", 5000), ("Native", 8000), ("Mummy", 8000), ("Nurse", 20000)]
+
+
 def rider_templates():
     return [("rider%d" % i, figure("rider%d" % i, look)) for i, look in enumerate(LOOKS)]
 

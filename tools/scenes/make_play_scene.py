@@ -185,17 +185,17 @@ def video_panel():
 def garage_panels():
     """The vehicle, rider and item shops, the pause panel, and the shop buttons of the menu bar."""
     from shop_ui import garage_shop
-    car, car_pics = garage_shop("ShopCar", "controll_shopCar", VEHICLES, 6, [180, 150], [-490, 400],
+    car, car_pics = garage_shop("ShopCar", "controll_shopCar", VEHICLES, 6, [180, 150],
                                 {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                 [call("#Canvas/ShopCar", "controll_shopCar", "clickbackCar")], preview_first=1)
-    char, char_pics = garage_shop("ShopChar", "controll_shopChar", RIDERS, 5, [220, 300], [-470, 250],
+    char, char_pics = garage_shop("ShopChar", "controll_shopChar", RIDERS, 5, [220, 300],
                                   {"look": "buttonclick_look", "choose": "buttonclick_char", "buy": "clickBuy"},
                                   [call("#Canvas/ShopChar", "controll_shopChar", "clickbackChar")])
-    item, item_pics = garage_shop("ItemShop", "controll_shopItem", ITEMS, 5, [220, 260], [-470, 250],
+    item, item_pics = garage_shop("ItemShop", "controll_shopItem", ITEMS, 5, [220, 260],
                                   {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                   [call("#Canvas/ItemShop", "GameObject", "set_active", 0)], with_tint=False)
-    car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"][1:] + car_pics["preview"],
-                              "view_vehicle": car_pics["list_index"][1:] + car_pics["preview_index"]})
+    car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"] + car_pics["preview"],
+                              "view_vehicle": car_pics["list_index"] + car_pics["preview_index"]})
     char["components"].append({"type": "shop_previews", "rider_views": char_pics["list"] + char_pics["preview"],
                                "view_rider": char_pics["list_index"] + char_pics["preview_index"]})
     item["components"].append({"type": "shop_previews", "item_views": item_pics["list"] + item_pics["preview"],
@@ -210,7 +210,10 @@ def garage_panels():
                           button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
                                  [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
                                  GREEN, 56),
-                          button("Home", [0.5, 0.5], [0, -140], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
+                          # The run again on the chosen map, after an interstitial.
+                          button("Restart", [0.5, 0.5], [0, -120], [420, 120], "RESTART", [call(CLICK, "Click_main", "RETURNgAME")],
+                                 "#2F7FD0", 56),
+                          button("Home", [0.5, 0.5], [0, -260], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
                                  "#3A4A66", 56)]}
     # Beside the coin balance, clear of the score lines at the top left.
     pause_button = button("Pause", [1, 1], [-420, -60], [100, 100], "II",
