@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/map_counts.h"
 #include "content/vehicle_counts.h"
 
 namespace {
@@ -229,18 +230,18 @@ struct Setup {
 void PrintTo(const Setup& s, std::ostream* os) { *os << s.flags; }
 
 std::vector<Setup> every_setup() {
-  const int highest_mount[22] = {6, 4, 4, 4, 3, 3, 4, 3, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
   std::vector<Setup> all;
-  for (int v = 0; v < 22; ++v)
-    for (int p = 0; p <= highest_mount[v]; ++p)
+  for (int v = 0; v < kVehicleCount; ++v)
+    for (int p = 0; p <= kHighestMount[v]; ++p)
       all.push_back({"vehicle" + std::to_string(v) + "_mount" + std::to_string(p),
                      "--pref Save_CarPlay=" + std::to_string(v) + " --mount " + std::to_string(p)});
-  for (int m = 1; m < 17; ++m)
-    for (int v = 0; v < 22; ++v)
+  for (int m = 1; m < kMapCount; ++m)
+    for (int v = 0; v < kVehicleCount; ++v)
       all.push_back({"map" + std::to_string(m) + "_vehicle" + std::to_string(v),
                      "--pref Save_CarPlay=" + std::to_string(v) + " --pref Save_MapPlay=" + std::to_string(m)});
-  for (int c = 1; c < 10; ++c) all.push_back({"rider" + std::to_string(c), "--pref Save_ChaPlay=" + std::to_string(c)});
-  for (int i = 1; i < 9; ++i)
+  for (int c = 1; c < kRiderCount; ++c)
+    all.push_back({"rider" + std::to_string(c), "--pref Save_ChaPlay=" + std::to_string(c)});
+  for (int i = 1; i < kItemCount; ++i)
     all.push_back({"item" + std::to_string(i), "--place 0=" + std::to_string(i) + " --place 1=" + std::to_string(i)});
   return all;
 }
