@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "app/run_driver.h"
 #include "app/run_framing.h"

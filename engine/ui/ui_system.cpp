@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"

@@ -10,7 +10,7 @@
 // Screen positions are pixels from the top left, y down, as the pointer's.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
