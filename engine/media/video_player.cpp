@@ -43,6 +43,9 @@ void VideoPlayer::play() {
 }
 
 void VideoPlayer::stop() {
+  if (stream_ && !stream_->finished())
+    log::info("video: \"", url, "\" stopped after ", frames_shown_, " pictures, ", stream_->sound()->frames_heard(),
+              " sound frames");
   if (channel_ >= 0)
     if (AudioSystem* audio = world().system<AudioSystem>()) audio->stop_feed(channel_);
   channel_ = -1;
