@@ -49,6 +49,4 @@ int SampleRing::read(int16_t* out, int frames) {
   return n;
 }
 
-void SampleRing::drop() { read_.store(written_.load(std::memory_order_acquire), std::memory_order_release); }
-
 }  // namespace bc::media

@@ -16,8 +16,6 @@ class SampleRing {
   int write(const int16_t* in, int frames);
   /// Reads up to `frames` frames, fills the rest with silence; returns how many were real.
   int read(int16_t* out, int frames);
-  /// Forgets what is buffered (reader side).
-  void drop();
 
   [[nodiscard]] int free_frames() const;
   [[nodiscard]] int buffered_frames() const;

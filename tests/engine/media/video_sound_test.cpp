@@ -246,17 +246,30 @@ TEST_F(VideoPlayerSound, AStalledStreamNeitherBlocksNorKeepsSoundingAfterStop) {
   player->on_finished = [&](bool ok) { finished = ok; };
   player->url = s.url("/stall.mkv");
   player->play();
+  // Until no sound has come for 0.3 s: the part that arrived has been heard.
   int frames = 0;
-  for (const auto end = Clock::now() + std::chrono::seconds(3); Clock::now() < end; ++frames) {
+  int64_t heard = -1;
+  const auto begin = Clock::now();
+  for (auto quiet_since = begin; Clock::now() < begin + std::chrono::seconds(10); ++frames) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     world.step_frame(0.005);
+    if (player->sound_frames() != heard) {
+      heard = player->sound_frames();
+      quiet_since = Clock::now();
+    } else if (heard > 0 && Clock::now() - quiet_since > std::chrono::milliseconds(300)) {
+      break;
+    }
   }
-  EXPECT_GT(frames, 100) << "the frame loop never waited on the network";
+  const double waited = std::chrono::duration<double>(Clock::now() - begin).count();
+  EXPECT_GT(frames, waited * 20) << "the frame loop never waited on the network";
   EXPECT_FALSE(finished.has_value()) << "still waiting for the rest";
-  EXPECT_GT(player->sound_frames(), 0) << "the part that came was heard";
-  EXPECT_LT(double(player->sound_frames()) / audio->output_format().rate, 3.5) << "and no more";
+  EXPECT_GT(heard, 0) << "the part that came was heard";
+  EXPECT_LT(double(heard) / audio->output_format().rate, 3.5) << "and no more";
   const double clock_at_stall = player->clock();
-  world.step_frame(0.5);
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    world.step_frame(0.05);
+  }
   EXPECT_DOUBLE_EQ(player->clock(), clock_at_stall) << "pictures wait with the sound";
 
   const auto t0 = Clock::now();
