@@ -284,6 +284,33 @@ TEST_F(VideoPlayerSound, AStalledStreamNeitherBlocksNorKeepsSoundingAfterStop) {
   EXPECT_FALSE(player->is_playing());
 }
 
+// A connection dropped halfway: what came plays, sound and pictures, and the video ends.
+TEST_F(VideoPlayerSound, ADroppedStreamPlaysWhatCameAndEnds) {
+  const std::string clip = test_support::make_clip({.frames = 100, .tone_hz = 440});
+  Server s;
+  s.server.Get("/drop.mkv", [&](const httplib::Request&, httplib::Response& r) {
+    r.set_content_provider(clip.size(), "video/x-matroska", [&](size_t offset, size_t, httplib::DataSink& sink) {
+      if (offset >= clip.size() / 2) return false;  // the connection goes
+      sink.write(clip.data() + offset, clip.size() / 2 - offset);
+      return true;
+    });
+  });
+  bc::World world;
+  bc::add_audio_system(world, {bc::AudioMode::Silent});
+  auto* player = world.create_object("video")->add_component<bc::VideoPlayer>();
+  std::optional<bool> finished;
+  player->on_finished = [&](bool ok) { finished = ok; };
+  player->url = s.url("/drop.mkv");
+  player->play();
+  run(world, finished, 15);
+  ASSERT_TRUE(finished.has_value());
+  EXPECT_TRUE(*finished) << "what was read played";
+  const double heard = double(player->sound_frames()) / world.system<bc::AudioSystem>()->output_format().rate;
+  EXPECT_GT(heard, 0.5);
+  EXPECT_LT(heard, 3.5) << "of a 4 s clip cut in half";
+  EXPECT_GT(player->frames_shown(), 10);
+}
+
 // Stopping in the middle of a sounding clip: nothing of it is heard afterwards, and the
 // channel is free again for the next one.
 TEST_F(VideoPlayerSound, StoppingSilencesAtOnceAndFreesTheChannel) {
