@@ -133,10 +133,6 @@ int AudioSystem::effects_playing() const {
   return n;
 }
 
-}  // namespace bc
-
-namespace bc {
-
 AudioOutputFormat AudioSystem::output_format() const { return backend_->output_format(); }
 
 int AudioSystem::play_feed(std::shared_ptr<AudioFeed> feed, float volume) {
