@@ -315,8 +315,12 @@ TEST_F(MapShop, FirstOpeningAndBuying) {
   EXPECT_EQ(checks(shop), std::vector<int>{15});
   EXPECT_NE(stored(PrefKeys::Save_Map_okBuy, 15), 1);
   EXPECT_EQ(prefs().get_int(PrefKeys::Save_MapPlay, 0), 0);
-  // Map 16 costs 0: bought with a balance of 0, selected, and no run starts.
+  // Map 16 costs 0: its list price says FREE while it is locked, a priced map shows its price.
+  EXPECT_EQ(shop->txtCoinchar[16]->text, "FREE");
+  EXPECT_EQ(shop->txtCoinchar[15]->text, "120000");
+  // Bought with a balance of 0, selected, and no run starts.
   shop->buttonclick_look(16);
+  EXPECT_EQ(shop->txtCoinchar[16]->text, "0") << "owned, it reads as the others do";
   EXPECT_EQ(stored(PrefKeys::Save_Map_okBuy, 16), 1);
   EXPECT_EQ(prefs().get_int(PrefKeys::Save_MapPlay, -1), 16);
   EXPECT_EQ(checks(shop), std::vector<int>{16});
