@@ -37,6 +37,7 @@ function(bonecrash_lazy_library name imported)
   set(names "")        # C++: name and library of each slot
   set(index 0)
   set(lib 0)
+  set(seen "")         # a name two libraries export goes to the first, as the loader would
   foreach(path IN LISTS paths)
     execute_process(COMMAND ${BONECRASH_OBJDUMP} -p ${path} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
     string(REGEX MATCH "SONAME +([^\n ]+)" _ "${dump}")
@@ -51,7 +52,6 @@ function(bonecrash_lazy_library name imported)
       message(FATAL_ERROR "lazy link: nm cannot read ${path}")
     endif()
     string(REPLACE "\n" ";" lines "${syms}")
-    set(seen "")
     foreach(line IN LISTS lines)
       # "name[@@VERSION] T address size": functions only, each name once.
       if(NOT line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)(@@?[A-Za-z0-9_.]+)? [TW] ")
