@@ -2,7 +2,7 @@
 
 #include <limits>
 #include "progression/controll_home.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/field_codec.h"
@@ -10,7 +10,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 void controll_sound::awake() {
   if (instance && instance.get() != this) {

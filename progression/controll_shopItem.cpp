@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
 #include "presentation/controll_sound.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "run/Loading.h"
 #include "run/scrpit_position.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "progression/Scrpit_Coin.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "run/controll_game.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/renderer_view.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 namespace {
 

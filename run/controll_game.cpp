@@ -18,7 +18,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "progression/controll_home.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "run/Loading.h"
 #include "run/txtendgame.h"
 #include "run/camera_link.h"

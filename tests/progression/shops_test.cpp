@@ -17,7 +17,7 @@
 #include "progression/controll_shopChar.h"
 #include "progression/controll_shopItem.h"
 #include "progression/controll_shopmap.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "run/Loading.h"
 #include "run/scrpit_position.h"
 #include "services/BridgeController.h"
