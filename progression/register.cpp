@@ -5,7 +5,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/renderer_view.h"
 #include "engine/ui/text.h"
-#include "progression/Click_main.h"
 #include "progression/LoadingRun.h"
 #include "progression/Scrpit_Coin.h"
 #include "progression/controllDaily.h"
@@ -18,7 +17,6 @@
 #include "progression/scrpit_eventAnim.h"
 #include "progression/scrpit_loading.h"
 #include "progression/shop_previews.h"
-#include "actors/StickMan.h"
 #include "engine/physics/rigidbody.h"
 
 namespace {
@@ -46,22 +44,6 @@ void register_progression_types() {
       .field("loader", &loading_progress::loader)
       .field("bar", &loading_progress::bar)
       .field("label", &loading_progress::label);
-  bc::types()
-      .add<Click_main>("Click_main")
-      .method("clickedThis", &Click_main::clickedThis)
-      .method("outThis", &Click_main::outThis)
-      .method("play_game", &Click_main::play_game)
-      .method("clickmainHome", &Click_main::clickmainHome)
-      .method("clickEndGame", &Click_main::clickEndGame)
-      .method("clickPorops", &Click_main::clickPorops)
-      .method("soundClick", &Click_main::soundClick)
-      .method("RETURNgAME", &Click_main::RETURNgAME)
-      .method("settingMain", &Click_main::settingMain)
-      .method("clickshopall", &Click_main::clickshopall)
-      .method("xemvideo", &Click_main::xemvideo)
-      .method("quitGame", &Click_main::quitGame)
-      .method("clickSound", &Click_main::clickSound)
-      .method("clickMusic", &Click_main::clickMusic);
   bc::types()
       .add<controll_home>("controll_home")
       .field("clickSoundMusic", &controll_home::clickSoundMusic)

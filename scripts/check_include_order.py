@@ -31,21 +31,9 @@ LAYERS = [
 # listed here is gone (so the list only shrinks).
 KNOWN = {
     "presentation/controll_sound.cpp -> progression/",
-    "progression/Click_main.cpp -> actors/",
-    "progression/Click_main.cpp -> camera/",
-    "progression/Click_main.cpp -> run/",
-    "progression/controll_home.cpp -> actors/",
     "progression/controll_home.cpp -> run/",
     "progression/controll_shopItem.cpp -> run/",
-    "progression/register.cpp -> actors/",
     "progression/scrpit_loading.cpp -> camera/",
-    "progression/shop_list.cpp -> actors/",
-    "progression/shop_list.cpp -> run/",
-    "progression/shop_previews.cpp -> actors/",
-    "run/controll_game.cpp -> actors/",
-    "run/controll_game_flight.cpp -> actors/",
-    "run/register.cpp -> camera/",
-    "run/run_add_Force.cpp -> actors/",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
