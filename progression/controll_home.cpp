@@ -6,7 +6,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "progression/coin_payout.h"
-#include "run/Loading.h"
+#include "progression/Loading.h"
 
 void controll_home::awake() {
   if (instance) {

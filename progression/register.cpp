@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/renderer_view.h"
 #include "engine/ui/text.h"
+#include "presentation/controll_sound.h"
 #include "progression/LoadingRun.h"
 #include "progression/Scrpit_Coin.h"
 #include "progression/controllDaily.h"
@@ -15,7 +16,6 @@
 #include "progression/controll_shopmap.h"
 #include "progression/menu_escape.h"
 #include "progression/scrpit_eventAnim.h"
-#include "progression/scrpit_loading.h"
 #include "progression/shop_previews.h"
 #include "engine/physics/rigidbody.h"
 
@@ -38,6 +38,10 @@ bc::TypeBuilder<Shop>& shop_fields(bc::TypeBuilder<Shop>& b) {
 }  // namespace
 
 void register_progression_types() {
+  controll_sound::find_switches = [] {
+    controll_home* home = controll_home::instance.get();
+    return home ? SoundSwitchLooks{&home->clickSoundobj, &home->clickMusicobj} : SoundSwitchLooks{};
+  };
   bc::types().add<LoadingRun>("LoadingRun").method("LoadLevel", &LoadingRun::LoadLevel);
   bc::types()
       .add<loading_progress>("loading_progress")
@@ -132,10 +136,6 @@ void register_progression_types() {
       .field("xxMap", &scrpit_eventAnim::xxMap)
       .field("boolx", &scrpit_eventAnim::boolx)
       .method("checkevent", &scrpit_eventAnim::checkevent);
-  bc::types()
-      .add<scrpit_loading>("scrpit_loading")
-      .field("obj", &scrpit_loading::obj)
-      .method("okgame", &scrpit_loading::okgame);
   bc::types()
       .add<menu_escape>("menu_escape")
       .field("panels", &menu_escape::panels)

@@ -19,7 +19,7 @@
 #include "progression/controll_home.h"
 #include "progression/rider_figure.h"
 #include "content/pref_keys.h"
-#include "run/Loading.h"
+#include "progression/Loading.h"
 #include "run/txtendgame.h"
 #include "run/camera_link.h"
 #include "run/scrpit_position.h"

@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/template_ref.h"
-#include "run/catalogue.h"
+#include "progression/catalogue.h"
 
 namespace bc {
 class VirtualCamera;

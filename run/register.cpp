@@ -7,7 +7,7 @@
 #include "engine/ui/text.h"
 #include "progression/run_exit.h"
 #include "run/Click_main.h"
-#include "run/Loading.h"
+#include "progression/Loading.h"
 #include "run/controll_game.h"
 #include "run/run_add_Force.h"
 #include "run/run_hud.h"

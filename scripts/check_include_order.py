@@ -27,15 +27,6 @@ LAYERS = [
     "app",
 ]
 
-# Includes still climbing, each to be cut; the check fails when one is added or when one
-# listed here is gone (so the list only shrinks).
-KNOWN = {
-    "presentation/controll_sound.cpp -> progression/",
-    "progression/controll_home.cpp -> run/",
-    "progression/controll_shopItem.cpp -> run/",
-    "progression/scrpit_loading.cpp -> camera/",
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
 
 
@@ -50,24 +41,21 @@ def faults(root):
             for target in INCLUDE.findall(path.read_text(encoding="utf-8")):
                 if target not in rank:
                     continue
-                if folder == "engine" or rank[target] > rank[folder]:
+                if folder == "engine":
+                    found.add(f"{rel} -> {target}/ (the engine includes no game code)")
+                elif rank[target] > rank[folder]:
                     found.add(f"{rel} -> {target}/")
     return found
 
 
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
-    found = faults(root)
-    bad = False
-    for f in sorted(found - KNOWN):
+    found = sorted(faults(root))
+    for f in found:
         print(f"include climbs the folder order ({' < '.join(LAYERS)}): {f}")
-        bad = True
-    for f in sorted(KNOWN - found):
-        print(f"no longer climbs, remove it from KNOWN: {f}")
-        bad = True
-    if not bad:
-        print(f"include order: {len(LAYERS)} folders point one way ({len(KNOWN)} known exceptions)")
-    return 1 if bad else 0
+    if not found:
+        print(f"include order: {len(LAYERS)} game folders include one way")
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@
 #include "progression/controll_shopItem.h"
 #include "progression/controll_shopmap.h"
 #include "content/pref_keys.h"
-#include "run/Loading.h"
+#include "progression/Loading.h"
 #include "run/scrpit_position.h"
 #include "services/BridgeController.h"
 #include "support/game_test_env.h"
