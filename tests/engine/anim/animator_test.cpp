@@ -204,5 +204,28 @@ TEST_F(AnimTest, BrokenClipNamesTheFileAndPlace) {
   EXPECT_TRUE(logged("\"anims/missing\""));
 }
 
+// A controller names many clips and a run plays few: each clip file is read when its state is
+// first entered, and only then. The files change on disk between steps to show when each was read.
+TEST_F(AnimTest, ClipIsReadWhenItsStateIsFirstPlayedAndOnlyThen) {
+  write("anims/idle", R"({"length": 1})");
+  write("anims/jump", R"({"length": 1})");
+  write("anims/c", R"({"default_state": "idle", "states": [
+      {"name": "idle", "clip": "anims/idle", "loop": true},
+      {"name": "jump", "clip": "anims/jump", "loop": true}]})");
+  GameObject* o = world.create_object("o");
+  auto* a = o->add_component<Animator>();
+  a->set_controller(AnimController::load("anims/c"));
+  write("anims/jump", R"({"length": 4})");
+  a->play("jump");
+  frames(4, 0.25);
+  EXPECT_FLOAT_EQ(a->normalized_time(), 0.25f) << "read at the first play, not when the controller loaded";
+  write("anims/jump", R"({"length": 8})");
+  a->play("idle");
+  a->play("jump");
+  frames(4, 0.25);
+  EXPECT_FLOAT_EQ(a->normalized_time(), 0.25f) << "kept from the first play, not read again";
+  EXPECT_TRUE(log::errors().empty());
+}
+
 }  // namespace
 }  // namespace bc::test
