@@ -153,7 +153,9 @@ struct JointState {
   // Hinge limits as applied.
   bool limits_on = false;
   JointLimits limits;
+  // The last step's load on the anchor; worked out when read for a joint that cannot break.
   Vec3 force, torque;
+  bool load_pending = false;
 };
 
 // --- Events ------------------------------------------------------------------------------------
@@ -269,6 +271,8 @@ struct PhysicsWorldImpl {
   void sweep_fast_triggers(Rigidbody& b);
   void write_poses(bool interpolated, double alpha);
   void check_joint_breaks();
+  /// Fills a joint's force and torque from the step's feedback (torque taken about the anchor).
+  static void settle_load(JointState& s);
   void collect_contacts();
   void deliver_events();
 

@@ -3,8 +3,19 @@
 
 namespace bc {
 
-Vec3 Joint::current_force() const { return state_ && state_->constraint ? state_->force : Vec3{}; }
-Vec3 Joint::current_torque() const { return state_ && state_->constraint ? state_->torque : Vec3{}; }
+Vec3 Joint::current_force() const {
+  if (pw_ && state_) pw_->impl().flush();
+  if (!state_ || !state_->constraint) return {};
+  if (state_->load_pending) PhysicsWorldImpl::settle_load(*state_);
+  return state_->force;
+}
+
+Vec3 Joint::current_torque() const {
+  if (pw_ && state_) pw_->impl().flush();
+  if (!state_ || !state_->constraint) return {};
+  if (state_->load_pending) PhysicsWorldImpl::settle_load(*state_);
+  return state_->torque;
+}
 
 bool Joint::in_simulation() const {
   if (pw_ && state_) pw_->impl().flush();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -13,6 +14,7 @@ namespace {
 
 /// Shapes closer than this count as touching (the reference engine's default contact offset).
 constexpr float kContactOffset = 0.01f;
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 float wrap_pi(float a) {
   a = std::fmod(a + kPi, 2 * kPi);
@@ -213,19 +215,28 @@ void PhysicsWorldImpl::sweep_fast_triggers(Rigidbody& b) {
   }
 }
 
+void PhysicsWorldImpl::settle_load(JointState& s) {
+  s.load_pending = false;
+  btRigidBody& ra = s.constraint->getRigidBodyA();
+  Vec3 f = from_bt(s.feedback.m_appliedForceBodyA);
+  // Torque about the anchor rather than the centre of mass.
+  Vec3 anchor = from_bt((ra.getWorldTransform() * (Pose{-s.a->state_->com, {}} * s.frame_a).bt()).getOrigin());
+  Vec3 arm = anchor - from_bt(ra.getCenterOfMassPosition());
+  s.force = f;
+  s.torque = from_bt(s.feedback.m_appliedTorqueBodyA) - Vec3::cross(arm, f);
+}
+
 void PhysicsWorldImpl::check_joint_breaks() {
   for (Joint* j : joints) {
     JointState& s = *j->state_;
     if (!s.constraint || s.broken) continue;
-    btRigidBody& ra = s.constraint->getRigidBodyA();
-    Vec3 f = from_bt(s.feedback.m_appliedForceBodyA);
-    // Torque about the anchor rather than the centre of mass.
-    Vec3 anchor = from_bt((ra.getWorldTransform() * (Pose{-s.a->state_->com, {}} * s.frame_a).bt()).getOrigin());
-    Vec3 arm = anchor - from_bt(ra.getCenterOfMassPosition());
-    Vec3 t = from_bt(s.feedback.m_appliedTorqueBodyA) - Vec3::cross(arm, f);
-    s.force = f;
-    s.torque = t;
-    float fm = f.length(), tm = t.length();
+    // Most joints never break: their load is only worked out if someone reads it.
+    if (j->break_force == kNoLimit && j->break_torque == kNoLimit) {
+      s.load_pending = true;
+      continue;
+    }
+    settle_load(s);
+    float fm = s.force.length(), tm = s.torque.length();
     if (fm > j->break_force || tm > j->break_torque) {
       s.broken = true;
       PendingEvent e{PendingEvent::Kind::JointBreak, Ref<Joint>(j), fm > j->break_force ? fm : tm, {}, {}, {}, {}, {}};
