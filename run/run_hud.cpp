@@ -36,9 +36,15 @@ void height_marker::update() {
   bool shown = false;
   if (controll_game::playgame && run->scoring_open() && root && camera && physics) {
     const bc::Vec3 p = root->transform().position();
-    auto ground = physics->raycast(p, {0, -1, 0}, INFINITY, bc::layers::mask({"boxTuong"}));
-    // Only when the ground under the rider is out of the picture.
-    if (ground && ground->point.y < camera->visible_rect().min.y) {
+    const bc::Vec3 down{0, -1, 0};
+    const uint32_t walls = bc::layers::mask({"boxTuong"});
+    const float bottom = camera->visible_rect().min.y;
+    // Only when the ground under the rider is out of the picture. Ground in the picture is found
+    // by a ray that stops at its bottom edge, much cheaper than one through the whole map; the
+    // long ray is cast only when the short one meets nothing.
+    const bool ground_in_view = p.y > bottom && physics->raycast(p, down, p.y - bottom, walls).has_value();
+    auto ground = ground_in_view ? std::nullopt : physics->raycast(p, down, INFINITY, walls);
+    if (ground && ground->point.y < bottom) {
       float speed = 0;
       if (auto* body = root->get_component<bc::Rigidbody>()) speed = body->velocity().length();
       t->text = line(ground->distance, speed);
