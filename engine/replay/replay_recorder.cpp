@@ -1,6 +1,7 @@
 #include "engine/replay/replay_recorder.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -226,8 +227,16 @@ void ReplayRecorder::capture() {
         known.pose_version = version;
         known.pose_valid = true;
       }
+      uint32_t bits[4];
+      static_assert(sizeof(bits) == sizeof(s.color));
+      std::memcpy(bits, &s.color, sizeof(bits));
+      if (!known.rgba_valid || std::memcmp(bits, known.colour_bits, sizeof(bits)) != 0) {
+        std::memcpy(known.colour_bits, bits, sizeof(bits));
+        known.rgba = pack_rgba(s.color);
+        known.rgba_valid = true;
+      }
       TrackState st = known.pose;
-      st.rgba = pack_rgba(s.color);
+      st.rgba = known.rgba;
       cur_.tracks[track] = st;
       continue;
     }

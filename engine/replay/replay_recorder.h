@@ -77,6 +77,10 @@ class ReplayRecorder : public EngineSystem {
     uint64_t pose_version = 0;
     bool pose_valid = false;
     TrackState pose{};
+    // The colour last packed (bit for bit) and its packed value: most colours never change.
+    uint32_t colour_bits[4]{};
+    uint32_t rgba = 0;
+    bool rgba_valid = false;
     // The look fields that start a new track when they change, as the track has them.
     SpriteShape shape{};
     Vec2 size{};
