@@ -229,6 +229,14 @@ std::shared_ptr<const AnimClip> AnimClip::load(std::string_view path) {
   return load_cached<AnimClip>(path, "animation clip");
 }
 
+const AnimClip* AnimState::clip() const {
+  if (!clip_read_) {
+    clip_read_ = true;
+    if (!clip_path.empty()) clip_ = AnimClip::load(clip_path);
+  }
+  return clip_.get();
+}
+
 const AnimState* AnimController::find(std::string_view state) const {
   for (const auto& s : states)
     if (s.name == state) return &s;
@@ -259,12 +267,17 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
       {
         LoadContext::Scope c(ctx, "clip");
         const json& cj = member(sj, "clip", ctx);
-        if (cj.is_string())
-          st.clip = AnimClip::load(cj.get<std::string>());
-        else if (cj.is_object())
-          st.clip = std::make_shared<const AnimClip>(parse_clip(cj, name + ":" + st.name, ctx));
-        else
+        if (cj.is_string()) {
+          st.clip_path = clean_path(cj.get<std::string>());
+          if (!resources::find(st.clip_path)) {
+            log::error("anim: no animation clip at \"", st.clip_path, "\" under any resource root");
+            st.set_clip(nullptr);
+          }
+        } else if (cj.is_object()) {
+          st.set_clip(std::make_shared<const AnimClip>(parse_clip(cj, name + ":" + st.name, ctx)));
+        } else {
           ctx.fail("a clip resource path or an inline clip object");
+        }
       }
       if (auto it = sj.find("loop"); it != sj.end()) {
         LoadContext::Scope l(ctx, "loop");

@@ -86,9 +86,21 @@ class AnimClip {
 
 struct AnimState {
   std::string name;
-  std::shared_ptr<const AnimClip> clip;
   bool loop = false;
   float speed = 1;
+  std::string clip_path;  // the clip's resource path; empty for an inline clip
+
+  /// The state's clip; one named by path is read on first use (a rider's controller names about
+  /// a hundred clips and a run plays two or three). Null when missing or broken.
+  [[nodiscard]] const AnimClip* clip() const;
+  void set_clip(std::shared_ptr<const AnimClip> c) {
+    clip_ = std::move(c);
+    clip_read_ = true;
+  }
+
+ private:
+  mutable std::shared_ptr<const AnimClip> clip_;
+  mutable bool clip_read_ = false;
 };
 
 class AnimController {
@@ -99,7 +111,8 @@ class AnimController {
 
   [[nodiscard]] const AnimState* find(std::string_view state) const;
 
-  /// Parses controller data, loading the clips it names; throws LoadError.
+  /// Parses controller data; the clips it names by path are read when first played, but a path
+  /// with no file behind it is reported here. Throws LoadError.
   static AnimController parse(const nlohmann::json& j, const std::string& name);
   /// The controller at a resource path, loaded once; null (with an error line) on failure.
   static std::shared_ptr<const AnimController> load(std::string_view path);

@@ -90,7 +90,8 @@ void Animator::play(std::string_view state, float normalized_time) {
 void Animator::enter(const AnimState& s, float normalized_time) {
   state_ = &s;
   ++generation_;
-  float length = s.clip ? s.clip->length : 0;
+  const AnimClip* clip = s.clip();
+  float length = clip ? clip->length : 0;
   time_ = length > 0 ? static_cast<double>(normalized_time) * length : 0.0;
   fresh_ = true;
   bind();
@@ -99,8 +100,9 @@ void Animator::enter(const AnimState& s, float normalized_time) {
 
 void Animator::bind() {
   bindings_.clear();
-  if (!state_ || !state_->clip) return;
-  for (const auto& c : state_->clip->curves) {
+  const AnimClip* clip = state_ ? state_->clip() : nullptr;
+  if (!clip) return;
+  for (const auto& c : clip->curves) {
     GameObject* o = nullptr;
     if (c.path.empty())
       o = &game_object();
@@ -112,8 +114,9 @@ void Animator::bind() {
 }
 
 float Animator::clip_time() const {
-  if (!state_ || !state_->clip) return 0;
-  double length = state_->clip->length;
+  const AnimClip* clip = state_ ? state_->clip() : nullptr;
+  if (!clip) return 0;
+  double length = clip->length;
   if (length <= 0) return 0;
   if (state_->loop) return static_cast<float>(std::fmod(time_, length));
   return static_cast<float>(std::min(time_, length));
@@ -121,7 +124,8 @@ float Animator::clip_time() const {
 
 float Animator::normalized_time() const {
   if (!state_) return 0;
-  double length = state_->clip ? state_->clip->length : 0;
+  const AnimClip* clip = state_->clip();
+  double length = clip ? clip->length : 0;
   if (length <= 0) return 1;
   double n = time_ / length;
   return static_cast<float>(state_->loop ? n : std::min(n, 1.0));
@@ -129,7 +133,7 @@ float Animator::normalized_time() const {
 
 void Animator::advance(float dt) {
   if (!state_ || dt == 0) return;
-  const AnimClip* clip = state_->clip.get();
+  const AnimClip* clip = state_->clip();
   double from = time_;
   double to = from + static_cast<double>(dt) * speed * state_->speed;
   if (clip && clip->length <= 0)
@@ -200,7 +204,7 @@ void Animator::pose(float t) {
 }
 
 void Animator::fire_events(double from, double to, bool include_from) {
-  const AnimClip& clip = *state_->clip;
+  const AnimClip& clip = *state_->clip();
   if (clip.events.empty()) return;
   const uint64_t generation = generation_;
   auto due = [&](double at) { return (at > from || (include_from && at >= from)) && at <= to; };

@@ -40,6 +40,9 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   const TypeInfo* base = nullptr;  // fields and methods are inherited from here
+  // Which per-frame callbacks the type overrides; the World calls only those (a scene holds
+  // thousands of renderers and colliders that have none).
+  bool has_update = true, has_late_update = true, has_fixed_update = true;
 
   [[nodiscard]] const FieldInfo* find_field(std::string_view n) const;
   [[nodiscard]] const MethodInfo* find_method(std::string_view n) const;
@@ -83,6 +86,30 @@ class TypeBuilder {
   TypeInfo* info_;
 };
 
+// Whether T overrides a per-frame callback; one the registry cannot see (not public) counts.
+using FrameCallback = void (Component::*)();
+template <class T>
+constexpr bool overrides_update() {
+  if constexpr (requires { &T::update; })
+    return !std::is_same_v<decltype(&T::update), FrameCallback>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool overrides_late_update() {
+  if constexpr (requires { &T::late_update; })
+    return !std::is_same_v<decltype(&T::late_update), FrameCallback>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool overrides_fixed_update() {
+  if constexpr (requires { &T::fixed_update; })
+    return !std::is_same_v<decltype(&T::fixed_update), FrameCallback>;
+  else
+    return true;
+}
+
 class TypeRegistry {
  public:
   /// Registers T under name; registering a name twice is an error (the second is ignored).
@@ -93,6 +120,9 @@ class TypeRegistry {
     if constexpr (std::is_default_constructible_v<T>) {
       info.create = [] { return std::unique_ptr<Component>(new T()); };
     }
+    info.has_update = overrides_update<T>();
+    info.has_late_update = overrides_late_update<T>();
+    info.has_fixed_update = overrides_fixed_update<T>();
     return TypeBuilder<T>(info);
   }
 

@@ -67,11 +67,11 @@ void World::step_frame(double real_dt) {
   phase = Clock::now();
   for (auto& s : systems_) s->pointer_events();
   flush_starts();
-  for_each_live_component([](Component& c) { c.update(); });
+  for_each_live_component(kUpdate, [](Component& c) { c.update(); });
   scheduler_->run(Scheduler::Pass::Frame);
   run_invokes();
   for (auto& s : systems_) s->frame_update(dt_);
-  for_each_live_component([](Component& c) { c.late_update(); });
+  for_each_live_component(kLateUpdate, [](Component& c) { c.late_update(); });
   profile_.current.update_ms = ms_since(phase);
 
   phase = Clock::now();
@@ -109,7 +109,7 @@ void World::step_frame(double real_dt) {
 void World::run_fixed_step() {
   in_fixed_ = true;
   flush_starts();
-  for_each_live_component([](Component& c) { c.fixed_update(); });
+  for_each_live_component(kFixedUpdate, [](Component& c) { c.fixed_update(); });
   for (auto& s : systems_) s->physics_step(kFixed);
   ++physics_steps_;
   scheduler_->run(Scheduler::Pass::PhysicsStep);
@@ -117,11 +117,14 @@ void World::run_fixed_step() {
 }
 
 template <class F>
-void World::for_each_live_component(F&& f) {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
+void World::for_each_live_component(Pass pass, F&& f) {
+  const std::vector<Component*>& list = pass_lists_[pass];
+  // Components added during the pass wait for the next one; the list may shrink under a call
+  // that frees objects.
+  size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
     f(*c);
   }
 }
@@ -167,7 +170,11 @@ void World::disable(Component& c) {
 
 void World::component_added(Component& c) {
   components_.push_back(&c);
-  if (const TypeInfo* t = types().find(std::type_index(typeid(c)))) c.type_ = t;
+  const TypeInfo* t = types().find(std::type_index(typeid(c)));
+  if (t) c.type_ = t;
+  if (!t || t->has_update) pass_lists_[kUpdate].push_back(&c);
+  if (!t || t->has_late_update) pass_lists_[kLateUpdate].push_back(&c);
+  if (!t || t->has_fixed_update) pass_lists_[kFixedUpdate].push_back(&c);
   if (building_ == 0 && c.owner_->active_in_hierarchy()) {
     c.owner_->ever_active_ = true;
     awake_and_enable(c);
@@ -265,7 +272,12 @@ void World::free_destroyed() {
       scheduler_->stop_owned_by(*c);
       cancel_invoke(*c, std::nullopt);
       if (c->awoken_) c->on_destroy();
-      std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    }
+    // Out of the frame lists in one sweep, before any is freed.
+    forget_destroying_components();
+    for (Component* c : comps) {
+      GameObject& owner = *c->owner_;
+      if (owner.destroying_) continue;
       std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
 
@@ -294,12 +306,17 @@ void World::free_destroyed() {
       }
       for (GameObject* child : o->transform_.children_) child->transform_.parent_ = nullptr;
       o->transform_.children_.clear();
-      for (auto& c : o->components_)
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
     }
+    forget_destroying_components();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
   }
-  std::erase(components_, nullptr);
+}
+
+void World::forget_destroying_components() {
+  // A component being freed is marked, or its object is; both are still alive here.
+  auto going = [](const Component* c) { return c->destroying_ || c->owner_->destroying_; };
+  std::erase_if(components_, going);
+  for (auto& list : pass_lists_) std::erase_if(list, going);
 }
 
 GameObject* World::find(std::string_view name_or_path) const {

@@ -177,11 +177,16 @@ class World {
   std::string scene_for_index(int index);
   GameObject* build_template(const TemplateRef& t, Transform* parent, const Vec3* position, const Quat* rotation);
   void sort_systems();
+  enum Pass { kUpdate, kLateUpdate, kFixedUpdate, kPassCount };
   template <class F>
-  void for_each_live_component(F&& f);
+  void for_each_live_component(Pass pass, F&& f);
+  void forget_destroying_components();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; null after free, compacted
+  std::vector<Component*> components_;  // creation order
+  // Per pass, the components whose type overrides that callback (or is unregistered), in
+  // creation order.
+  std::vector<Component*> pass_lists_[kPassCount];
   std::vector<Ref<Component>> pending_start_;
   std::vector<GameObject*> destroy_queue_;
   std::vector<Component*> component_destroy_queue_;

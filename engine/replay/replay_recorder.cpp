@@ -43,9 +43,10 @@ TrackLook look_of_sprite(const SpriteRenderer& s) {
 }
 
 /// The drawn look changed in a way the per-sample fields do not carry.
-bool look_changed(const TrackLook& t, const SpriteRenderer& s) {
-  return t.order_in_layer != s.order_in_layer || !(t.size == s.size) || t.shape != shape_name(s.shape) ||
-         t.flip_x != s.flip_x || t.flip_y != s.flip_y || t.sorting_layer != s.sorting_layer;
+template <class Look>
+bool look_changed(const Look& t, const SpriteRenderer& s) {
+  return t.order_in_layer != s.order_in_layer || !(t.size == s.size) || t.shape != s.shape || t.flip_x != s.flip_x ||
+         t.flip_y != s.flip_y || t.sorting_layer != s.sorting_layer;
 }
 
 /// The sprite's world frame as drawn: position, the angle of its x axis and signed scales.
@@ -91,6 +92,7 @@ void ReplayRecorder::start(ReplayHeader header) {
   cur_ = SampleState{};
   prev_ = SampleState{};
   known_.clear();
+  seen_.clear();
   clip_ids_.clear();
   pending_sounds_.resize(kSoundsAhead);
   pending_count_ = 0;
@@ -133,12 +135,12 @@ void ReplayRecorder::render() {
   capture();
 }
 
-uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
+ReplayRecorder::Known& ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   auto it = known_.find(r.creation_index());
   if (it != known_.end()) {
-    if (!is_sprite) return it->second.track;
+    if (!is_sprite) return it->second;
     const auto& s = static_cast<const SpriteRenderer&>(r);
-    if (!look_changed(replay_.tracks[it->second.track], s)) return it->second.track;
+    if (!look_changed(it->second, s)) return it->second;
     // A new look is a new track; the old one is hidden from here on.
   }
   TrackLook look;
@@ -157,8 +159,20 @@ uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   const auto id = static_cast<uint32_t>(replay_.tracks.size());
   replay_.tracks.push_back(std::move(look));
   cur_.tracks.emplace_back();
-  known_[r.creation_index()] = {id, is_sprite};
-  return id;
+  Known& k = known_[r.creation_index()];
+  k = Known{};
+  k.track = id;
+  k.sprite = is_sprite;
+  if (is_sprite) {
+    const auto& s = static_cast<const SpriteRenderer&>(r);
+    k.shape = s.shape;
+    k.size = s.size;
+    k.order_in_layer = s.order_in_layer;
+    k.flip_x = s.flip_x;
+    k.flip_y = s.flip_y;
+    k.sorting_layer = s.sorting_layer;
+  }
+  return k;
 }
 
 void ReplayRecorder::capture() {
@@ -187,16 +201,32 @@ void ReplayRecorder::capture() {
   for (TrackState& s : cur_.tracks) s.visible = false;
   cur_.particle_sets.clear();
   cur_.particles.clear();
-  for (Renderer* r : registry_of(world_).renderers) {
+  const auto& renderers = registry_of(world_).renderers;
+  seen_.resize(renderers.size(), Seen{0, nullptr});
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    Renderer* r = renderers[i];
     const GameObject& o = r->game_object();
     if (o.destroying() || o.layer == kReplayLayer) continue;
-    auto it = known_.find(r->creation_index());
-    const bool sprite = it != known_.end() ? it->second.sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
+    Known* was = seen_[i].known && seen_[i].created == r->creation_index() ? seen_[i].known : nullptr;
+    if (!was) {
+      auto it = known_.find(r->creation_index());
+      if (it != known_.end()) was = &it->second;
+    }
+    const bool sprite = was ? was->sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
     if (!sprite && !dynamic_cast<const ParticleSystem*>(r)) continue;  // a renderer kind we cannot redraw
-    const uint32_t track = track_for(*r, sprite);
+    Known& known =
+        was && (!sprite || !look_changed(*was, static_cast<const SpriteRenderer&>(*r))) ? *was : track_for(*r, sprite);
+    seen_[i] = {r->creation_index(), &known};
+    const uint32_t track = known.track;
     if (sprite) {
       const auto& s = static_cast<const SpriteRenderer&>(*r);
-      TrackState st = pose_of(s.transform());
+      const uint64_t version = s.transform().world_version();
+      if (!known.pose_valid || known.pose_version != version) {
+        known.pose = pose_of(s.transform());
+        known.pose_version = version;
+        known.pose_valid = true;
+      }
+      TrackState st = known.pose;
       st.rgba = pack_rgba(s.color);
       cur_.tracks[track] = st;
       continue;

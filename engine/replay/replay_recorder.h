@@ -15,6 +15,7 @@
 #include "engine/core/live.h"
 #include "engine/core/system.h"
 #include "engine/replay/replay_data.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/replay/sample_codec.h"
 
 namespace bc {
@@ -63,7 +64,6 @@ class ReplayRecorder : public EngineSystem {
   [[nodiscard]] int order() const override { return 150; }
 
  private:
-  uint32_t track_for(const Renderer& r, bool is_sprite);
   void take_sounds(uint32_t sample);
 
   World& world_;
@@ -73,8 +73,26 @@ class ReplayRecorder : public EngineSystem {
   struct Known {
     uint32_t track;
     bool sprite;
+    // The sprite's last sampled pose, kept while its world pose has not changed (most scenery).
+    uint64_t pose_version = 0;
+    bool pose_valid = false;
+    TrackState pose{};
+    // The look fields that start a new track when they change, as the track has them.
+    SpriteShape shape{};
+    Vec2 size{};
+    int order_in_layer = 0;
+    bool flip_x = false, flip_y = false;
+    std::string sorting_layer;
   };
   std::unordered_map<uint64_t, Known> known_;  // by the renderer's creation index
+  // known_ entries by position in the renderer list of the last sample: the list rarely changes,
+  // so most renderers are found without hashing (checked by creation index).
+  struct Seen {
+    uint64_t created;
+    Known* known;
+  };
+  std::vector<Seen> seen_;
+  Known& track_for(const Renderer& r, bool is_sprite);
   struct PendingSound {
     std::string clip;
     float volume;

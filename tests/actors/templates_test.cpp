@@ -126,7 +126,7 @@ TEST_F(Templates, TheRiderHasAPoseForEveryVehicleAndMountPosition) {
       std::string state = "nv_" + std::to_string(v) + "_anim_" + std::to_string(p);
       const bc::AnimState* s = controller->find(state);
       ASSERT_NE(s, nullptr) << state;
-      ASSERT_NE(s->clip, nullptr) << state;
+      ASSERT_NE(s->clip(), nullptr) << state;
       ++counted;
     }
   EXPECT_EQ(records.size(), static_cast<size_t>(counted)) << "a catalogue record for every vehicle and mount position";
