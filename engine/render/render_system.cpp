@@ -300,6 +300,10 @@ std::unique_ptr<RenderSystem> RenderSystem::create_window(const std::string& tit
     return nullptr;
   }
   impl->owns_video = true;
+  // Without a GPU, SDL would put a software renderer's window picture through an OpenGL
+  // texture (Mesa's rasteriser on such machines), costing milliseconds a frame; the window's
+  // own framebuffer is faster. A GPU renderer does not use it. The environment still wins.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!impl->window) {
