@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <filesystem>
 #include <system_error>
@@ -572,6 +573,13 @@ void RenderSystem::draw_debug(World& world) {
     }
   }
   im.submit(l);
+  if (im.debug_text) {
+    char line[160];
+    std::snprintf(line, sizeof line, "draw %d sprites, %d triangles | %d still from %d tiles (%d made)",
+                  stats_.renderers_drawn, stats_.triangles, stats_.cached_renderers, stats_.tiles_drawn,
+                  stats_.tiles_built);
+    im.debug.texts.push_back({10, -70, line, Color::white()});  // above the frame split line
+  }
   if (im.debug_text)
     for (const auto& t : im.debug.texts) im.debug_text(t.x, t.y < 0 ? im.screen.height + t.y : t.y, t.s, t.c);
 }
