@@ -61,7 +61,7 @@ void StickEnemyRigibody::on_collision_enter(const bc::Collision& c) {
     }
   if (r.effect >= 0 && run && static_cast<int>(run->effall.size()) > r.effect)
     if (bc::GameObject* fx = PoolsControll::GetObjectPool(run->effall[static_cast<size_t>(r.effect)]))
-      fx->transform().set_position(transform().position());
+      fx->transform().set_position(c.point_or(transform().position()));
   if (r.car_joints && run && !run->CarPointFore.empty())
     if (car_controll* car = car_controll::instance.get()) car->fixfixjointcar();
   if (r.cooldown == actor_rules::Cooldown::off_colorx) start_routine(offColorx(1));

@@ -123,7 +123,7 @@ bc::Routine StickManRigibody::offColorx(float seconds) {
   if (vacham) vacham = false;
 }
 
-void StickManRigibody::place_effect(int entry, bool home) {
+void StickManRigibody::place_effect(int entry, bool home, bc::Vec3 at) {
   if (entry < 0) return;
   const std::vector<bc::TemplateRef>* list = nullptr;
   if (home)
@@ -132,7 +132,7 @@ void StickManRigibody::place_effect(int entry, bool home) {
     list = &run->effall;
   if (!list || static_cast<int>(list->size()) <= entry || (*list)[static_cast<size_t>(entry)].empty()) return;
   if (bc::GameObject* fx = PoolsControll::GetObjectPool((*list)[static_cast<size_t>(entry)]))
-    fx->transform().set_position(transform().position());
+    fx->transform().set_position(at);
 }
 
 void StickManRigibody::on_collision_enter(const bc::Collision& c) {
@@ -181,7 +181,8 @@ void StickManRigibody::on_collision_enter(const bc::Collision& c) {
     }
     for (int kind : r.all) run->addscoreall(kind);
   }
-  place_effect(r.effect, home);
+  // The hit shows where the shapes met, not at the part's joint end.
+  place_effect(r.effect, home, c.point_or(transform().position()));
   if (run && r.release_springs) {
     run->fixUseSpring();
     run->fixHingeNew(1500);

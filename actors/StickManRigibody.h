@@ -56,5 +56,5 @@ class StickManRigibody : public bc::Component {
 
  private:
   void bone_break_counted();
-  void place_effect(int entry, bool home);
+  void place_effect(int entry, bool home, bc::Vec3 at);
 };

@@ -19,4 +19,8 @@ class StickManXuong : public bc::Component {
   void showBone();
   /// One frame of the fade.
   void alphatext();
+
+ private:
+  void paint(float alpha);
+  float rimAlpha = 1;  // the outline's alpha as authored
 };

@@ -3,7 +3,7 @@
 // worker process of its own with a fresh data folder, one JSON line per run in runs.jsonl, and
 // a summary (score and coins per vehicle and per map, runs to afford each shop entry).
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

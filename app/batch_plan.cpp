@@ -1,4 +1,5 @@
 // A batch's set-ups: the cross product of the file's lists, its shards, and each run's command line.
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/batch.h"

@@ -1,5 +1,7 @@
 #include "app/run_driver.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/run_framing.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"

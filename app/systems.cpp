@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "app/run_driver.h"
 #include "app/run_framing.h"
@@ -9,6 +10,7 @@
 #include "app/window_settings.h"
 #include "engine/anim/color_target.h"
 #include "engine/anim/register.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/register.h"
 #include "engine/core/log.h"
@@ -28,6 +30,7 @@
 #include "camera/register.h"
 #include "hazards/register.h"
 #include "pools/register.h"
+#include "presentation/controll_sound.h"
 #include "presentation/register.h"
 #include "progression/register.h"
 #include "replay/register.h"
@@ -101,7 +104,9 @@ void add_frame_split_line(const World& world, DebugDraw& d) {
                 "frame %.2f ms  bullet %.2f  step %.2f  update %.2f  draw %.2f  | mean frame %.2f  bullet %.2f",
                 p.last.frame_ms, p.last.bullet_ms, p.last.physics_ms, p.last.update_ms, p.last.draw_ms, m.frame_ms,
                 m.bullet_ms);
-  d.text(10, -50, line, Color::white());  // above the physics line
+  // Left, between the score lines at the top and the pose controls at the bottom; the physics
+  // line goes under it.
+  d.text(10, 250, line, Color::white());
 }
 
 }  // namespace
@@ -132,6 +137,16 @@ bool add_systems(World& world, const Options& o) {
   ui->attach(*rs);
   ui->connect(*input);
   report::set_section("ui", [ui] { return ui->visible_report(); });
+  // The volumes the sound controller's sources play at now (what the volume settings did).
+  report::set_section("sound", [] {
+    controll_sound* s = controll_sound::instance.get();
+    auto volume = [](const Ref<AudioSource>& src) -> nlohmann::json {
+      return src ? nlohmann::json(src->volume()) : nlohmann::json();
+    };
+    if (!s) return nlohmann::json();
+    return nlohmann::json{
+        {"music", volume(s->musicSource)}, {"effects", volume(s->effectSourse)}, {"engine_loop", volume(s->Itemlaze)}};
+  });
   add_tap_router(world);
   world.add_system(std::make_unique<AppKeys>(*rs, world, kDebugBuild || o.debug_overlay));
   world.add_system(std::make_unique<ProgressNotice>());

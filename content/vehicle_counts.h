@@ -31,3 +31,19 @@ inline constexpr std::array<std::string_view, kVehicleCount> kVehicleNames = {
     "sleigh",
     "scooter",
 };
+/// The vehicle shop's price in coins of each vehicle number.
+inline constexpr std::array<int, kVehicleCount> kVehiclePrices = {0, 12000, 1500, 70000, 3000, 2500, 14000, 5000, 1000, 2000, 6000, 3500, 16000, 50000, 7000, 20000, 35000, 25000, 30000, 4000, 8000, 10000};
+inline constexpr std::array<std::string_view, kRiderCount> kRiderNames = {
+    "No Name",
+    "Babie",
+    "Chief",
+    "Girl",
+    "Hero",
+    "Old Man",
+    "Santa",
+    "Native",
+    "Mummy",
+    "Nurse",
+};
+/// The rider shop's price in coins of each rider number.
+inline constexpr std::array<int, kRiderCount> kRiderPrices = {0, 2000, 3000, 3000, 3000, 5000, 5000, 8000, 8000, 20000};

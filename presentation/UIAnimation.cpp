@@ -342,7 +342,8 @@ bc::Routine UIAnimation::grow_in(bool frames) {
       else
         co_await bc::physics_step();
     }
-    if (frames) co_await bc::seconds(0.04f);
+    // UI time: a panel that pops up over a paused game (time scale 0) still comes to rest.
+    if (frames) co_await bc::realtime(0.04f);
     set_scale(x);
     if (isLoop) co_await bc::end_of_frame();
   } while (isLoop);

@@ -174,6 +174,15 @@ float controll_sound::volume_setting(std::string_view key) {
   return static_cast<float>(v < 0 ? 0 : v > 100 ? 100 : v) / 100.0f;
 }
 
+void controll_sound::apply_volumes() {
+  controll_sound* s = instance.get();
+  if (!s) return;
+  if (s->musicSource) s->musicSource->set_volume(volume_setting(PrefKeys::music_volume));
+  const float effects = volume_setting(PrefKeys::sound_volume);
+  for (bc::AudioSource* src : {s->effectSourse.get(), s->xeLoop.get(), s->Itemlaze.get()})
+    if (src) src->set_volume(effects);
+}
+
 void controll_sound::Pause2D(EffectName effect, int index) {
   controll_sound* s = instance.get();
   if (!s) return;

@@ -54,6 +54,8 @@ class controll_sound : public bc::Component {
   /// A volume setting of the store (music_volume, sound_volume: 0 to 100, 100 when unset) as a
   /// factor from 0 to 1 for the sources' volumes.
   [[nodiscard]] static float volume_setting(std::string_view key);
+  /// Gives the sources the stored volumes now: a changed setting is heard at once.
+  static void apply_volumes();
   /// Home-screen switch handlers.
   void clickSoundMain();
   void clickMusicMain();

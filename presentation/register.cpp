@@ -7,6 +7,8 @@
 #include "presentation/PointerCalls.h"
 #include "presentation/UIAnimation.h"
 #include "presentation/FPSDisplay.h"
+#include "presentation/HideWhileShown.h"
+#include "presentation/VolumeSetting.h"
 #include "presentation/controll_sound.h"
 
 void register_presentation_types() {
@@ -26,9 +28,15 @@ void register_presentation_types() {
       .field("on_down", &PointerCalls::on_down)
       .field("on_up", &PointerCalls::on_up)
       .field("on_exit", &PointerCalls::on_exit);
+  bc::types()
+      .add<VolumeSetting>("VolumeSetting")
+      .field("key", &VolumeSetting::key)
+      .field("title", &VolumeSetting::title)
+      .field("label", &VolumeSetting::label);
   bc::types().add<FPSDisplay>("FPSDisplay");
   bc::types().add<FPSComponent>("FPSComponent").field("frequency", &FPSComponent::frequency);
   bc::types().add<dfdfs>("dfdfs");
+  bc::types().add<HideWhileShown>("HideWhileShown").field("hide", &HideWhileShown::hide);
   // "kind" holds the field `type`: "type" names the component class in scene data.
   bc::types()
       .add<UIAnimation>("UIAnimation")

@@ -12,11 +12,9 @@ constexpr int kPreviewOffset = -1;
 
 controll_shopCar::controll_shopCar()
     : shop_list(PrefKeys::Save_Car_okBuy, PrefKeys::Save_Car_True, PrefKeys::Save_CarPlay) {
-  // The shop's names are the content's, but for the rider alone, whose entry is left blank.
+  // The content's names, the rider alone's included: its entry shows the rider and says so.
   namecharall.assign(kVehicleNames.begin(), kVehicleNames.end());
-  namecharall[0] = " ";
-  Coincharall = {0,    12000, 1500,  70000, 3000,  2500,  14000, 5000,  1000, 2000, 6000,
-                 3500, 16000, 50000, 7000,  20000, 35000, 25000, 30000, 4000, 8000, 10000};
+  Coincharall.assign(kVehiclePrices.begin(), kVehiclePrices.end());
 }
 
 void controll_shopCar::start() {

@@ -1,13 +1,14 @@
 #include "progression/controll_shopChar.h"
 
+#include "content/vehicle_counts.h"
 #include "engine/storage/pref_store.h"
 #include "presentation/controll_sound.h"
 #include "progression/pref_keys.h"
 
 controll_shopChar::controll_shopChar()
     : shop_list(PrefKeys::Save_Char_okBuy, PrefKeys::Save_Char_True, PrefKeys::Save_ChaPlay) {
-  namecharall = {"No Name", "Babie", "Chief", "Girl", "Hero", "Old Man", "Santa", "Native", "Mummy", "Nurse"};
-  Coincharall = {0, 2000, 3000, 3000, 3000, 5000, 5000, 8000, 8000, 20000};
+  namecharall.assign(kRiderNames.begin(), kRiderNames.end());
+  Coincharall.assign(kRiderPrices.begin(), kRiderPrices.end());
 }
 
 void controll_shopChar::start() {

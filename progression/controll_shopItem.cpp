@@ -1,5 +1,6 @@
 #include "progression/controll_shopItem.h"
 
+#include "content/map_counts.h"
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
 #include "presentation/controll_sound.h"
@@ -8,8 +9,8 @@
 #include "run/scrpit_position.h"
 
 controll_shopItem::controll_shopItem() : shop_list(PrefKeys::Save_Item_okBuy, PrefKeys::Save_Item_True, "") {
-  namecharall = {" ", "BOOM", "PALE", "TNT", "SKEW", "GUN", "BIG GUN", "WALL", "VOLCANO"};
-  Coincharall = {0, 3000, 250, 5000, 500, 30000, 50000, 1000, 10000};
+  namecharall.assign(kItemNames.begin(), kItemNames.end());
+  Coincharall.assign(kItemPrices.begin(), kItemPrices.end());
 }
 
 void controll_shopItem::start() {

@@ -1,5 +1,6 @@
 #include "progression/controll_shopmap.h"
 
+#include "content/map_counts.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -13,11 +14,10 @@
 
 controll_shopmap::controll_shopmap()
     : shop_list(PrefKeys::Save_Map_okBuy, PrefKeys::Save_Map_True, PrefKeys::Save_MapPlay) {
-  namecharall = {"Simple Stairs", "High Construct", "Slice Down", "Obstacles",  "Mountain Area", "Cliff",
-                 "The Wall",      "High Tree",      "Cave",       "Rolling",    "Balloon",       "Saws Wall",
-                 "Death X",       "Bridge Down",    "Propellers", "Hole Slice", "Map 16"};
-  Coincharall = {0,     1000,  3000,  5000,   30000, 10000, 20000,  60000, 50000,
-                 15000, 25000, 40000, 100000, 70000, 80000, 120000, 0};
+  namecharall.assign(kMapNames.begin(), kMapNames.end());
+  Coincharall.assign(kMapPrices.begin(), kMapPrices.end());
+  // A map that costs nothing still wants a tap on its lock: say so rather than "0".
+  free_label = "FREE";
 }
 
 std::string controll_shopmap::too_dear_message(int price) {

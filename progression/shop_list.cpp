@@ -45,7 +45,8 @@ void shop_list::refresh_list(bool tint, int preview_offset) {
     }
     if (!in_use(i)) prefs().set_int(indexedKey(inUse_, i), 0);
     if (i < static_cast<int>(objTrue.size())) set_shown(objTrue[i], in_use(i));
-    if (i < static_cast<int>(txtCoinchar.size())) set_text(txtCoinchar[i], std::to_string(price(i)));
+    if (i < static_cast<int>(txtCoinchar.size()))
+      set_text(txtCoinchar[i], price(i) == 0 && !own && !free_label.empty() ? free_label : std::to_string(price(i)));
     if (i < static_cast<int>(txtNameChar.size())) set_text(txtNameChar[i], entry_name(i));
   }
 }

@@ -29,6 +29,9 @@ class shop_list : public bc::Component {
   std::vector<bc::Ref<bc::Text>> txtCoinchar;
   std::vector<bc::Ref<bc::Text>> txtNameChar;
   int32_t click = 0;
+  /// Shown instead of "0" as the list price of an entry that costs nothing and is not owned
+  /// yet; empty: the number.
+  std::string free_label;
 
   /// Number of list entries (the look buttons set it, as the scene lays them out).
   [[nodiscard]] int entries() const { return static_cast<int>(ButtChar_look.size()); }

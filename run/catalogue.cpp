@@ -1,6 +1,7 @@
 #include "run/catalogue.h"
 
 #include "engine/core/log.h"
+#include "engine/storage/json_record.h"
 
 std::vector<saveJsonPoint> loadJson::LoadJsonDA(const std::string& fileName) {
   auto root = bc::load_record<lstClass>(fileName);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/storage/json_record.h"
+#include "engine/storage/record_fields.h"
 #include "content/vehicle_counts.h"
 
 /// One catalogue record.

@@ -20,8 +20,10 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
+# The every-set-up sweep (hundreds of whole runs, most of the suite's time under the sanitizers)
+# runs in the plain build; here the whole-game runs below stand for it.
 echo "sanitize: the test suite"
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900)
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 -E '^Content/EverySetup\.')
 
 echo "sanitize: whole-game runs"
 game="$build/bonecrash"

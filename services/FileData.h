@@ -3,7 +3,7 @@
 // number at 0 and a text empty; an integer switch is on only when it equals 1.
 #include <string>
 
-#include "engine/storage/json_record.h"
+#include "engine/storage/record_fields.h"
 
 namespace ZelvatMobileAds {
 

@@ -1,5 +1,6 @@
 #include "services/HouseAdPanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/map_counts.h"
@@ -38,6 +39,11 @@ bc::Image* fill(bc::GameObject* o, bc::Color c, bc::ImageShape shape = bc::Image
   img->shape = shape;
   return img;
 }
+
+// The strip spans the top between the frame-rate line (F2) at the top left and the top-right
+// controls (the run's pause button and either scene's coin counter). On a narrow screen it gives
+// up the frame-rate corner rather than shrink to a sliver whose text cannot be read.
+constexpr float kLeftInset = 200, kRightInset = 490, kNarrowLeftInset = 10, kMinBannerWidth = 300;
 
 bc::Text* label(bc::World& w, const char* name, bc::Transform* parent, bc::Vec2 pos, bc::Vec2 size,
                 const std::string& s, int font, bc::Color c) {
@@ -141,9 +147,6 @@ void HouseAdPanel::build() {
   clip->set_active(false);
   clip_ = clip;
 
-  // The strip spans the top between the frame-rate line (F2) at the top left and the top-right
-  // controls (the run's pause button and either scene's coin counter), at any width of the screen.
-  constexpr float kLeftInset = 200, kRightInset = 490;
   bc::GameObject* banner =
       panel(w, "Banner", rt, {0, 1}, {1, 1}, {(kLeftInset - kRightInset) / 2, -50}, {-(kLeftInset + kRightInset), 90});
   fill(banner, {0.1f, 0.12f, 0.2f, 0.92f});
@@ -231,7 +234,25 @@ void HouseAdPanel::animate_clip() {
 
 bool HouseAdPanel::close_shown() const { return close_button_ && close_button_->active_self(); }
 
+float HouseAdPanel::banner_left_inset(float canvas_width) {
+  if (canvas_width - kLeftInset - kRightInset >= kMinBannerWidth) return kLeftInset;
+  return std::max(kNarrowLeftInset, canvas_width - kRightInset - kMinBannerWidth);
+}
+
+void HouseAdPanel::fit_banner() {
+  bc::GameObject* banner = banner_.get();
+  bc::GameObject* root = canvas_.get();
+  if (!banner || !root || !banner->active_self()) return;
+  auto* canvas = root->get_component<bc::Canvas>();
+  auto* r = banner->get_component<bc::UIRect>();
+  if (!canvas || !r) return;
+  const float left = banner_left_inset(canvas->size().x);
+  r->anchored_position.x = (left - kRightInset) / 2;
+  r->size.x = -(left + kRightInset);
+}
+
 void HouseAdPanel::update() {
+  fit_banner();
   if (kind_ == Showing::None) return;
   shown_for_ += bc::Time::unscaled_delta_time();
   if (kind_ == Showing::Card) {

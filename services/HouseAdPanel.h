@@ -37,12 +37,15 @@ class HouseAdPanel : public bc::Component, public bc::sdk::HouseAdPresenter {
   [[nodiscard]] bool close_shown() const;
   /// What the interstitial card promotes now: "map N" / "vehicle N", empty when all are owned.
   [[nodiscard]] static std::string promotion();
+  /// The banner's distance from the left edge on a canvas that wide (its right inset is fixed).
+  [[nodiscard]] static float banner_left_inset(float canvas_width);
 
  private:
   enum class Showing { None, Card, Clip };
   void build();
   void finish(bool watched);
   void animate_clip();
+  void fit_banner();
 
   Showing kind_ = Showing::None;
   float shown_for_ = 0;

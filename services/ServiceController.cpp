@@ -132,9 +132,10 @@ void ServiceController::on_dependencies(DependencyStatus status) {
     const std::string line = bc::log::concat("Could not resolve all dependencies of the remote configuration service: ",
                                              static_cast<int>(status));
     // A build with no endpoint set is a choice, not a fault: keep the report's error list for faults.
-    if (status == DependencyStatus::UnavailableMissing)
+    if (status == DependencyStatus::UnavailableMissing) {
       bc::log::info(line);
-    else
+      bc::log::info(kNoEndpointLine);
+    } else
       bc::log::error(line);
     return;
   }

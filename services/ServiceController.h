@@ -24,6 +24,10 @@ class FacebookController;
 class ServiceController : public bc::Component {
  public:
   static inline bc::Ref<ServiceController> instance;
+  /// Follows the dependency line when no endpoint is set, so a reader sees that this is normal.
+  static constexpr const char* kNoEndpointLine =
+      "remote configuration: no endpoint set (services.json, BONECRASH_CONFIG_URL or --config-url), "
+      "using the shipped settings";
 
   FileData s3Data;
   bool ischeckS3 = false;

@@ -1,6 +1,9 @@
 #include "services/service_objects.h"
 
 #include "engine/core/world.h"
+#include "engine/media/video_player.h"
+#include "presentation/controll_sound.h"
+#include "progression/pref_keys.h"
 #include "services/AdmobController.h"
 #include "services/BridgeController.h"
 #include "services/CommunityController.h"
@@ -11,7 +14,13 @@
 
 namespace ZelvatMobileAds {
 
+float video_sound_level() {
+  if (const controll_sound* s = controll_sound::instance.get(); s && s->musicOff) return 0.0f;
+  return controll_sound::volume_setting(PrefKeys::music_volume);
+}
+
 void create_service_objects_if_missing(bc::World& world) {
+  bc::VideoPlayer::sound_level = video_sound_level;
   if (!Zelvat::CrossPromotion::CrossPromotionController::instance)
     world.create_object("CrossPromotionController")->add_component<Zelvat::CrossPromotion::CrossPromotionController>();
   if (!BridgeController::instance) world.create_object("BridgeController")->add_component<BridgeController>();

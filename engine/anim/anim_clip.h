@@ -26,7 +26,7 @@
 //               {"name": "nv_1_anim_0", "clip": {...inline clip...}}]}
 #include <array>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -15,7 +15,7 @@
 
 #include "engine/anim/anim_clip.h"
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/load_context.h"
 #include "engine/core/live.h"
 #include "engine/core/system.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/load_context.h"
 
 namespace bc {
 

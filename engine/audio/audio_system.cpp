@@ -133,4 +133,20 @@ int AudioSystem::effects_playing() const {
   return n;
 }
 
+AudioOutputFormat AudioSystem::output_format() const { return backend_->output_format(); }
+
+int AudioSystem::play_feed(std::shared_ptr<AudioFeed> feed, float volume) {
+  const int channel = acquire_channel();
+  if (channel >= 0) backend_->play_feed(channel, std::move(feed), volume);
+  return channel;
+}
+
+void AudioSystem::set_feed_volume(int channel, float volume) {
+  if (channel >= 0 && channel < kSourceChannels) backend_->set_volume(channel, volume);
+}
+
+void AudioSystem::stop_feed(int channel) { release_channel(channel); }
+
+void AudioSystem::frame_update(float) { backend_->tick(); }
+
 }  // namespace bc

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_feed.h"
 #include "engine/core/live.h"
 #include "engine/core/system.h"
 
@@ -55,6 +56,17 @@ class AudioSystem : public EngineSystem, public Object {
   void set_effect_listener(std::function<void(const std::string&, float)> listener) {
     effect_listener_ = std::move(listener);
   }
+
+  /// What a feed must deliver.
+  [[nodiscard]] AudioOutputFormat output_format() const;
+  /// Plays a feed on a source channel of its own until stop_feed; -1 when every source channel
+  /// is taken. Running silent, the feed is pulled on the real clock and its samples dropped.
+  int play_feed(std::shared_ptr<AudioFeed> feed, float volume);
+  void set_feed_volume(int channel, float volume);
+  /// Silent at once: the feed is not pulled again once this returns.
+  void stop_feed(int channel);
+
+  void frame_update(float dt) override;
 
  private:
   friend class AudioSource;

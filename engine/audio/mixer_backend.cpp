@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -23,10 +24,32 @@ int mixer_volume(float v) {
   return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * kHeadroom * MIX_MAX_VOLUME));
 }
 
+// A feed plays as an effect on a channel that loops silence: the effect writes the feed's samples
+// over the silence, then the channel's volume and the mix apply as to any clip.
+struct FeedSlot {
+  std::shared_ptr<AudioFeed> feed;
+  int channels = 2;
+};
+
+void feed_effect(int, void* stream, int len, void* slot) {
+  auto* s = static_cast<FeedSlot*>(slot);
+  s->feed->pull(static_cast<int16_t*>(stream), len / static_cast<int>(sizeof(int16_t)) / s->channels);
+}
+
 class MixerBackend : public Backend {
  public:
+  explicit MixerBackend(int channels) : feeds_(static_cast<size_t>(channels)) {
+    Uint16 sample_format = 0;
+    Mix_QuerySpec(&format_.rate, &sample_format, &format_.channels);
+    s16_ = sample_format == AUDIO_S16SYS;
+    // 12 KiB: whole frames for 1, 2, 4, 6 or 8 channels.
+    silent_bytes_.assign(12288, 0);
+    silence_ = Mix_QuickLoad_RAW(silent_bytes_.data(), static_cast<Uint32>(silent_bytes_.size()));
+  }
   ~MixerBackend() override {
     Mix_HaltChannel(-1);
+    feeds_.clear();
+    if (silence_) Mix_FreeChunk(silence_);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -51,11 +74,34 @@ class MixerBackend : public Backend {
     Mix_Volume(channel, mixer_volume(volume));
     Mix_PlayChannel(channel, s->chunk, loop ? -1 : 0);
   }
-  void halt(int channel) override { Mix_HaltChannel(channel); }
+  void halt(int channel) override {
+    // Halting takes the audio lock and drops the channel's effects: the feed is not pulled again.
+    Mix_HaltChannel(channel);
+    feeds_[static_cast<size_t>(channel)].feed.reset();
+  }
   void pause(int channel) override { Mix_Pause(channel); }
   void resume(int channel) override { Mix_Resume(channel); }
   void set_volume(int channel, float volume) override { Mix_Volume(channel, mixer_volume(volume)); }
   [[nodiscard]] bool busy(int channel) const override { return Mix_Playing(channel) != 0; }
+
+  [[nodiscard]] AudioOutputFormat output_format() const override { return format_; }
+  void play_feed(int channel, std::shared_ptr<AudioFeed> feed, float volume) override {
+    halt(channel);
+    if (!feed || !silence_ || !s16_) return;  // the device was opened for signed 16-bit samples
+    FeedSlot& slot = feeds_[static_cast<size_t>(channel)];
+    slot.feed = std::move(feed);
+    slot.channels = std::max(1, format_.channels);
+    Mix_Volume(channel, mixer_volume(volume));
+    Mix_PlayChannel(channel, silence_, -1);
+    Mix_RegisterEffect(channel, feed_effect, nullptr, &slot);
+  }
+
+ private:
+  AudioOutputFormat format_;
+  bool s16_ = false;
+  std::vector<FeedSlot> feeds_;
+  std::vector<Uint8> silent_bytes_;
+  Mix_Chunk* silence_ = nullptr;
 };
 
 }  // namespace
@@ -74,7 +120,7 @@ std::unique_ptr<Backend> open_mixer(int channels, int reserved, std::string& err
   }
   Mix_AllocateChannels(channels);
   Mix_ReserveChannels(reserved);
-  return std::make_unique<MixerBackend>();
+  return std::make_unique<MixerBackend>(channels);
 }
 
 }  // namespace bc::audio_detail

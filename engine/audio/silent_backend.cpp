@@ -1,4 +1,6 @@
 // Running silent: no samples, but each channel knows what it would be playing and until when.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -14,9 +16,12 @@ class SilentBackend : public Backend {
   void release(Sound*) override {}
 
   void play(int channel, Sound*, double length, bool loop, float) override {
-    channels_[channel] = Channel{true, loop, false, length, 0, clock_()};
+    channels_[channel] = Channel{true, loop, false, length, 0, clock_(), nullptr, 0};
   }
-  void halt(int channel) override { channels_[channel].on = false; }
+  void halt(int channel) override {
+    channels_[channel].on = false;
+    channels_[channel].feed.reset();
+  }
   void pause(int channel) override {
     Channel& c = channels_[channel];
     if (!busy(channel) || c.paused) return;
@@ -30,6 +35,32 @@ class SilentBackend : public Backend {
     c.since = clock_();
   }
   void set_volume(int, float) override {}
+
+  [[nodiscard]] AudioOutputFormat output_format() const override { return {}; }
+  void play_feed(int channel, std::shared_ptr<AudioFeed> feed, float) override {
+    const double now = clock_();
+    channels_[channel] = Channel{true, true, false, 0, 0, now, std::move(feed), now};
+  }
+  // The samples a device would have played since the last tick are pulled and dropped, so a
+  // video paced by its sound runs at the same speed with or without a device.
+  void tick() override {
+    const double now = clock_();
+    const int rate = output_format().rate;
+    for (Channel& c : channels_) {
+      if (!c.feed) continue;
+      if (c.paused) {
+        c.pulled_to = now;
+        continue;
+      }
+      auto frames = static_cast<int>(std::floor((now - c.pulled_to) * rate));
+      c.pulled_to += static_cast<double>(frames) / rate;
+      while (frames > 0) {
+        const int n = std::min(frames, kScratchFrames);
+        c.feed->pull(scratch_.data(), n);
+        frames -= n;
+      }
+    }
+  }
   [[nodiscard]] bool busy(int channel) const override {
     const Channel& c = channels_[channel];
     if (!c.on) return false;
@@ -45,7 +76,11 @@ class SilentBackend : public Backend {
     double length = 0;
     double played = 0;  // seconds played before the last resume
     double since = 0;   // clock at the last start or resume
+    std::shared_ptr<AudioFeed> feed;
+    double pulled_to = 0;  // clock up to which the feed has been pulled
   };
+  static constexpr int kScratchFrames = 1024;
+  std::vector<int16_t> scratch_ = std::vector<int16_t>(kScratchFrames * AudioOutputFormat{}.channels);
   std::vector<Channel> channels_;
   std::function<double()> clock_;
 };

@@ -1,6 +1,7 @@
 #include "engine/core/report.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace bc::report {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Sections of the headless report that rooms above the engine contribute (the run's numbers).
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace bc::report {

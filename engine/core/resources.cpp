@@ -1,6 +1,7 @@
 #include "engine/core/resources.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/log.h"

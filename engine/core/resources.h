@@ -4,7 +4,7 @@
 // the folders set by set_roots (the source tree's resources/ and the build's generated/
 // by default).
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

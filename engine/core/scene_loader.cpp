@@ -400,11 +400,12 @@ std::optional<json> World::read_scene(const std::string& name) {
 AsyncLoad* World::load_scene_async(std::string_view name) {
   async_load_ = std::make_unique<AsyncLoad>();
   async_load_->scene_ = std::string(name);
-  async_load_->parsed_ = read_scene(async_load_->scene_);
-  if (!async_load_->parsed_) {
+  auto scene = read_scene(async_load_->scene_);
+  if (!scene) {
     async_load_->progress_ = 0;
     return async_load_.get();
   }
+  async_load_->parsed_ = std::make_unique<nlohmann::json>(std::move(*scene));
   async_load_->progress_ = 0.9f;
   return async_load_.get();
 }

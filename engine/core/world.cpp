@@ -13,6 +13,9 @@ namespace {
 World* g_current = nullptr;
 }
 
+AsyncLoad::AsyncLoad() = default;
+AsyncLoad::~AsyncLoad() = default;
+
 World::World() : scheduler_(std::make_unique<Scheduler>(*this)) {
   previous_current_ = g_current;
   g_current = this;

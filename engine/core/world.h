@@ -12,7 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +35,8 @@ class Scheduler;
 /// A background scene load: progress stops at 0.9 until activation is allowed.
 class AsyncLoad {
  public:
+  AsyncLoad();
+  ~AsyncLoad();
   bool allow_scene_activation = true;
   [[nodiscard]] float progress() const { return progress_; }
   [[nodiscard]] bool is_done() const { return done_; }
@@ -45,7 +47,7 @@ class AsyncLoad {
   std::string scene_;
   float progress_ = 0;
   bool done_ = false;
-  std::optional<nlohmann::json> parsed_;
+  std::unique_ptr<nlohmann::json> parsed_;  // the scene read, until it is activated
 };
 
 class World {

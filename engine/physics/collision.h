@@ -32,6 +32,15 @@ struct Collision {
   /// the contact began. Its magnitude is the impact speed.
   Vec3 relative_velocity;
   std::vector<ContactPoint> contacts;
+
+  /// Where the shapes touched: the middle of the contact points, or fallback when there are
+  /// none (an exit). Effects of a hit belong here rather than at either object's origin.
+  [[nodiscard]] Vec3 point_or(Vec3 fallback) const {
+    if (contacts.empty()) return fallback;
+    Vec3 sum{};
+    for (const ContactPoint& p : contacts) sum += p.point;
+    return sum / static_cast<float>(contacts.size());
+  }
 };
 
 struct RaycastHit {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_codec.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"

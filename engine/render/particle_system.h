@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/load_context.h"
 #include "engine/render/renderer.h"
 
 namespace bc {

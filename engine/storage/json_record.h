@@ -33,29 +33,9 @@
 #include "engine/core/checked_number.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/storage/record_fields.h"
 
 namespace bc {
-
-/// One named field of a record: its JSON key and the member it fills.
-template <class C, class M>
-struct RecordField {
-  std::string_view name;
-  M C::*member;
-};
-
-template <class C, class M>
-constexpr RecordField<C, M> field(std::string_view name, M C::*member) {
-  return {name, member};
-}
-
-/// Specialise with `static constexpr auto fields = std::make_tuple(field(...), ...);`.
-template <class T>
-struct RecordFields;
-
-template <class T>
-concept JsonRecord = requires {
-  RecordFields<T>::fields;
-};
 
 namespace json_record_detail {
 

@@ -1,6 +1,7 @@
 #include "engine/storage/pref_store.h"
 
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unistd.h>
 

@@ -8,7 +8,11 @@
 #include "engine/ui/renderer_view.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/input_hint.h"
+#include "engine/ui/fit_inside.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/key_shortcut.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/tap_label.h"
 #include "engine/ui/ui_rect.h"
 
 namespace bc {
@@ -148,6 +152,20 @@ void register_ui_types() {
       .field("source", &RendererView::source)
       .field("margin", &RendererView::margin);
   types().add<FocusScope>("FocusScope").field("first", &FocusScope::first).field("back", &FocusScope::back);
+  types().add<FitInside>("FitInside").field("min_size", &FitInside::min_size);
+  types()
+      .add<GridLayout>("GridLayout")
+      .field("cell", &GridLayout::cell)
+      .field("spacing", &GridLayout::spacing)
+      .field("max_columns", &GridLayout::max_columns);
+  types()
+      .add<Slider>("Slider")
+      .field("min_value", &Slider::min_value)
+      .field("max_value", &Slider::max_value)
+      .field("step", &Slider::step)
+      .field("fill", &Slider::fill)
+      .field("handle", &Slider::handle);
+  types().add<TapLabel>("TapLabel").field("label", &TapLabel::label);
   types().add<InputHint>("InputHint").field("key", &InputHint::key).field("pad", &InputHint::pad);
   types()
       .add<KeyShortcut>("KeyShortcut")

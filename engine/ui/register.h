@@ -4,9 +4,8 @@
 //      {"type": "UIRect", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5], "size": [900, 700]},
 //      {"type": "Image", "color": "#202830E0", "shape": "rounded_rect"}]}
 // Call once per process, before loading scenes.
-#include <nlohmann/json.hpp>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/load_context.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

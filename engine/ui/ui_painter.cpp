@@ -148,8 +148,10 @@ struct UiPainter::Impl {
     SDL_Color col = to_sdl(c);
     for (Vec2 q : p) {
       Vec2 s = map.apply(q);
-      float u = uv_rect.size.x != 0 ? (q.x - uv_rect.min.x) / uv_rect.size.x : 0;
-      float t = uv_rect.size.y != 0 ? 1.0f - (q.y - uv_rect.min.y) / uv_rect.size.y : 0;
+      // Clamped: a corner on the rectangle's edge can come out an ulp past 1, and SDL then
+      // refuses the whole polygon (a short right-aligned text vanished at some screen sizes).
+      float u = uv_rect.size.x != 0 ? mathf::clamp01((q.x - uv_rect.min.x) / uv_rect.size.x) : 0;
+      float t = uv_rect.size.y != 0 ? mathf::clamp01(1.0f - (q.y - uv_rect.min.y) / uv_rect.size.y) : 0;
       v.push_back({{s.x, s.y}, col, {u, t}});
     }
     std::vector<int> idx;

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -11,10 +12,14 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/fit_inside.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/markup.h"
 #include "engine/ui/renderer_view.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/tap_label.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_painter.h"
 
@@ -156,10 +161,12 @@ void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec
     b->set_group_interactable(w.interactable);
     b->update_tint();
   }
+  if (auto* grid = o.get_component<GridLayout>(); grid && grid->enabled()) grid->arrange(rect);
   for (GameObject* child : o.transform().children()) {
     if (!child->active_self() || child->destroying()) continue;
     LocalRect child_rect{};
     if (auto* r = child->get_component<UIRect>(); r && r->enabled()) {
+      if (auto* fit = child->get_component<FitInside>(); fit && fit->enabled()) fit->fit(rect);
       r->lay_out(rect);
       child_rect = r->rect();
     }
@@ -216,7 +223,28 @@ std::optional<Vec2> UISystem::locate_label(std::string_view label, int index) {
     if (strip_color_markup(txt->text) != label) continue;
     if (seen++ == index) return n.map.apply(n.rect.center());
   }
+  // Then the labelled scene objects, after every text.
+  for (const TapTarget& t : tap_labels())
+    if (t.label == label && seen++ == index) return t.at;
   return std::nullopt;
+}
+
+std::vector<UISystem::TapTarget> UISystem::tap_labels() const {
+  std::vector<TapTarget> out;
+  World* w = World::current_or_null();
+  std::optional<CameraView> view = camera_source_ ? camera_source_() : std::nullopt;
+  // Under a modal panel no tap reaches the scene.
+  if (!w || !view || view->units_per_pixel <= 0 || modal_active()) return out;
+  const Vec2 screen = screen_size();
+  for (TapLabel* t : TapLabel::shown(*w)) {
+    if (t->label.empty()) continue;
+    const Vec3 p = t->transform().position();
+    const Vec2 at{screen.x * 0.5f + (p.x - view->center.x) / view->units_per_pixel,
+                  screen.y * 0.5f - (p.y - view->center.y) / view->units_per_pixel};
+    if (at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y) continue;  // off screen
+    out.push_back({t->label, at, path_of(t->game_object())});
+  }
+  return out;
 }
 
 nlohmann::json UISystem::visible_report() {
@@ -246,6 +274,11 @@ nlohmann::json UISystem::visible_report() {
                         {"rect", p ? screen_box(p->map, p->rect) : nlohmann::json::array()},
                         {"interactable", b->effectively_interactable()}});
   }
+  for (const TapTarget& t : tap_labels())
+    controls.push_back({{"label", t.label},
+                        {"path", t.path},
+                        {"rect", nlohmann::json::array({std::lround(t.at.x), std::lround(t.at.y), 0, 0})},
+                        {"interactable", true}});
   return {{"texts", texts}, {"controls", controls}};
 }
 
@@ -298,6 +331,9 @@ void UISystem::pointer_events() {
       if (Button* old = pressed_.get()) old->pointer_up();  // a lost release
       pressed_ = b;
       if (b) b->pointer_down();
+      drag_slider(e.position);
+    } else if (e.type == PointerEvent::Type::Move) {
+      drag_slider(e.position);
     } else if (e.type == PointerEvent::Type::Up) {
       Button* b = pressed_.get();
       pressed_.reset();
@@ -309,6 +345,18 @@ void UISystem::pointer_events() {
       layout();  // a click may have opened or closed panels
     }
   }
+}
+
+void UISystem::drag_slider(Vec2 screen) {
+  Button* b = pressed_.get();
+  if (!b || !b->held()) return;
+  auto* slider = b->game_object().get_component<Slider>();
+  if (!slider || !slider->is_active_and_enabled()) return;
+  auto p = placement(b->game_object());
+  if (!p) return;
+  auto local = p->map.inverse(screen);
+  if (!local || p->rect.size.x <= 0) return;
+  slider->set_fraction((local->x - p->rect.min.x) / p->rect.size.x);
 }
 
 // --- Drawing -------------------------------------------------------------------------------
@@ -385,8 +433,16 @@ void UISystem::navigate_focus() {
                            {Key::Down, PadButton::DpadDown, FocusMove::Down},
                            {Key::Left, PadButton::DpadLeft, FocusMove::Left},
                            {Key::Right, PadButton::DpadRight, FocusMove::Right}};
+  auto* slider = f->game_object().get_component<Slider>();
+  if (slider && !slider->is_active_and_enabled()) slider = nullptr;
   for (const Way& way : kWays) {
     if (!Input::key_pressed(way.key) && !Input::pad_pressed(way.pad)) continue;
+    // Sideways on a slider changes its value; at its end, and up or down, the focus moves on.
+    if (slider && (way.move == FocusMove::Left || way.move == FocusMove::Right)) {
+      const int before = slider->value();
+      slider->step_by(way.move == FocusMove::Right ? 1 : -1);
+      if (slider->value() != before) return;
+    }
     auto from = placement(f->game_object());
     if (!from) break;
     if (Button* next = next_focus(from->map.apply(from->rect.center()), way.move, candidates)) focused_ = next;

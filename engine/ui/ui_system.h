@@ -10,7 +10,7 @@
 // Screen positions are pixels from the top left, y down, as the pointer's.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,7 +131,16 @@ class UISystem : public EngineSystem {
   [[nodiscard]] Button* handler_for(Graphic* hit) const;
   void draw_canvases();
   void navigate_focus();
+  /// While the pressed button carries a Slider, its value follows the pointer.
+  void drag_slider(Vec2 screen);
   void draw_focus_ring();
+  /// The shown TapLabel objects on screen, in the order they were enabled.
+  struct TapTarget {
+    std::string label;
+    Vec2 at;  // screen pixels
+    std::string path;
+  };
+  [[nodiscard]] std::vector<TapTarget> tap_labels() const;
 
   std::vector<Node> nodes_;  // draw order of the last layout
   std::unordered_map<const GameObject*, Placement> placements_;

@@ -7,6 +7,7 @@
 #include "actors_fixture.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "pools/PoolsControll.h"
 
 namespace {
 
@@ -142,6 +143,40 @@ TEST_F(Rider, VehicleContacts) {
   EXPECT_EQ(run->scoreInGame, run->scoreVoXUong) << "a bone break against the vehicle adds only the bone score";
 }
 
+TEST_F(Rider, ImpactEffectsShowWhereTheShapesMet) {
+  world.create_object("Pools")->add_component<PoolsControll>();
+  for (int i = 0; i < 6; ++i) run->effall.push_back(bc::TemplateRef{"templates/effects/effect" + std::to_string(i)});
+  struct Case {
+    float speed;
+    int effect;  // light knock, hit, break
+    bool with_points;
+  } cases[] = {{5, 3, true}, {12, 5, true}, {20, 5, true}, {12, 5, false}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << (c.with_points ? "" : ", no contact points"));
+    x += 10;
+    StickManRigibody* p = make_part("legRL");
+    p->transform().set_position({x, 2, 0});
+    frames(1);
+    bc::Collision col = hit(scenery(), c.speed);
+    bc::Vec3 met{x + 0.4f, 1.2f, 0};
+    if (c.with_points) {
+      col.contacts.push_back({met + bc::Vec3{0.1f, 0, 0}, {0, 1, 0}, -0.01f, nullptr, nullptr});
+      col.contacts.push_back({met - bc::Vec3{0.1f, 0, 0}, {0, 1, 0}, -0.01f, nullptr, nullptr});
+    }
+    bc::GameObject* fx = PoolsControll::GetObjectPool(run->effall[static_cast<size_t>(c.effect)]);
+    ASSERT_NE(fx, nullptr);
+    PoolsControll::Repool(fx);  // handed back: the part's effect takes the same object
+    p->on_collision_enter(col);
+    ASSERT_TRUE(fx->active_self()) << "effect " << c.effect << " shown";
+    bc::Vec3 want = c.with_points ? met : bc::Vec3{x, 2, 0};
+    EXPECT_NEAR(fx->transform().position().x, want.x, 1e-4f);
+    EXPECT_NEAR(fx->transform().position().y, want.y, 1e-4f);
+    world.destroy(&p->game_object());
+    frames(1);
+  }
+}
+
 TEST_F(Rider, OnlyTheHeadsBreakSlowsTime) {
   StickManRigibody* knee = make_part("legRL");
   StickManRigibody* capital = make_part("Head");  // not the head: names are case-sensitive
@@ -188,6 +223,10 @@ TEST_F(Rider, BoneFadesOver51FramesAndASecondBreakDoesNotRestartIt) {
     frames(1);
     ++frames_shown;
     if (frames_shown == 10) bone->showBone();
+    if (frames_shown == 25) {
+      EXPECT_NEAR(p->spriteBone->color.a, 130.0f / 255, 1e-4);
+      EXPECT_NEAR(p->spriteBone->outline_color.a, p->spriteBone->color.a, 1e-4) << "the rim fades with the grey";
+    }
   }
   EXPECT_EQ(frames_shown, 51);
   EXPECT_FALSE(bone->checkBone);

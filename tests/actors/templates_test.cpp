@@ -7,6 +7,8 @@
 #include "actors/actor_rules.h"
 #include "actors/car_controll.h"
 #include "actors_fixture.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/sorting_layers.h"
 #include "engine/anim/anim_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/joint.h"
@@ -45,6 +47,7 @@ TEST_F(Templates, EveryVehicleBuildsWithItsForcePointsWheelsAndParts) {
 }
 
 TEST_F(Templates, EveryRiderBuildsFourteenNamedJointedParts) {
+  bc::sorting_layers::set({"bg", "Default", "video", "fg"});  // as the game draws
   for (int r = 0; r < 10; ++r) {
     SCOPED_TRACE("rider " + std::to_string(r));
     bc::log::clear_errors();
@@ -69,6 +72,23 @@ TEST_F(Templates, EveryRiderBuildsFourteenNamedJointedParts) {
         EXPECT_FLOAT_EQ(hinge->spring.damper, 100);
       }
     }
+    // A broken bone's flash draws over the whole figure and over the hit stars around it.
+    bc::GameObject* star =
+        world.instantiate(bc::TemplateRef{"templates/effects/effect5"}, bc::Vec3{}, bc::Quat::identity());
+    ASSERT_NE(star, nullptr);
+    const bc::Renderer* fx = star->get_component<bc::Renderer>();
+    ASSERT_NE(fx, nullptr);
+    auto key = [](const bc::Renderer* r) { return std::make_pair(r->sorting_layer_index(), r->order_in_layer); };
+    for (auto* p : parts) {
+      const bc::Renderer* bone = p->spriteBone.get();
+      if (!bone) continue;
+      EXPECT_GT(key(bone), key(fx)) << p->name() << "'s bone under the impact effect";
+      for (const bc::Renderer* r : rider->get_components_in_children<bc::Renderer>(true)) {
+        if (r->game_object().name == "bone") continue;
+        EXPECT_GT(key(bone), key(r)) << p->name() << "'s bone under " << r->game_object().name;
+      }
+    }
+    world.destroy(star);
     EXPECT_EQ(ids.size(), 14u);
     EXPECT_EQ(*ids.begin(), 1);
     EXPECT_EQ(*ids.rbegin(), 14);

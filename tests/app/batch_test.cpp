@@ -1,5 +1,6 @@
 // The batch simulator: its set-up lists, shards, and batches played through the binary.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/map_counts.h"
 #include "content/vehicle_counts.h"
 
 namespace {
@@ -182,6 +183,37 @@ TEST(GameRun, TheVolcanoLiftsAVehiclesWheels) {
   EXPECT_NE(log.find("banh 3333"), std::string::npos) << "no wheel was thrown by a volcano:\n" << log;
 }
 
+TEST(GameRun, TheEndPanelStandsClearOfTheBannerWithoutThePauseButtonOnEveryScreenShape) {
+  const double unit = 720.0 / 1080;  // pixels per canvas unit at 720 high: the canvases match height
+  for (int width : {1280, 960, 1560, 480}) {
+    SCOPED_TRACE(testing::Message() << width << "x720");
+    Outcome r = play("layout", "--size " + std::to_string(width) + "x720 --scene SampleScene --launch 1 --until-end");
+    ASSERT_EQ(r.exit_code, 0);
+    const json& ui = r.report["ui"];
+    json banner, title;
+    for (const json& t : ui["texts"]) {
+      const std::string path = t["path"];
+      if (path.ends_with("HouseAdCanvas/Banner/Text")) banner = t["rect"];
+      if (path == "Canvas/EndPanel/Title") title = t["rect"];
+    }
+    ASSERT_FALSE(banner.is_null()) << "the advert banner is up";
+    ASSERT_FALSE(title.is_null()) << "the end panel is up";
+    // The banner's text sits 5 units inside its strip; the panel's edge is 45 units above its title.
+    const double banner_bottom = banner[1].get<double>() + banner[3].get<double>() + 5 * unit;
+    EXPECT_GE(title[1].get<double>() - 45 * unit, banner_bottom - 1) << "the panel's top under the banner";
+    EXPECT_GE(banner[2].get<double>(), 100 * unit) << "a banner wide enough to read";
+    for (const json& c : ui["controls"]) {
+      EXPECT_NE(c["path"], "Canvas/Pause") << "no pause beside the finished run";
+      const json& b = c["rect"];
+      if (c["path"].get<std::string>().starts_with("Canvas/EndPanel/")) {
+        EXPECT_GE(b[0].get<int>(), 0);
+        EXPECT_LE(b[0].get<int>() + b[2].get<int>(), width) << c["path"];
+        EXPECT_LE(b[1].get<int>() + b[3].get<int>(), 720) << c["path"];
+      }
+    }
+  }
+}
+
 TEST(GameRun, ARunThatCannotEndInTimeExitsThree) {
   Outcome r = play("short", "--scene SampleScene --launch 1 --until-end=1");
   EXPECT_EQ(r.exit_code, 3);
@@ -198,18 +230,18 @@ struct Setup {
 void PrintTo(const Setup& s, std::ostream* os) { *os << s.flags; }
 
 std::vector<Setup> every_setup() {
-  const int highest_mount[22] = {6, 4, 4, 4, 3, 3, 4, 3, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
   std::vector<Setup> all;
-  for (int v = 0; v < 22; ++v)
-    for (int p = 0; p <= highest_mount[v]; ++p)
+  for (int v = 0; v < kVehicleCount; ++v)
+    for (int p = 0; p <= kHighestMount[v]; ++p)
       all.push_back({"vehicle" + std::to_string(v) + "_mount" + std::to_string(p),
                      "--pref Save_CarPlay=" + std::to_string(v) + " --mount " + std::to_string(p)});
-  for (int m = 1; m < 17; ++m)
-    for (int v = 0; v < 22; ++v)
+  for (int m = 1; m < kMapCount; ++m)
+    for (int v = 0; v < kVehicleCount; ++v)
       all.push_back({"map" + std::to_string(m) + "_vehicle" + std::to_string(v),
                      "--pref Save_CarPlay=" + std::to_string(v) + " --pref Save_MapPlay=" + std::to_string(m)});
-  for (int c = 1; c < 10; ++c) all.push_back({"rider" + std::to_string(c), "--pref Save_ChaPlay=" + std::to_string(c)});
-  for (int i = 1; i < 9; ++i)
+  for (int c = 1; c < kRiderCount; ++c)
+    all.push_back({"rider" + std::to_string(c), "--pref Save_ChaPlay=" + std::to_string(c)});
+  for (int i = 1; i < kItemCount; ++i)
     all.push_back({"item" + std::to_string(i), "--place 0=" + std::to_string(i) + " --place 1=" + std::to_string(i)});
   return all;
 }

@@ -3,6 +3,7 @@
 // effect templates behind a pool registry, and a silent sound controller whose one-shots can be
 // counted: enough for one hazard and the bodies it meets.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -113,6 +114,24 @@ TEST_F(Anim, StampGrowsShrinksShakesAndRests) {
   EXPECT_LE(widest, 1.0f + 1e-4f);
   frames(30);
   EXPECT_NEAR(obj->transform().rotation().euler_deg().z, 0.0f, 1e-4f) << "rests at angle 0";
+}
+
+TEST_F(Anim, PopUpOverAPausedGameComesToRestAtItsSize) {
+  // The pause panel pops in while the time scale is 0: the overshoot must still settle.
+  bc::Time::set_time_scale(0.0f);
+  UIAnimation* a = make(UIAnim::scaleFrom2);
+  a->valueScale = 0.8f;
+  a->timeAlive = 0.3f;
+  obj->set_active(true);
+  EXPECT_LT(obj->transform().local_scale().x, 0.9f) << "starts small";
+  float largest = 0;
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    largest = std::max(largest, obj->transform().local_scale().x);
+  }
+  EXPECT_GT(largest, 1.0f) << "it overshoots on the way";
+  EXPECT_NEAR(obj->transform().local_scale().x, 1.0f, 1e-5f) << "and rests at its own size";
+  bc::Time::set_time_scale(1.0f);
 }
 
 TEST_F(Anim, ScreenRatioRuleOfTheTwoNamedObjects) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/vehicle_counts.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
@@ -102,13 +103,13 @@ class Shops : public ::testing::Test {
 
 TEST_F(Shops, FirstOpeningOwnsEntryZeroAndLocksTheRest) {
   wallet(0);
-  auto* car = build<controll_shopCar>(22, 21);
+  auto* car = build<controll_shopCar>(kVehicleCount, kVehicleCount - 1);
   frame();  // start: first-start marking, preview, refresh
   EXPECT_EQ(stored(PrefKeys::Save_Car_okBuy, 0), 1);
   EXPECT_EQ(stored(PrefKeys::Save_Car_True, 0), 1);
   EXPECT_EQ(checks(car), std::vector<int>{0});
   EXPECT_FALSE(shown(car->ButtChar_look[0]));
-  for (int i = 1; i < 22; ++i) {
+  for (int i = 1; i < kVehicleCount; ++i) {
     EXPECT_TRUE(shown(car->ButtChar_look[i])) << i;
     EXPECT_EQ(car->objchar[i]->get_component<bc::Image>()->color, car->colorall[1]) << i;
     EXPECT_EQ(stored(PrefKeys::Save_Car_True, i), 0) << "refresh writes 0 where not 1";
@@ -122,7 +123,7 @@ TEST_F(Shops, FirstOpeningOwnsEntryZeroAndLocksTheRest) {
 
 TEST_F(Shops, PreviewShowsThePriceTagExceptForTheEntryInUse) {
   wallet(0);
-  auto* rider = build<controll_shopChar>(10, 10);
+  auto* rider = build<controll_shopChar>(kRiderCount, kRiderCount);
   frame();
   rider->buttonclick_look(5);
   EXPECT_EQ(rider->click, 5);
@@ -157,9 +158,9 @@ TEST_F(Shops, BuyingVehiclesAndRiders) {
     controll_shopCar* car = nullptr;
     controll_shopChar* rider = nullptr;
     if (c.rider)
-      shop = rider = build<controll_shopChar>(10, 10);
+      shop = rider = build<controll_shopChar>(kRiderCount, kRiderCount);
     else
-      shop = car = build<controll_shopCar>(22, 21);
+      shop = car = build<controll_shopCar>(kVehicleCount, kVehicleCount - 1);
     frame();
     if (c.look_first) (car ? static_cast<void>(car->buttonclick_look(c.entry)) : rider->buttonclick_look(c.entry));
     car ? car->clickBuy() : rider->clickBuy();
@@ -191,7 +192,7 @@ TEST_F(Shops, ChoosingAnOwnedVehicleSelectsItAndReloads) {
   wallet(0);
   prefs().set_int(indexedKey(PrefKeys::Save_Car_okBuy, 0), 1);
   prefs().set_int(indexedKey(PrefKeys::Save_Car_okBuy, 7), 1);
-  auto* car = build<controll_shopCar>(22, 21);
+  auto* car = build<controll_shopCar>(kVehicleCount, kVehicleCount - 1);
   frame();
   car->buttonclick_car(7);
   EXPECT_EQ(prefs().get_int(PrefKeys::Save_CarPlay, -1), 7);
@@ -315,8 +316,12 @@ TEST_F(MapShop, FirstOpeningAndBuying) {
   EXPECT_EQ(checks(shop), std::vector<int>{15});
   EXPECT_NE(stored(PrefKeys::Save_Map_okBuy, 15), 1);
   EXPECT_EQ(prefs().get_int(PrefKeys::Save_MapPlay, 0), 0);
-  // Map 16 costs 0: bought with a balance of 0, selected, and no run starts.
+  // Map 16 costs 0: its list price says FREE while it is locked, a priced map shows its price.
+  EXPECT_EQ(shop->txtCoinchar[16]->text, "FREE");
+  EXPECT_EQ(shop->txtCoinchar[15]->text, "120000");
+  // Bought with a balance of 0, selected, and no run starts.
   shop->buttonclick_look(16);
+  EXPECT_EQ(shop->txtCoinchar[16]->text, "0") << "owned, it reads as the others do";
   EXPECT_EQ(stored(PrefKeys::Save_Map_okBuy, 16), 1);
   EXPECT_EQ(prefs().get_int(PrefKeys::Save_MapPlay, -1), 16);
   EXPECT_EQ(checks(shop), std::vector<int>{16});

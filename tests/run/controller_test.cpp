@@ -257,7 +257,7 @@ TEST_F(Controller, EndPanelLinesBestScoreAndPayout) {
   EXPECT_EQ(best_line->text, "BEST SCORE : 1234") << "the run's own best line agrees with the panel";
   EXPECT_FLOAT_EQ(world.time_scale(), 0.0f);
   EXPECT_TRUE(run->objEndGame->active_self());
-  // The pause button stays on screen beside the panel: pausing and resuming keeps the world still.
+  // The pause button hides beside the panel; a pause and resume taken anyway keep the world still.
   Click_main menu;
   menu.settingMain(2);
   menu.settingMain(3);

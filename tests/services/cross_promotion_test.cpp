@@ -8,6 +8,8 @@
 #include <map>
 
 #include "engine/core/random.h"
+#include "engine/media/video_player.h"
+#include "engine/storage/pref_store.h"
 #include "engine/render/runtime_images.h"
 #include "engine/storage/data_folder.h"
 #include "engine/net/url_opener.h"
@@ -15,7 +17,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
 #include "service_fixture.h"
+#include "presentation/controll_sound.h"
 #include "services/controll_QCCheo.h"
+#include "services/service_objects.h"
 
 namespace {
 
@@ -254,6 +258,39 @@ TEST_F(PromotionPanel, TappingTheIconOpensTheStorePageOfThePickedGame) {
   cp->GetVideoURL();
   p->showPelmar[0]->game_object().get_component<bc::Button>()->click();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.maker.other"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A video's sound follows the music switch and volume, read at each frame of the video.
+TEST(VideoSound, FollowsTheMusicSwitchAndVolume) {
+  bc::log::set_echo(false);
+  bc::PrefStore::instance().close();
+  bc::PrefStore::instance().remove_all();
+  {
+    bc::World world;
+    ZelvatMobileAds::create_service_objects_if_missing(world);
+    ASSERT_TRUE(bc::VideoPlayer::sound_level);
+    EXPECT_FLOAT_EQ(bc::VideoPlayer::sound_level(), 1.0f) << "nothing set: full";
+    bc::PrefStore::instance().set_int("music_volume", 40);
+    bc::PrefStore::instance().set_int("sound_volume", 90);
+    EXPECT_FLOAT_EQ(bc::VideoPlayer::sound_level(), 0.4f) << "the music volume, not the effects one";
+    auto* sound = world.create_object("Sound")->add_component<controll_sound>();
+    world.step_frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(bc::VideoPlayer::sound_level(), 0.4f);
+    sound->musicOff = true;
+    EXPECT_FLOAT_EQ(bc::VideoPlayer::sound_level(), 0.0f) << "music off: the video is silent";
+    sound->effectOff = true;
+    sound->musicOff = false;
+    EXPECT_FLOAT_EQ(bc::VideoPlayer::sound_level(), 0.4f) << "the effects switch does not touch it";
+  }
+  controll_sound::instance.reset();
+  service_test::clear_instances();
+  bc::VideoPlayer::sound_level = nullptr;
+  bc::PrefStore::instance().remove_all();
+  bc::log::set_echo(true);
 }
 
 }  // namespace

@@ -121,4 +121,20 @@ TEST_F(HouseAdverts, CardPromotesWhatThePlayerDoesNotOwn) {
   EXPECT_FALSE(panel->showing());
 }
 
+TEST(HouseAdBanner, KeepsAReadableWidthOnNarrowScreens) {
+  // Canvas widths at 1080 units high: 16:9, 4:3, 19.5:9, a phone held upright (480 x 720), and between.
+  struct Case {
+    float width, left;
+  } cases[] = {{1920, 200}, {1440, 200}, {2340, 200}, {990, 200}, {900, 110}, {720, 10}, {500, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    const float left = HouseAdPanel::banner_left_inset(c.width);
+    EXPECT_FLOAT_EQ(left, c.left);
+    EXPECT_GE(left, 10.0f) << "never past the left edge";
+    if (c.width >= 800) {
+      EXPECT_GE(c.width - left - 490, 300.0f) << "wide enough for its line";
+    }
+  }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/time.h"
 #include "engine/storage/pref_store.h"
@@ -175,6 +176,7 @@ TEST_F(RemoteConfig, UnusableEndpointReportsOnceAndAppliesNothing) {
     EXPECT_EQ(service_test::count_logged_prefix("Could not resolve all dependencies"), 1);
     EXPECT_EQ(bc::log::errors().size(), c.error_line ? 1u : 0u) << game_test::error_lines();
     EXPECT_FALSE(logged("Fetching data..."));
+    EXPECT_EQ(logged(ServiceController::kNoEndpointLine), c.endpoint.empty()) << "told why, only when it is so";
     EXPECT_FALSE(hub->ischeckS3);
     world.reset();
     service_test::clear_instances();

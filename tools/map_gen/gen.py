@@ -29,6 +29,11 @@ def counts_header():
         raise SystemExit("items.ITEM_NAMES names %d items, kit.ITEMS says %d" % (len(items.ITEM_NAMES) - 1, kit.ITEMS))
     if [m.index for m in made] != list(range(len(made))):
         raise SystemExit("map indices must run 0 to %d in order" % (len(made) - 1))
+    for m in made:
+        if not isinstance(m.price, int) or m.price < 0:
+            raise SystemExit("map %d (%s) needs a price in coins, got %r" % (m.index, m.title, m.price))
+    if len(items.ITEM_PRICES) != len(items.ITEM_NAMES):
+        raise SystemExit("items.ITEM_PRICES has %d prices for %d items" % (len(items.ITEM_PRICES), len(items.ITEM_NAMES)))
     return "\n".join([
         "#pragma once",
         "// Written by tools/map_gen/gen.py from its map and item descriptions; edit those, then run it.",
@@ -38,7 +43,15 @@ def counts_header():
         "inline constexpr int kMapCount = %d;" % len(made),
         "inline constexpr int kItemCount = %d;  // item 0 is none" % (kit.ITEMS + 1),
         "inline constexpr std::array<std::string_view, kMapCount> kMapNames = {",
-    ] + ['    "%s",' % m.title for m in made] + ["};", ""])
+    ] + ['    "%s",' % m.title for m in made] + [
+        "};",
+        "/// The map shop's price in coins of each map.",
+        "inline constexpr std::array<int, kMapCount> kMapPrices = {%s};" % ", ".join(str(m.price) for m in made),
+        "inline constexpr std::array<std::string_view, kItemCount> kItemNames = {%s};"
+        % ", ".join('"%s"' % n for n in items.ITEM_NAMES),
+        "/// The item shop's price in coins of each hazard item.",
+        "inline constexpr std::array<int, kItemCount> kItemPrices = {%s};" % ", ".join(map(str, items.ITEM_PRICES)),
+        ""])
 
 
 def outputs():

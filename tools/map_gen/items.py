@@ -155,6 +155,8 @@ def items():
 
 
 ITEM_NAMES = [" ", "BOOM", "PALE", "TNT", "SKEW", "GUN", "BIG GUN", "WALL", "VOLCANO"]
+# The item shop's price in coins of each item, in the order of ITEM_NAMES (the game's balance).
+ITEM_PRICES = [0, 3000, 250, 5000, 500, 30000, 50000, 1000, 10000]
 
 
 # --- Effects -------------------------------------------------------------------------------------

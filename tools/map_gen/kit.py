@@ -249,9 +249,10 @@ class Map:
     the start markers are direct children of a holder at the origin, so their local positions
     are their world positions (the run places the camera point and the rider anchor by them)."""
 
-    def __init__(self, index, title, box, deck_y, setup, deck_x0=None, deck_x1=6.0):
+    def __init__(self, index, title, box, deck_y, setup, deck_x0=None, deck_x1=6.0, price=None):
         self.index = index
         self.title = title
+        self.price = price  # the map shop's price in coins
         self.xmin, self.ymin, self.xmax, self.ymax = box
         self.deck_y = deck_y
         self.deck_x0 = self.xmin if deck_x0 is None else deck_x0
@@ -472,7 +473,8 @@ class Map:
                     obj("bar1", comps=[box_sprite(0.3 * k, 1.3 * k, "#FFFFFF", "fg", 21)])]
             cx, cy = slot_ring_centre(x, y, rot)
             add(group, obj("slot%d" % i, cx, cy, rot, z=2, active=False,
-                           comps=[ring, box_col(2.6 * k, 2.6 * k, trigger=True), {"type": "click_MainItem", "intclick": i}],
+                           comps=[ring, box_col(2.6 * k, 2.6 * k, trigger=True), {"type": "click_MainItem", "intclick": i},
+                                  {"type": "TapLabel", "label": "+"}],
                            kids=plus))
         return group
 

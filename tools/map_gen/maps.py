@@ -25,7 +25,7 @@ def slot_on(m, line, x):
 
 
 def simple_stairs():
-    m = Map(0, "Simple Stairs", (-32, -14, 190, 60), 20, (48, 16))
+    m = Map(0, "Simple Stairs", (-32, -14, 190, 60), 20, (48, 16), price=0)
     m.sky(["#6CBDEB", "#86C9F0", "#A2D6F4", "#BFE3F8", "#DAF0FB"])
     d.sun(m, 150, 48)
     for x, y, s in ((10, 44, 1.3), (60, 50, 1.0), (100, 40, 1.5), (160, 36, 1.1)):
@@ -71,7 +71,7 @@ def simple_stairs():
 
 
 def high_construct():
-    m = Map(1, "High Construct", (-32, -10, 200, 70), 34, (50, 26), deck_x1=6)
+    m = Map(1, "High Construct", (-32, -10, 200, 70), 34, (50, 26), deck_x1=6, price=1000)
     m.sky(["#F08A4B", "#F5A25E", "#F8BA73", "#FAD08E", "#FCE3B0"])
     d.sun(m, 120, 20, 10, "#FFD27A", "#FFE3A8")
     for x, h in ((30, 40), (90, 52), (160, 44)):
@@ -117,7 +117,7 @@ def high_construct():
 
 
 def slice_down():
-    m = Map(2, "Slice Down", (-32, -12, 200, 75), 48, (72, 26))
+    m = Map(2, "Slice Down", (-32, -12, 200, 75), 48, (72, 26), price=3000)
     m.sky(["#E89A8E", "#EEAE9E", "#F3C2AF", "#F7D6C4", "#FBE8DA"])
     d.mountains(m, -40, 210, -12, [(10, 40), (50, 55), (95, 38), (140, 50), (185, 42)], "#C98E86", order=2)
     line = [(6, 48), (40, 36), (46, 36), (80, 22), (88, 22), (110, 10), (116, 10), (130, 2), (136, 0), (200, 0)]
@@ -146,7 +146,7 @@ def slice_down():
 
 
 def obstacles():
-    m = Map(3, "Obstacles", (-32, -10, 200, 55), 8, (77, 18))
+    m = Map(3, "Obstacles", (-32, -10, 200, 55), 8, (77, 18), price=5000)
     m.sky(["#5CB6E8", "#7CC4EC", "#9CD2F1", "#BCE0F5"])
     for x, y, s in ((20, 34, 1.2), (90, 40, 1.4), (150, 32, 1.0)):
         d.cloud(m, x, y, s)
@@ -182,7 +182,7 @@ def obstacles():
 
 
 def mountain_area():
-    m = Map(4, "Mountain Area", (-32, -12, 200, 75), 36, (80, 24))
+    m = Map(4, "Mountain Area", (-32, -12, 200, 75), 36, (80, 24), price=30000)
     m.sky(["#3F8EDB", "#5DA2E2", "#7CB6E9", "#9CCAF0", "#BCDDF6"])
     d.mountains(m, -40, 210, -12, [(0, 52), (45, 66), (95, 58), (150, 70), (195, 56)], "#9DAFC2", snow="#F2F6FA", order=2)
     d.mountains(m, -40, 210, -12, [(25, 36), (75, 44), (125, 34), (175, 42)], "#7D92A6", snow="#E6EEF5", order=3)
@@ -209,7 +209,7 @@ def mountain_area():
 
 
 def cliff():
-    m = Map(5, "Cliff", (-32, -12, 190, 70), 42, (80, 20), deck_x1=24)
+    m = Map(5, "Cliff", (-32, -12, 190, 70), 42, (80, 20), deck_x1=24, price=10000)
     m.sky(["#F4D7A0", "#F6DFB2", "#F8E6C3", "#F9EDD4", "#FBF3E4"])
     d.sun(m, 130, 52, 9, "#FFF0B8", "#FFF6D6")
     d.mountains(m, -40, 200, -12, [(10, 30), (60, 46), (110, 34), (160, 50)], "#E7B98A", order=2)
@@ -240,7 +240,7 @@ def cliff():
 
 
 def the_wall():
-    m = Map(6, "The Wall", (-32, -10, 200, 55), 6, (70, 16))
+    m = Map(6, "The Wall", (-32, -10, 200, 55), 6, (70, 16), price=20000)
     m.sky(["#0E1530", "#162042", "#1E2B54", "#283866"])
     d.moon(m, 40, 40, 6, sky="#162042")
     d.stars(m, -30, 200, 26, 52, 50)
@@ -277,7 +277,7 @@ def the_wall():
 
 
 def high_tree():
-    m = Map(7, "High Tree", (-32, -10, 190, 80), 44, (72, 28))
+    m = Map(7, "High Tree", (-32, -10, 190, 80), 44, (72, 28), price=60000)
     m.sky(["#A9D98B", "#BCE29F", "#CDEAB4", "#DDF1C9", "#EDF8DF"])
     for x in range(-30, 195, 12):
         d.tree(m, x, -2, 18 + (x % 7), crown="#7FB86A", trunk="#8C6A4A", order=-8)
@@ -319,7 +319,7 @@ def high_tree():
 
 
 def cave():
-    m = Map(8, "Cave", (-32, -12, 200, 45), 10, (74, 14))
+    m = Map(8, "Cave", (-32, -12, 200, 45), 10, (74, 14), price=50000)
     m.sky(["#120C1A", "#1B1424", "#231A2E"])
     rock = "#4A3B4F"
     line = [(6, 10), (14, 6), (30, 2), (44, 2), (50, 5), (56, 1), (62, 0.5), (74, 0.5), (80, 0), (100, 3), (106, 1.5),
@@ -352,7 +352,7 @@ def cave():
 
 
 def rolling():
-    m = Map(9, "Rolling", (-32, -10, 200, 65), 26, (70, 20))
+    m = Map(9, "Rolling", (-32, -10, 200, 65), 26, (70, 20), price=15000)
     m.sky(["#55B4E6", "#74C2EB", "#94D0F0", "#B4DEF5"])
     for x, y, s in ((0, 48, 1.2), (70, 54, 1.0), (130, 46, 1.4), (180, 52, 1.1)):
         d.cloud(m, x, y, s)
@@ -386,7 +386,7 @@ def rolling():
 
 
 def balloon():
-    m = Map(10, "Balloon", (-32, -10, 200, 70), 22, (76, 18))
+    m = Map(10, "Balloon", (-32, -10, 200, 70), 22, (76, 18), price=25000)
     m.sky(["#9FC8F2", "#B4D2F2", "#C9DCF2", "#E2D6EE", "#F2D3E4"])
     for x, y, s in ((-10, 40, 1.6), (40, 52, 1.2), (100, 46, 1.8), (160, 56, 1.3), (185, 30, 1.0)):
         d.cloud(m, x, y, s)
@@ -429,7 +429,7 @@ def balloon():
 
 
 def saws_wall():
-    m = Map(11, "Saws Wall", (-32, -10, 200, 55), 12, (60, 16))
+    m = Map(11, "Saws Wall", (-32, -10, 200, 55), 12, (60, 16), price=40000)
     m.sky(["#2B3340", "#343D4C", "#3E4858", "#485364"])
     for x in range(-30, 200, 14):
         m.bg_box(x, 20, 1.0, 60, "#3A4454", 2, name="pillar")
@@ -464,7 +464,7 @@ def saws_wall():
 
 
 def death_x():
-    m = Map(12, "Death X", (-32, -12, 200, 65), 18, (80, 22))
+    m = Map(12, "Death X", (-32, -12, 200, 65), 18, (80, 22), price=100000)
     m.sky(["#1A0608", "#2A0A0E", "#3A1014", "#4E161A"])
     d.mountains(m, -40, 210, -12, [(10, 26), (60, 34), (110, 22), (160, 30)], "#2A1012", order=2)
     m.bg_circle(120, 46, 12, "#8A1E1E", 1, name="blood_moon")
@@ -492,7 +492,7 @@ def death_x():
 
 
 def bridge_down():
-    m = Map(13, "Bridge Down", (-32, -14, 200, 60), 20, (60, 10), deck_x1=10)
+    m = Map(13, "Bridge Down", (-32, -14, 200, 60), 20, (60, 10), deck_x1=10, price=70000)
     m.sky(["#6FB8E0", "#88C6E6", "#A2D4EC", "#BCE2F2"])
     d.mountains(m, -40, 210, -14, [(0, 34), (50, 44), (100, 36), (150, 46), (195, 38)], "#7FAF8A", order=2)
     for x, y, s in ((30, 46, 1.2), (120, 50, 1.4)):
@@ -543,7 +543,7 @@ def bridge_down():
 
 
 def propellers():
-    m = Map(14, "Propellers", (-32, -10, 200, 60), 14, (72, 18))
+    m = Map(14, "Propellers", (-32, -10, 200, 60), 14, (72, 18), price=80000)
     m.sky(["#3FA9B5", "#5BB8C2", "#78C7CF", "#96D6DC"])
     for x, y, s in ((10, 44, 1.2), (90, 50, 1.5), (170, 42, 1.1)):
         d.cloud(m, x, y, s)
@@ -575,7 +575,7 @@ def propellers():
 
 
 def hole_slice():
-    m = Map(15, "Hole Slice", (-32, -16, 200, 50), 6, (70, 10))
+    m = Map(15, "Hole Slice", (-32, -16, 200, 50), 6, (70, 10), price=120000)
     m.sky(["#141C2C", "#1C2638", "#243044", "#2C3A50"])
     for x in range(-30, 200, 16):
         m.bg_box(x, 12, 10, 30, "#1E2838", 2, name="bay")
@@ -607,7 +607,7 @@ def hole_slice():
 
 
 def playground():
-    m = Map(16, "Map 16", (-32, -10, 200, 60), 10, (70, 16))
+    m = Map(16, "Map 16", (-32, -10, 200, 60), 10, (70, 16), price=0)
     m.sky(["#FFC4D6", "#FFD3DE", "#FFE2E6", "#FFF0EE"])
     d.sun(m, 160, 44, 8, "#FFE066", "#FFF2B3")
     for x, y, s in ((20, 40, 1.0), (80, 46, 1.3), (130, 38, 1.1)):

@@ -121,7 +121,7 @@ def write(path, text, check, stale):
         f.write(text)
 
 
-def counts_header(vehicle_list, rider_count):
+def counts_header(vehicle_list, rider_shop):
     """Vehicle numbers run 0 (the rider alone) to the last vehicle with no gap; the mount table
     holds the highest mount position of each."""
     ids = [v["id"] for v in vehicle_list]
@@ -129,6 +129,10 @@ def counts_header(vehicle_list, rider_count):
         raise SystemExit("vehicle ids must run 1 to %d in order, got %s" % (len(ids), ids))
     highest = [len(poses.ALONE) - 1] + [len(v["mounts"]) - 1 for v in vehicle_list]
     names = ["rider alone"] + [v["name"] for v in vehicle_list]
+    prices = [0] + [v["price"] for v in vehicle_list]
+    if len(rider_shop) != len(riders.LOOKS):
+        raise SystemExit("riders.SHOP has %d entries for %d looks" % (len(rider_shop), len(riders.LOOKS)))
+    rider_count = len(rider_shop)
     return "\n".join([
         "#pragma once",
         "// Written by tools/poses/gen.py from its vehicle and rider descriptions; edit those, then run it.",
@@ -140,7 +144,16 @@ def counts_header(vehicle_list, rider_count):
         "/// Highest mount position of each vehicle number: vehicle c has positions 0..kHighestMount[c].",
         "inline constexpr std::array<int, kVehicleCount> kHighestMount = {%s};" % ", ".join(map(str, highest)),
         "inline constexpr std::array<std::string_view, kVehicleCount> kVehicleNames = {",
-    ] + ['    "%s",' % n for n in names] + ["};", ""])
+    ] + ['    "%s",' % n for n in names] + [
+        "};",
+        "/// The vehicle shop's price in coins of each vehicle number.",
+        "inline constexpr std::array<int, kVehicleCount> kVehiclePrices = {%s};" % ", ".join(map(str, prices)),
+        "inline constexpr std::array<std::string_view, kRiderCount> kRiderNames = {",
+    ] + ['    "%s",' % n for n, _ in rider_shop] + [
+        "};",
+        "/// The rider shop's price in coins of each rider number.",
+        "inline constexpr std::array<int, kRiderCount> kRiderPrices = {%s};" % ", ".join(str(c) for _, c in rider_shop),
+        ""])
 
 
 def write_counts(text, check, stale):
@@ -173,7 +186,7 @@ def main():
         records.append({"IDCar": 0, "SLPoint": cat[2], "int_Point": cat[0], "int_PointCar": cat[1]})
 
     vehicle_list = vehicles.build()
-    write_counts(counts_header(vehicle_list, len(riders.LOOKS)), check, stale)
+    write_counts(counts_header(vehicle_list, riders.SHOP), check, stale)
     for v in vehicle_list:
         vid = v["id"]
         write("templates/vehicles/vehicle%d.json" % vid, dump_scaled(v["template"]), check, stale)

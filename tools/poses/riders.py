@@ -4,6 +4,7 @@ from art import obj, sprite, outline, poly, rbox, box, circle, capsule, line, bo
 from figure import PARTS, HEAD_R, HEAD_C, S, solve
 
 INK = "#1E1E24"
+BONE_ORDER = 11  # above the impact effects (front layer, order 10)
 STAND = {"hip": (0, 0.78), "torso": 90, "arms": ((-100, -95), (-80, -85)), "legs": ((-95, -92), (-85, -88)), "foot": 0}
 
 
@@ -29,19 +30,22 @@ def part_collider(name, length, r, rest):
     return capsule_collider(r, length, 1, 0, length / 2 if rest > 0 else -length / 2)
 
 
-def bone_object(name, length, r, rest, order):
+def bone_object(name, length, r, rest):
     """The sprite shown when the part breaks: the whole part flashes grey and fades back to its
-    colour, so a break reads at the launch view's size."""
+    colour, so a break reads at the launch view's size. It is drawn in the front layer, over the
+    hit stars that a crash throws around the figure, and a little wider than the part so that
+    its pale rim frames it over any colour, red too."""
     if name == "head":
-        s = sprite("circle", "#727272", order + 1, size=(HEAD_R * 2.1, HEAD_R * 2.1))
+        s = sprite("circle", "#727272", BONE_ORDER, size=(HEAD_R * 2.2, HEAD_R * 2.2))
         pos = (0, HEAD_C)
     elif rest == 0:
-        s = sprite("capsule", "#727272", order + 1, size=(length * 1.05, r * 2.2))
+        s = sprite("capsule", "#727272", BONE_ORDER, size=(length * 1.08, r * 2.6))
         pos = (length * 0.38, 0)
     else:
-        s = sprite("capsule", "#727272", order + 1, size=(r * 2.2, length * 1.05))
+        s = sprite("capsule", "#727272", BONE_ORDER, size=(r * 2.6, length * 1.08))
         pos = (0, length / 2 if rest > 0 else -length / 2)
-    outline(s, "#FFFFFF", 0.03)  # a pale rim: the grey reads as a break over any colour, red too
+    s["sorting_layer"] = "fg"
+    outline(s, "#FFFFFF", 0.045)
     return obj("bone", pos, comps=[s, {"type": "StickManXuong"}], active=False)
 
 
@@ -71,7 +75,7 @@ def figure(root_name, look, enemy=False):
         if enemy:
             pc["stickEnemy"] = "#"
         comps.append(pc)
-        kids = [bone_object(name, length, r, rest, order)]
+        kids = [bone_object(name, length, r, rest)]
         if name == "head":
             kids.append(circle(0.08, HEAD_C + 0.03, 0.05, INK, order + 1, name="eye"))
         props = look.get("props", {}).get(name, [])
@@ -198,6 +202,12 @@ BYSTANDERS = [
                                                   "#B5179E", 12, INK)]},
                         "palette": ["#343A40", "#6C757D", "#7F5539", "#1D3557"]}),
 ]
+
+
+# The rider shop's entry of each look, by number: display name and price in coins (the game's
+# balance). A new look needs its entry here.
+SHOP = [("No Name", 0), ("Babie", 2000), ("Chief", 3000), ("Girl", 3000), ("Hero", 3000), ("Old Man", 5000),
+        ("Santa", 5000), ("Native", 8000), ("Mummy", 8000), ("Nurse", 20000)]
 
 
 def rider_templates():

@@ -140,6 +140,13 @@ def car(vid, name, colour, accent, body_pts, roof_pts, window_pts, wheels_x, r, 
                    com=((0.3, 0.45), (0.0, 0.6)))
 
 
+# The vehicle shop's price in coins of each vehicle, by number (the rider alone, 0, is free). A new
+# vehicle needs its price here; these are the game's balance.
+PRICES = {1: 12000, 2: 1500, 3: 70000, 4: 3000, 5: 2500, 6: 14000, 7: 5000, 8: 1000, 9: 2000, 10: 6000,
+          11: 3500, 12: 16000, 13: 50000, 14: 7000, 15: 20000, 16: 35000, 17: 25000, 18: 30000, 19: 4000,
+          20: 8000, 21: 10000}
+
+
 def build():
     V = []
     # 1 UFO: a saucer with a glass dome, standing high on three landing legs; lifts at launch
@@ -403,4 +410,8 @@ def build():
     # 21 scooter
     V.append(motorbike(21, "scooter", "#A8DADC", "#E63946", style="scooter", r=0.26, wb=1.4, seat=(-0.45, 0.92),
                        bar=(0.5, 1.25), peg=(0.0, 0.4), mass=100, drag=0.4))
+    for v in V:
+        if v["id"] not in PRICES:
+            raise SystemExit("vehicle %d (%s) has no price in vehicles.PRICES" % (v["id"], v["name"]))
+        v["price"] = PRICES[v["id"]]
     return V

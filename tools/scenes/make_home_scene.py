@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_file import content_names, write_or_check  # noqa: E402
+from scene_file import content_names, content_numbers, write_or_check  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from content_scale import SCALE  # noqa: E402
 from make_play_scene import ACCENT, GOLD, GREEN, SHADOW, WHITE, button, call, rect, text  # noqa: E402
@@ -20,6 +20,7 @@ from shop_ui import PANEL, check_mark, full, grid_positions  # noqa: E402
 
 HOME = "#Home"
 MAPS = content_names("map_counts", "kMapNames")
+PRICES = content_numbers("map_counts", "kMapPrices")
 DAYS = 7
 DECOR_VEHICLE = 16  # the home rider's own pose is "nv_16_anim_0"
 DECOR_AT = [-3.0, -3.3, 0]
@@ -144,7 +145,9 @@ def map_shop():
                                       "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
                                                      {"type": "Image", "shape": "rounded_rect", "corner_radius": 24, "color": "#000000AA"},
                                                      {"type": "Button", "on_click": [call(path, "controll_shopmap", "buttonclick_look", i)]}],
-                                      "children": [text("Locked", [0.5, 0], [0, 22], [260, 30], "LOCKED", 22, "#FFFFFFAA")]}]})
+                                      # A map that costs nothing is still taken with a tap on its lock.
+                                      "children": [text("Locked", [0.5, 0], [0, 22], [260, 30],
+                                                        "TAP TO OPEN" if PRICES[i] == 0 else "LOCKED", 22, "#FFFFFFAA")]}]})
     cant = {"name": "Cant", "active": False,
             "components": [rect([0.5, 0.5], [0, 0], [1100, 460]),
                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#101826F8"},
@@ -231,18 +234,42 @@ def settings_panel():
 
     def switch(name, label, handler, y):
         return {"name": name,
-                "components": [rect([0.5, 0.5], [0, y], [520, 110]),
+                "components": [rect([0.5, 0.5], [-215, y], [400, 110]),
                                {"type": "Image", "shape": "rounded_rect", "corner_radius": 28, "color": "#3A4A66"},
                                {"type": "Button", "on_click": [call(HOME, "Click_main", handler)]}],
-                "children": [text("On", [0.5, 0.5], [0, 0], [520, 110], f"{label} ON", 44, WHITE),
-                             text("Off", [0.5, 0.5], [0, 0], [520, 110], f"{label} OFF", 44, "#8E96A8", active=False)]}
+                "children": [text("On", [0.5, 0.5], [0, 0], [400, 110], f"{label} ON", 44, WHITE),
+                             text("Off", [0.5, 0.5], [0, 0], [400, 110], f"{label} OFF", 44, "#8E96A8", active=False)]}
+
+    def volume(name, title, key, y):
+        # Beside its switch: press or drag along it, or focus it and step with left and right.
+        me = f"{path}/{name}"
+        return {"name": name,
+                "components": [rect([0.5, 0.5], [215, y], [380, 110]),
+                               {"type": "Image", "color": "#00000000"},  # the whole strip takes the pointer
+                               {"type": "Button", "on_click": []},
+                               {"type": "Slider", "min_value": 0, "max_value": 100, "step": 10,
+                                "fill": f"{me}/Track/Fill", "handle": f"{me}/Track/Handle"},
+                               {"type": "VolumeSetting", "key": key, "title": title, "label": f"{me}/Value"}],
+                "children": [text("Value", [0.5, 0.5], [0, 26], [380, 50], f"{title} 100", 34, WHITE),
+                             {"name": "Track", "components": [rect([0.5, 0.5], [0, -24], [380, 20]),
+                                                              {"type": "Image", "shape": "rounded_rect", "corner_radius": 10,
+                                                               "color": "#3A4A66", "raycast_target": False}],
+                              "children": [{"name": "Fill", "components": [
+                                               rect([0, 0], [0, 0], [0, 0], pivot=[0, 0]) | {"anchor_max": [1, 1]},
+                                               {"type": "Image", "shape": "rounded_rect", "corner_radius": 10,
+                                                "color": ACCENT, "fill_method": "horizontal", "raycast_target": False}]},
+                                           {"name": "Handle", "components": [rect([1, 0.5], [0, 0], [44, 44]),
+                                                                             {"type": "Image", "shape": "circle", "color": WHITE,
+                                                                              "raycast_target": False}]}]}]}
     return {"name": "Settings", "active": False,
             "components": full("#000000AA") + [{"type": "UIBlocker"}, dict(POP)],
             "children": [{"name": "Card", "components": [rect([0.5, 0.5], [0, 0], [900, 760]),
                                                          {"type": "Image", "shape": "rounded_rect", "corner_radius": 44, "color": "#1C2433"}]},
                          text("Title", [0.5, 0.5], [0, 300], [800, 100], "SETTINGS", 72, WHITE),
                          switch("Sound", "SOUND", "clickSound", 150),
+                         volume("SoundVolume", "SOUND", "sound_volume", 150),
                          switch("Music", "MUSIC", "clickMusic", 20),
+                         volume("MusicVolume", "MUSIC", "music_volume", 20),
                          # Where the cross-promotion banner goes once the promotion service shows one.
                          {"name": "PromoBanner", "components": [rect([0.5, 0.5], [0, -150], [760, 180])]},
                          button("Close", [0.5, 0.5], [0, -300], [300, 100], "BACK",

@@ -135,18 +135,18 @@ def end_panel():
     rows = []
     lines = []
     for i in range(6):
-        y = 250 - i * 70
+        y = 270 - i * 64
         rows.append(text(f"Label{i}", [0.5, 0.5], [-190, y], [260, 60], labels[i], 30, "#C9D3E6", "middle_left", False))
         rows.append(text(f"Line{i}", [0.5, 0.5], [140, y], [360, 60], "0", 36, GOLD if i == 0 else WHITE, "middle_right"))
         lines.append(f"#Canvas/EndPanel/Line{i}")
-    rows.append(text("Line6", [0.5, 0.5], [0, -180], [640, 70], "Score :0", 56, WHITE))
-    rows.append(text("Line7", [0.5, 0.5], [0, -240], [640, 60], "BEST SCORE : 0", 38, GOLD))
+    rows.append(text("Line6", [0.5, 0.5], [0, -122], [640, 70], "Score :0", 56, WHITE))
+    rows.append(text("Line7", [0.5, 0.5], [0, -182], [640, 60], "BEST SCORE : 0", 38, GOLD))
     lines += ["#Canvas/EndPanel/Line6", "#Canvas/EndPanel/Line7"]
-    rows.append(button("Replay", [0.5, 0.5], [-225, -345], [210, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN, 40))
+    rows.append(button("Replay", [0.5, 0.5], [-225, -295], [210, 110], "REPLAY", [call(CLICK, "Click_main", "clickEndGame", 0)], GREEN, 40))
     # Watch the run just played again (the replay view opens over the panel, which stays as it is).
-    rows.append(button("WatchReplay", [0.5, 0.5], [0, -345], [210, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 28))
-    rows.append(button("Home", [0.5, 0.5], [225, -345], [210, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66", 40))
-    title = text("Title", [0.5, 0.5], [0, 400], [640, 90], "CRASHED!", 72, ACCENT)
+    rows.append(button("WatchReplay", [0.5, 0.5], [0, -295], [210, 110], "WATCH REPLAY", [call(CLICK, "ReplayControls", "watchReplay")], "#7A4FD0", 28))
+    rows.append(button("Home", [0.5, 0.5], [225, -295], [210, 110], "HOME", [call(CLICK, "Click_main", "clickEndGame", 1)], "#3A4A66", 40))
+    title = text("Title", [0.5, 0.5], [0, 390], [640, 90], "CRASHED!", 72, ACCENT)
     # The rewarded video's button; its amount text is slot 9. A video watched to the end pays the
     # run controller's video coins (Click_main.xemvideo, through the facade).
     # "WATCH VIDEO  +192 (coin)": the amount (slot 9) is the number alone, the plus and the coin
@@ -155,18 +155,21 @@ def end_panel():
              text("VideoAmount", [1, 0.5], [-120, 0], [100, 80], "0", 36, GOLD, "middle_left"),
              {"name": "Coin", "components": [rect([1, 0.5], [-40, 0], [44, 44]),
                                              {"type": "Image", "shape": "circle", "color": GOLD, "raycast_target": False}]}]
-    video = button("Video", [0.5, 0.5], [0, -455], [560, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo")], "#2D6A3E", 36,
+    video = button("Video", [0.5, 0.5], [0, -410], [560, 90], "WATCH VIDEO", [call(CLICK, "Click_main", "xemvideo")], "#2D6A3E", 36,
                    children=offer)
     video["children"][0]["components"][0]["position"] = [-80, 0]
     rows.append(video)
     panel = {"name": "EndPanel", "active": False,
-             # Tall enough to hold the video button; the canvas matches height, so it always fits,
-             # and narrow enough for a phone held upright (720 wide at that height).
-             "components": [rect([0.5, 0.5], [0, -20], [700, 1040]),
+             # The canvas matches height, so at any screen shape the panel fills the height between
+             # the advert banner (the top 95 units) and a 20-unit margin at the bottom, and is
+             # narrow enough for a phone held upright (720 wide at that height).
+             "components": [rect([0.5, 0.5], [0, -40], [700, 960]),
                             # Keys and the gamepad: REPLAY has the focus first.
                             {"type": "FocusScope", "first": "#Canvas/EndPanel/Replay"},
                             # Opaque: the frozen countdown's last digit sits right behind it.
-                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433"}],
+                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 40, "color": "#1C2433"},
+                            # A pause taken over the finished run would mean nothing.
+                            {"type": "HideWhileShown", "hide": ["#Canvas/Pause"]}],
              "children": [title] + rows}
     return panel, lines
 
@@ -174,7 +177,7 @@ def end_panel():
 def video_panel():
     # Slot 6 (shown while a video reward is paid), slot 7 its "+" text.
     return {"name": "VideoReward", "active": False,
-            "components": [rect([0.5, 0.5], [0, 430], [520, 130]),
+            "components": [rect([0.5, 0.5], [0, 350], [520, 130]),  # under the advert banner
                            {"type": "Image", "shape": "rounded_rect", "corner_radius": 30, "color": "#2D6A3EEE"}],
             "children": [text("Amount", [0.5, 0.5], [0, 0], [520, 130], "+0", 64, GOLD)]}
 
@@ -182,17 +185,17 @@ def video_panel():
 def garage_panels():
     """The vehicle, rider and item shops, the pause panel, and the shop buttons of the menu bar."""
     from shop_ui import garage_shop
-    car, car_pics = garage_shop("ShopCar", "controll_shopCar", VEHICLES, 6, [180, 150], [-490, 400],
+    car, car_pics = garage_shop("ShopCar", "controll_shopCar", VEHICLES, 6, [180, 150],
                                 {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                 [call("#Canvas/ShopCar", "controll_shopCar", "clickbackCar")], preview_first=1)
-    char, char_pics = garage_shop("ShopChar", "controll_shopChar", RIDERS, 5, [220, 300], [-470, 250],
+    char, char_pics = garage_shop("ShopChar", "controll_shopChar", RIDERS, 5, [220, 300],
                                   {"look": "buttonclick_look", "choose": "buttonclick_char", "buy": "clickBuy"},
                                   [call("#Canvas/ShopChar", "controll_shopChar", "clickbackChar")])
-    item, item_pics = garage_shop("ItemShop", "controll_shopItem", ITEMS, 5, [220, 260], [-470, 250],
+    item, item_pics = garage_shop("ItemShop", "controll_shopItem", ITEMS, 5, [220, 260],
                                   {"look": "buttonclick_look", "choose": "buttonclick_car", "buy": "clickBuy"},
                                   [call("#Canvas/ItemShop", "GameObject", "set_active", 0)], with_tint=False)
-    car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"][1:] + car_pics["preview"],
-                              "view_vehicle": car_pics["list_index"][1:] + car_pics["preview_index"]})
+    car["components"].append({"type": "shop_previews", "vehicle_views": car_pics["list"] + car_pics["preview"],
+                              "view_vehicle": car_pics["list_index"] + car_pics["preview_index"]})
     char["components"].append({"type": "shop_previews", "rider_views": char_pics["list"] + char_pics["preview"],
                                "view_rider": char_pics["list_index"] + char_pics["preview_index"]})
     item["components"].append({"type": "shop_previews", "item_views": item_pics["list"] + item_pics["preview"],
@@ -207,7 +210,10 @@ def garage_panels():
                           button("Resume", [0.5, 0.5], [0, 20], [420, 120], "RESUME",
                                  [call(CLICK, "Click_main", "settingMain", 3), call("#Canvas/PausePanel", "GameObject", "set_active", 0)],
                                  GREEN, 56),
-                          button("Home", [0.5, 0.5], [0, -140], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
+                          # The run again on the chosen map, after an interstitial.
+                          button("Restart", [0.5, 0.5], [0, -120], [420, 120], "RESTART", [call(CLICK, "Click_main", "RETURNgAME")],
+                                 "#2F7FD0", 56),
+                          button("Home", [0.5, 0.5], [0, -260], [420, 120], "HOME", [call(CLICK, "Click_main", "settingMain", 0)],
                                  "#3A4A66", 56)]}
     # Beside the coin balance, clear of the score lines at the top left.
     pause_button = button("Pause", [1, 1], [-420, -60], [100, 100], "II",

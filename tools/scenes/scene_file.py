@@ -28,6 +28,17 @@ def content_names(header, name):
     return re.findall(r'"([^"]*)"', found.group(1))
 
 
+def content_numbers(header, name):
+    """A list of whole numbers the content generators wrote into content/HEADER.h ("kMapPrices")."""
+    import re
+    path = os.path.join(ROOT, "content", header + ".h")
+    with open(path, encoding="utf-8") as f:
+        found = re.search(r"\b%s = \{(.*?)\};" % name, f.read(), re.S)
+    if not found:
+        raise SystemExit("%s: no %s; run the content generators first" % (path, name))
+    return [int(n) for n in re.findall(r"-?\d+", found.group(1))]
+
+
 def write_or_check(name, scene):
     out = os.path.join(ROOT, "resources", "scenes", name + ".json")
     text = json.dumps(scene, indent=1) + "\n"

@@ -40,10 +40,13 @@ def entry(path, i, pos, size, choose, look, with_picture, look_label=""):
     me = f"{path}/{name}"
     children = []
     if with_picture:
-        children.append({"name": "Pic", "components": [rect([0.5, 1], [0, -size[1] * 0.33], [size[0] - 20, size[1] * 0.55]),
+        children.append({"name": "Pic", "components": [rect([0.5, 1], [0, -size[1] * 0.3], [size[0] - 20, size[1] * 0.5]),
                                                       {"type": "RendererView", "margin": 0.06}]})
-    children.append(text("Name", [0.5, 0], [0, 58], [size[0] - 10, 44], "", 22, "#1C2433"))
-    children.append(text("Price", [0.5, 0], [0, 22], [size[0] - 10, 34], "0", 24, "#B06A00"))
+    # One line that shrinks to fit: a long name ("electric motorbike") keeps off the picture.
+    name_label = text("Name", [0.5, 0], [0, 50], [size[0] - 14, 30], "", 22, "#1C2433")
+    name_label["components"][1].update({"wrap": False, "best_fit": True, "min_size": 12, "max_size": 22})
+    children.append(name_label)
+    children.append(text("Price", [0.5, 0], [0, 19], [size[0] - 10, 28], "0", 24, "#B06A00"))
     children.append(check_mark())
     look_children = [text("Label", [0.5, 0.5], [0, 0], [size[0], 50], look_label, 30, WHITE)] if look_label else []
     children.append({"name": "Look", "active": False,
@@ -62,16 +65,20 @@ def entry(path, i, pos, size, choose, look, with_picture, look_label=""):
     return obj, parts
 
 
-def garage_shop(name, shop_type, count, cols, entry_size, grid_origin, methods, back_calls, with_tint=True,
+# The list fills the panel right of the preview, below the advert banner's strip at the top.
+LIST_LEFT, LIST_RIGHT, LIST_TOP, LIST_BOTTOM = 650, 20, 115, 30
+
+
+def garage_shop(name, shop_type, count, cols, entry_size, methods, back_calls, with_tint=True,
                 preview_first=0, previews=True, extra_children=()):
     """A play-scene shop panel. methods: look, choose, buy names of the shop component.
     Returns (panel object, the shop component's fields, picture lists for shop_previews)."""
     path = f"#Canvas/{name}"
     grid_path = f"{path}/List"
     entries, parts = [], []
-    cell = [entry_size[0] + 16, entry_size[1] + 16]
-    for i, pos in enumerate(grid_positions(count, cols, cell, grid_origin)):
-        o, p = entry(grid_path, i, pos, entry_size,
+    for i in range(count):
+        # placed by the list's GridLayout, which fits the columns to the screen's width
+        o, p = entry(grid_path, i, [0, 0], entry_size,
                      [call(path, shop_type, methods["choose"], i)], [call(path, shop_type, methods["look"], i)], previews)
         entries.append(o)
         parts.append(p)
@@ -93,11 +100,16 @@ def garage_shop(name, shop_type, count, cols, entry_size, grid_origin, methods, 
                    button("Back", [0.5, 0], [140, 80], [250, 100], "BACK", back_calls, "#3A4A66", 44)]}
     panel = {"name": name, "active": False,
              # Keys and the gamepad: the focus starts on BUY; Escape or B close the panel (menu_escape).
-             "components": full(PANEL) + [{"type": "UIBlocker"}, {"type": "FocusScope", "first": f"{path}/Preview/Buy"},
+             # On a screen narrower than the preview and a few columns, the whole panel shrinks to fit.
+             "components": full(PANEL) + [{"type": "FitInside", "min_size": [LIST_LEFT + LIST_RIGHT + 3 * (entry_size[0] + 16), 1080]},
+                                          {"type": "UIBlocker"}, {"type": "FocusScope", "first": f"{path}/Preview/Buy"},
                                           {"type": shop_type}],
-             "children": [preview, {"name": "List", "components": [rect([1, 0.5], [-620, 0], [1200, 1000]),
-                                                                   {"type": "UIAnimation", "kind": 10, "valueScale": 0.85,
-                                                                    "timeAlive": 0.45}],
+             "children": [preview, {"name": "List", "components": [
+                 {"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1],
+                  "position": [(LIST_LEFT - LIST_RIGHT) / 2, (LIST_BOTTOM - LIST_TOP) / 2],
+                  "size": [-(LIST_LEFT + LIST_RIGHT), -(LIST_TOP + LIST_BOTTOM)]},
+                 {"type": "GridLayout", "cell": entry_size, "spacing": [16, 16], "max_columns": cols},
+                 {"type": "UIAnimation", "kind": 10, "valueScale": 0.85, "timeAlive": 0.45}],
                                     "children": entries}] + list(extra_children)}
     shop = panel["components"][-1]
     shop.update({

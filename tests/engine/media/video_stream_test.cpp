@@ -17,66 +17,12 @@ extern "C" {
 #include "engine/media/video_player.h"
 #include "engine/media/video_stream.h"
 #include "engine/render/runtime_images.h"
+#include "support/video_clip.h"
 #include "support/loopback_server.h"
 
 namespace {
 
-/// A short clip made here with libavcodec: `frames` frames of 64 x 48 at 25 fps, MPEG-4 in
-/// Matroska, each frame a flat grey a little lighter than the last.
-std::string make_clip(int frames) {
-  const auto file = std::filesystem::temp_directory_path() / ("bc_clip_" + std::to_string(::getpid()) + ".mkv");
-  AVFormatContext* out = nullptr;
-  avformat_alloc_output_context2(&out, nullptr, "matroska", file.c_str());
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  AVStream* st = avformat_new_stream(out, nullptr);
-  AVCodecContext* enc = avcodec_alloc_context3(codec);
-  enc->width = 64;
-  enc->height = 48;
-  enc->pix_fmt = AV_PIX_FMT_YUV420P;
-  enc->time_base = {1, 25};
-  enc->framerate = {25, 1};
-  enc->gop_size = 5;
-  if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  avcodec_open2(enc, codec, nullptr);
-  avcodec_parameters_from_context(st->codecpar, enc);
-  st->time_base = enc->time_base;
-  avio_open(&out->pb, file.c_str(), AVIO_FLAG_WRITE);
-  if (avformat_write_header(out, nullptr) < 0) return {};
-  AVFrame* f = av_frame_alloc();
-  f->format = enc->pix_fmt;
-  f->width = enc->width;
-  f->height = enc->height;
-  av_frame_get_buffer(f, 0);
-  AVPacket* pkt = av_packet_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_packet(enc, pkt) == 0) {
-      av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
-      pkt->stream_index = st->index;
-      av_interleaved_write_frame(out, pkt);
-    }
-  };
-  for (int i = 0; i < frames; ++i) {
-    av_frame_make_writable(f);
-    for (int p = 0; p < 3; ++p)
-      for (int y = 0; y < (p ? 24 : 48); ++y)
-        memset(f->data[p] + y * f->linesize[p], p ? 128 : 40 + i * 10, p ? 32 : 64);
-    f->pts = i;
-    avcodec_send_frame(enc, f);
-    drain();
-  }
-  avcodec_send_frame(enc, nullptr);
-  drain();
-  av_write_trailer(out);
-  avio_closep(&out->pb);
-  av_packet_free(&pkt);
-  av_frame_free(&f);
-  avcodec_free_context(&enc);
-  avformat_free_context(out);
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  std::filesystem::remove(file);
-  return bytes;
-}
+std::string make_clip(int frames) { return test_support::make_clip({.frames = frames}); }
 
 using Server = test_support::LoopbackServer;
 

@@ -42,6 +42,11 @@ TEST_F(Contacts, RelativeVelocityClassifiesImpactSpeeds) {
     ASSERT_FALSE(log->enters[0].contacts.empty());
     EXPECT_NEAR(log->enters[0].contacts[0].normal.y, 1, 1e-3f) << "normal from the ground towards the box";
     EXPECT_NEAR(ground_log->enters[0].contacts[0].normal.y, -1, 1e-3f);
+    // The box lands flat on the ground's top face, centred over it (a fast one sinks in by up to
+    // one step's travel before the contact is seen).
+    Vec3 hit = log->enters[0].point_or({-99, -99, -99});
+    EXPECT_NEAR(hit.x, x, 0.05f);
+    EXPECT_NEAR(hit.y, 0, c.speed / 60.0f);
   }
 }
 

@@ -100,5 +100,41 @@ TEST_F(DrawTest, TextShadowIsDrawnOffsetBehindInOneColour) {
   EXPECT_GT(shadow_left, 200) << "offset to the right, not at the text's own left edge";
 }
 
+TEST_F(DrawTest, ShortRightAlignedTextsDrawAtEveryScreenSize) {
+  if (!fonts::available()) GTEST_SKIP() << "no font";
+  // A text's corners come out of a division; at 480 x 720 the right corner of "200" landed an
+  // ulp past the texture's edge and the whole text was dropped.
+  struct Case {
+    int width, height;
+    const char* text;
+  } cases[] = {{480, 720, "200"}, {480, 720, "837"},  {480, 720, "0"},
+               {960, 720, "200"}, {1280, 720, "200"}, {1560, 720, "45"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " \"" << c.text << "\"");
+    World w;
+    auto* ui2 = w.add_system(std::make_unique<UISystem>());
+    ui2->set_screen_size({static_cast<float>(c.width), static_cast<float>(c.height)});
+    RenderSystem* rs = w.add_system(RenderSystem::create_headless(c.width, c.height));
+    ASSERT_NE(rs, nullptr);
+    ui2->attach(*rs);
+    nlohmann::json scene = nlohmann::json::parse(R"({"objects": [{"name": "Canvas", "components": [
+      {"type": "Canvas", "reference_resolution": [1920, 1080], "match": 1.0}], "children": [
+      {"name": "Value", "components": [{"type": "UIRect", "position": [140, 250], "size": [360, 60]},
+        {"type": "Text", "font_size": 36, "color": "#FFFFFF", "alignment": "middle_right", "bold": true}]}]}]})");
+    scene["objects"][0]["children"][0]["components"][1]["text"] = c.text;
+    ASSERT_FALSE(w.build_objects(scene, "test_scene").empty());
+    w.step_frame(1.0 / 60.0);
+    std::vector<uint8_t> px = rs->read_pixels();  // RGBA rows
+    ASSERT_EQ(px.size(), static_cast<size_t>(c.width) * c.height * 4);
+    int n = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = c.width / 2; x < c.width; ++x) {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * c.width + x) * 4];
+        if (p[0] + p[1] + p[2] > 12) ++n;
+      }
+    EXPECT_GT(n, 30) << "the text's pixels";
+  }
+}
+
 }  // namespace
 }  // namespace bc::test

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_painter.h"
 #include "ui_fixture.h"
@@ -71,6 +72,88 @@ TEST_F(UiTest, AnchoredLayoutAtSeveralScreenSizes) {
     check(corner, c.corner);
     check(half, c.half);
     check(line, c.line);
+  }
+}
+
+TEST(GridLayoutFit, ColumnsAndScaleForTheSpaceThereIs) {
+  GridLayout g;
+  g.cell = {180, 150};
+  g.spacing = {16, 16};
+  g.max_columns = 6;
+  struct Case {
+    int count;
+    Vec2 size;
+    int columns;
+    float scale;
+  } cases[] = {
+      {22, {1250, 940}, 6, 1.0f},                      // wide: the designed six columns
+      {22, {770, 940}, 4, (940 + 16) / (6 * 166.0f)},  // 4:3: four fit across, six rows shrink a little
+      {22, {10000, 10000}, 6, 1.0f},                   // never more than max_columns
+      {3, {1250, 940}, 3, 1.0f},                       // fewer cells than columns
+      {22, {60, 940}, 1, (940 + 16) / (22 * 166.0f)},  // a sliver: one column, as large as 22 rows allow
+      {0, {500, 500}, 1, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const GridLayout::Fit f = g.fit(c.count, c.size);
+    EXPECT_EQ(f.columns, c.columns) << c.count << " in " << c.size.x << " x " << c.size.y;
+    EXPECT_NEAR(f.scale, c.scale, 1e-4) << c.count << " in " << c.size.x << " x " << c.size.y;
+  }
+}
+
+TEST_F(UiTest, AGridKeepsItsCellsInsideItsRectangleOnEveryScreenShape) {
+  std::string cells;
+  for (int i = 0; i < 22; ++i)
+    cells += std::string(i ? "," : "") + R"({"name": "Cell)" + std::to_string(i) +
+             R"(", "components": [{"type": "UIRect", "size": [10, 10]}]})";
+  auto roots = build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "match": 1}], "children": [
+    {"name": "Grid", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "position": [315, -42],
+                                     "size": [-670, -145]},
+                                    {"type": "GridLayout", "cell": [180, 150], "spacing": [16, 16], "max_columns": 6}],
+     "children": [)" +
+                     cells + "]}]}]}");
+  GameObject* grid = &roots[0]->transform().find("Grid")->game_object();
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{960, 720}, Vec2{1560, 720}}) {
+    ui->set_screen_size(screen);
+    ui->layout();
+    const PixelRect box = pixels(*ui, grid);
+    float right = 0;
+    for (int i = 0; i < 22; ++i) {
+      const PixelRect r = pixels(*ui, &grid->transform().find("Cell" + std::to_string(i))->game_object());
+      EXPECT_GE(r.left, box.left - 0.5f) << i << " at " << screen.x;
+      EXPECT_LE(r.left + r.width, box.left + box.width + 0.5f) << i << " at " << screen.x;
+      EXPECT_GE(r.top, box.top - 0.5f) << i << " at " << screen.x;
+      EXPECT_LE(r.top + r.height, box.top + box.height + 0.5f) << i << " at " << screen.x;
+      right = std::max(right, r.left + r.width);
+    }
+    // Centred across: as much room left as right.
+    const PixelRect first = pixels(*ui, &grid->transform().find("Cell0")->game_object());
+    EXPECT_NEAR(first.left - box.left, box.left + box.width - right, 1.0f) << screen.x;
+  }
+}
+
+TEST_F(UiTest, APanelThatFitsInsideCoversTheScreenAndShrinksOnlyWhenItLacksRoom) {
+  auto roots = build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "match": 1}], "children": [
+    {"name": "Panel", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                                     {"type": "FitInside", "min_size": [1260, 1080]}],
+     "children": [{"name": "Side", "components": [{"type": "UIRect", "anchor_min": [0, 0.5], "anchor_max": [0, 0.5],
+                                                   "pivot": [0, 0.5], "position": [30, 0], "size": [600, 900]}]}]}]}]})");
+  GameObject* panel = &roots[0]->transform().find("Panel")->game_object();
+  GameObject* side = &roots[0]->transform().find("Panel/Side")->game_object();
+  struct Case {
+    Vec2 screen;
+    float side_width;                               // pixels
+  } cases[] = {{{1280, 720}, 400},                  // room enough: 600 units at 720 / 1080
+               {{960, 720}, 400},                   // 1440 units across: still enough
+               {{480, 720}, 600 * 480.0f / 1260}};  // 720 units across: the panel shrinks to hold 1260
+  for (const Case& c : cases) {
+    ui->set_screen_size(c.screen);
+    ui->layout();
+    const PixelRect p = pixels(*ui, panel);
+    EXPECT_NEAR(p.left, 0, 0.5f) << c.screen.x;
+    EXPECT_NEAR(p.top, 0, 0.5f) << c.screen.x;
+    EXPECT_NEAR(p.width, c.screen.x, 0.5f) << c.screen.x;
+    EXPECT_NEAR(p.height, c.screen.y, 0.5f) << c.screen.x;
+    EXPECT_NEAR(pixels(*ui, side).width, c.side_width, 0.5f) << c.screen.x;
   }
 }
 
