@@ -84,14 +84,16 @@ size_t StaticScenery::update(const std::vector<Entry>& sorted, const View& view,
     stats_.cached_renderers = static_cast<int>(settled);
     return settled;
   }
-  // Something cached changed. Tiles are made again only once the new state held for a frame,
-  // so a zoom that changes every frame draws directly instead of remaking all tiles each time.
+  // Something cached changed. Tiles are made again only once the new state has held for
+  // settle_frames, so a zoom that glides (changing on most frames, not all) draws directly
+  // instead of remaking every tile again and again.
   clear();
   if (!have_pending_ || pending_key_ != h.h) {
     pending_key_ = h.h;
     have_pending_ = true;
-    return 0;
+    pending_frames_ = 0;
   }
+  if (pending_frames_++ < settle_frames) return 0;
   have_pending_ = false;
   key_ = h.h;
   have_key_ = true;

@@ -26,7 +26,8 @@ class Renderer;
 class StaticScenery {
  public:
   static constexpr int kTile = 256;  // pixels
-  /// Drawn frames a renderer must stay the same before it may be cached.
+  /// Drawn frames a renderer must stay the same before it may be cached, and the cached state
+  /// before its tiles are made again after a change.
   int settle_frames = 30;
 
   struct Entry {
@@ -75,7 +76,8 @@ class StaticScenery {
   std::vector<Entry> cached_;  // the entries the tiles show
   uint64_t key_ = 0;
   bool have_key_ = false;
-  uint64_t pending_key_ = 0;  // a new state, waiting to hold for a frame
+  uint64_t pending_key_ = 0;  // a new state, waiting to hold for settle_frames
+  int pending_frames_ = 0;
   bool have_pending_ = false;
   std::function<void(const DrawList&)> submit_;
   Color background_;

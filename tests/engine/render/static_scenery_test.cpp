@@ -215,12 +215,12 @@ TEST_F(StaticSceneryTest, TilesShowTheSamePictureAfterEveryChange) {
   };
   for (const Case& c : cases) {
     Street cached(Street::Path::Tiles), direct(Street::Path::Direct);
-    run_both(cached, direct, 5, std::string(c.what) + " (before)");
+    run_both(cached, direct, 8, std::string(c.what) + " (before)");
     ASSERT_GT(cached.rs->stats().cached_renderers, 10) << "the still scenery is not cached";
     EXPECT_EQ(cached.rs->stats().tiles_built, 0) << "a steady frame remade tiles";
     EXPECT_GT(cached.rs->stats().tiles_drawn, 0);
     int built = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
       c.change(cached, i);
       c.change(direct, i);
       run_both(cached, direct, 1, c.what);
