@@ -602,6 +602,10 @@ Color RenderSystem::pixel(int x, int y) const {
   return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
 }
 
+void RenderSystem::redraw() {
+  if (World* world = World::current_or_null()) draw_frame(*world);
+}
+
 bool RenderSystem::save_screenshot(const std::string& path) {
   if (!last_frame_drawn_)
     if (World* world = World::current_or_null()) draw_frame(*world);

@@ -102,6 +102,9 @@ class RenderSystem : public EngineSystem {
   /// Writes the last frame (scene, UI and overlay) as PNG; false with an error line. When the
   /// last frame was not drawn (draw_enabled off), it is drawn now from the current state.
   bool save_screenshot(const std::string& path);
+  /// Draws the current state again with the options as they are now, leaving the cameras and
+  /// the visibility alone: a check draws one state two ways and compares.
+  void redraw();
   /// The last drawn frame as RGBA bytes, row by row from the top.
   [[nodiscard]] std::vector<uint8_t> read_pixels() const;
   /// One pixel of the last drawn frame; transparent black outside the screen.
