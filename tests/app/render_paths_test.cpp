@@ -84,18 +84,18 @@ std::vector<Rect> coarser_shapes(World& world, const View& view) {
     s->draw(b, coarse);
     if (a.vertices().size() == b.vertices().size()) continue;
     const Vec2 p0 = view.to_screen(w.min), p1 = view.to_screen(w.max);
-    out.push_back({{std::min(p0.x, p1.x) - 2, std::min(p0.y, p1.y) - 2},
-                   {std::max(p0.x, p1.x) + 2, std::max(p0.y, p1.y) + 2}});
+    out.push_back(
+        {{std::min(p0.x, p1.x) - 2, std::min(p0.y, p1.y) - 2}, {std::max(p0.x, p1.x) + 2, std::max(p0.y, p1.y) + 2}});
   }
   return out;
 }
 
 TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
   game_test::reset_environment();
-  const std::vector<std::string> args = {"--headless", "--seed",   "7",           "--scene", "SampleScene",
-                                         "--launch",   "1",        "--pref",      "Save_CarPlay=17",
-                                         "--pref",     "Save_MapPlay=6", "--place", "0=5",
-                                         "--place",    "1=6",      "--place",     "2=1"};
+  const std::vector<std::string> args = {"--headless",     "--seed",  "7",      "--scene",         "SampleScene",
+                                         "--launch",       "1",       "--pref", "Save_CarPlay=17", "--pref",
+                                         "Save_MapPlay=6", "--place", "0=5",    "--place",         "1=6",
+                                         "--place",        "2=1"};
   std::string error;
   auto o = app::parse_options(args, error);
   ASSERT_TRUE(o) << error;
@@ -145,7 +145,8 @@ TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
         for (const Rect& r : coarser) in_coarser = in_coarser || r.contains({x + 0.5f, y + 0.5f});
         if (!in_coarser && !blend_of_neighbours(now, old, x, y)) ++outside;
       }
-    EXPECT_EQ(outside, 0) << "frame " << frame << ": pixels away from a coarser shape and no blend of their neighbours differ";
+    EXPECT_EQ(outside, 0) << "frame " << frame
+                          << ": pixels away from a coarser shape and no blend of their neighbours differ";
     ++compared;
     // The tiles are gone after the old-way frame; they come back once the scenery holds again.
   }

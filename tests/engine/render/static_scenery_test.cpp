@@ -1,7 +1,10 @@
 // The scenery tiles against drawing everything each frame: two identical Worlds, one drawing
 // still renderers from the tiles, one never caching (same whole-pixel view), compared pixel for
 // pixel after each kind of change that must drop or add tiles.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <functional>
 #include <memory>
@@ -54,8 +57,10 @@ struct Street {
   /// ever cached. Old: no cache, the camera's exact position, curves by the shape's size.
   enum class Path { Tiles, Direct, Old };
 
-  explicit Street(Path path) {
-    rs = world->add_system(RenderSystem::create_headless(kWidth, kHeight));
+  /// window: drawn in a window of SDL's dummy video driver (it can be resized), else headless.
+  explicit Street(Path path, bool window = false) {
+    rs = world->add_system(window ? RenderSystem::create_window("street", kWidth, kHeight, false)
+                                  : RenderSystem::create_headless(kWidth, kHeight));
     rs->cache_static_scenery = path != Path::Old;
     rs->scenery_settle_frames = path == Path::Tiles ? 2 : 1 << 30;
     rs->segments_per_curve = path != Path::Old;
@@ -109,12 +114,12 @@ int channel_gap(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, si
   for (size_t c = 0; c < 3; ++c) w = std::max(w, std::abs(int(a[i + c]) - int(b[i + c])));
   return w;
 }
-bool on_edge(const std::vector<uint8_t>& img, int x, int y) {
+bool on_edge(const std::vector<uint8_t>& img, int x, int y, ScreenSize s = {kWidth, kHeight}) {
   int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) {
-      const int px = std::clamp(x + dx, 0, kWidth - 1), py = std::clamp(y + dy, 0, kHeight - 1);
-      const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
+      const int px = std::clamp(x + dx, 0, s.width - 1), py = std::clamp(y + dy, 0, s.height - 1);
+      const size_t i = (static_cast<size_t>(py) * s.width + px) * 4;
       for (int c = 0; c < 3; ++c) {
         lo[c] = std::min(lo[c], int(img[i + c]));
         hi[c] = std::max(hi[c], int(img[i + c]));
@@ -122,17 +127,17 @@ bool on_edge(const std::vector<uint8_t>& img, int x, int y) {
     }
   return hi[0] - lo[0] > 16 || hi[1] - lo[1] > 16 || hi[2] - lo[2] > 16;
 }
-Diff compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+Diff compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, ScreenSize s) {
   Diff d;
-  if (got.size() != want.size() || want.size() != static_cast<size_t>(kWidth) * kHeight * 4)
+  if (got.size() != want.size() || want.size() != static_cast<size_t>(s.width) * s.height * 4)
     return {1 << 30, 1 << 30, 255};
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * s.width + x) * 4;
       const int gap = channel_gap(got, want, i);
       if (gap <= 2) continue;
       ++d.pixels;
-      if (on_edge(want, x, y)) continue;
+      if (on_edge(want, x, y, s)) continue;
       ++d.off_edge;
       d.worst_off = std::max(d.worst_off, gap);
     }
@@ -157,10 +162,12 @@ class StaticSceneryTest : public ::testing::Test {
       const int n = frame_++;
       cached.frame(n);
       direct.frame(n);
-      const Diff d = compare(cached.rs->read_pixels(), direct.rs->read_pixels());
+      const ScreenSize s = cached.rs->screen_size();
+      ASSERT_EQ(s, direct.rs->screen_size()) << what;
+      const Diff d = compare(cached.rs->read_pixels(), direct.rs->read_pixels(), s);
       EXPECT_EQ(d.off_edge, 0) << what << ", frame " << i << ": " << d.off_edge
                                << " pixels off the edges differ by up to " << d.worst_off;
-      EXPECT_LE(d.pixels, kWidth * kHeight / 100) << what << ", frame " << i;
+      EXPECT_LE(d.pixels, s.width * s.height / 100) << what << ", frame " << i;
     }
   }
   int frame_ = 0;
@@ -231,6 +238,28 @@ TEST_F(StaticSceneryTest, TilesShowTheSamePictureAfterEveryChange) {
     else
       EXPECT_EQ(built, 0) << c.what << ": tiles made again";
     run_both(cached, direct, 4, std::string(c.what) + " (after)");
+  }
+}
+
+TEST_F(StaticSceneryTest, AResizedWindowGetsTilesForItsNewSizeAndZoom) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Street cached(Street::Path::Tiles, true), direct(Street::Path::Direct, true);
+  ASSERT_EQ(cached.rs->screen_size(), (ScreenSize{kWidth, kHeight}));
+  run_both(cached, direct, 8, "before the resize");
+  ASSERT_GT(cached.rs->stats().cached_renderers, 10);
+  // Wider only: the zoom stays (it follows the height), new tiles fill the new width. Then
+  // taller too: the zoom changes and every tile is made again.
+  for (ScreenSize to : {ScreenSize{1200, kHeight}, ScreenSize{700, 500}}) {
+    for (Street* s : {&cached, &direct}) ASSERT_TRUE(s->rs->set_window_place({0, 0, to.width, to.height}));
+    SDL_PumpEvents();  // the software renderer learns the window's new size from its events
+    int built = 0;
+    for (int i = 0; i < 8; ++i) {
+      run_both(cached, direct, 1, "resized to " + std::to_string(to.width) + "x" + std::to_string(to.height));
+      built += cached.rs->stats().tiles_built;
+    }
+    EXPECT_EQ(cached.rs->screen_size(), to);
+    EXPECT_GT(built, 0) << to.width << "x" << to.height;
+    EXPECT_GT(cached.rs->stats().cached_renderers, 10);
   }
 }
 
