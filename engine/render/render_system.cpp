@@ -524,10 +524,12 @@ void RenderSystem::draw_scene(World& world, Color background) {
   } else {
     im.scenery->clear();
   }
-  if (cached > 0)
-    im.scenery->draw(view, im.frame, [&im](const DrawList& l) { im.submit(l); });
-  else
-    clear_to(im.renderer, background);
+  if (cached > 0 && !im.scenery->draw(view, im.frame, [&im](const DrawList& l) { im.submit(l); })) {
+    log::error("render: the still scenery is drawn every frame from now on");
+    cache_static_scenery = false;
+    cached = 0;
+  }
+  if (cached == 0) clear_to(im.renderer, background);
 
   im.list.clear();
   int drawn = 0;

@@ -130,7 +130,7 @@ bool StaticScenery::build(SDL_Texture* tex, int64_t i, int64_t j, const View& vi
   return true;
 }
 
-void StaticScenery::draw(const View& view, SDL_Texture* frame_target,
+bool StaticScenery::draw(const View& view, SDL_Texture* frame_target,
                          const std::function<void(const DrawList&)>& submit) {
   submit_ = submit;
   const Origin o = origin_of(view);
@@ -145,15 +145,15 @@ void StaticScenery::draw(const View& view, SDL_Texture* frame_target,
       t.i = i;
       t.j = j;
       t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kTile, kTile);
-      if (!t.texture) {
+      if (t.texture)
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+      else
         log::error("render: cannot make a ", kTile, "x", kTile, " scenery tile: ", SDL_GetError());
-        continue;
-      }
-      SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
       retarget = true;
-      if (!build(t.texture, i, j, view)) {
-        SDL_DestroyTexture(t.texture);
-        t.texture = nullptr;
+      if (!t.texture || !build(t.texture, i, j, view)) {
+        SDL_SetRenderTarget(renderer_, frame_target);
+        clear();
+        return false;
       }
     }
   if (retarget) SDL_SetRenderTarget(renderer_, frame_target);
@@ -161,13 +161,13 @@ void StaticScenery::draw(const View& view, SDL_Texture* frame_target,
   for (int64_t j = j0; j <= j1; ++j)
     for (int64_t i = i0; i <= i1; ++i) {
       const Tile& t = tiles_[tile_id(i, j)];
-      if (!t.texture) continue;
       const SDL_Rect dst{static_cast<int>(i * kTile - o.x), static_cast<int>(j * kTile - o.y), kTile, kTile};
       SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
       ++stats_.tiles_drawn;
     }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   evict_far(i0, i1, j0, j1);
+  return true;
 }
 
 void StaticScenery::evict_far(int64_t i0, int64_t i1, int64_t j0, int64_t j1) {

@@ -53,8 +53,10 @@ class StaticScenery {
   size_t update(const std::vector<Entry>& sorted, const View& view, Color background, uint64_t context_key);
 
   /// Copies the cached bottom of the picture onto the bound target (covering all of it),
-  /// drawing missing tiles with submit. view: the snapped view of the frame.
-  void draw(const View& view, SDL_Texture* frame_target, const std::function<void(const DrawList&)>& submit);
+  /// drawing missing tiles with submit. view: the snapped view of the frame. False, with an
+  /// error line and nothing drawn, when a tile cannot be made (no render targets): the caller
+  /// then draws everything itself.
+  bool draw(const View& view, SDL_Texture* frame_target, const std::function<void(const DrawList&)>& submit);
 
   /// Drops every tile (the renderer's textures were lost, or the cache is turned off).
   void clear();
