@@ -38,6 +38,11 @@ void StickMan::hindeRigibody() {
       }
 }
 
+bc::GameObject* StickMan::part_object(size_t i) const {
+  StickManRigibody* p = i < listRigibody.size() ? listRigibody[i].get() : nullptr;
+  return p ? &p->game_object() : nullptr;
+}
+
 void StickMan::setcolor() {
   if (colorThis.empty()) return;
   start_routine(lolo(0.1f, bc::random::range(0, static_cast<int>(colorThis.size()))));

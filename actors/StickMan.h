@@ -5,16 +5,16 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "progression/rider_figure.h"
 
 class StickManRigibody;
 
-class StickMan : public bc::Component {
+class StickMan : public RiderFigure {
  public:
   /// The first figure created.
   static inline bc::Ref<StickMan> instance;
 
   std::vector<bc::Ref<StickManRigibody>> listRigibody;
-  bc::Ref<bc::GameObject> objArow;
   std::vector<bc::Color> colorThis;
 
   void awake() override;
@@ -22,9 +22,10 @@ class StickMan : public bc::Component {
   void on_destroy() override;
 
   /// Every part leaves kinematic mode, with interpolation on.
-  void hindeRigibody();
+  void hindeRigibody() override;
   /// A random palette colour 0.1 s from now.
-  void setcolor();
+  void setcolor() override;
+  [[nodiscard]] bc::GameObject* part_object(size_t i) const override;
   bc::Routine lolo(float timex, int idcolor);
   void checkArrowScrpit();
 };

@@ -6,12 +6,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "run/run_vehicle.h"
 
 namespace bc {
 class Rigidbody;
 }
 
-class car_controll : public bc::Component {
+class car_controll : public bc::Component, public RunVehicle {
  public:
   /// The scene's one vehicle; a second one destroys its own object when it is created.
   static inline bc::Ref<car_controll> instance;
@@ -51,7 +52,7 @@ class car_controll : public bc::Component {
   void on_destroy() override;
 
   /// Launch with strength xx (0 to 1); the run controller calls it once.
-  void dellrigi(float xx);
+  void dellrigi(float xx) override;
   /// Restarts the launch-push chain 0.1 s from now.
   void addForeCar();
   /// Makes the vehicle's own joints breakable again.

@@ -12,11 +12,13 @@
 #include "engine/core/types.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
+#include "progression/run_exit.h"
 
 void register_actors_types() {
   static bool done = false;
   if (done) return;
   done = true;
+  run_exit::on_clear([] { scrpit_box::vacham = false; });
   bc::types()
       .add<car_controll>("car_controll")
       .field("targetaddForce", &car_controll::targetaddForce)

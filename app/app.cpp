@@ -16,7 +16,7 @@
 #include "app/window_settings.h"
 #include "engine/core/resources.h"
 #include "progression/Scrpit_Coin.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/report.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "content/map_counts.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 namespace bc::app {
 namespace {

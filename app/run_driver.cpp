@@ -10,7 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "pools/PoolsControll.h"
-#include "run/Loading.h"
+#include "progression/Loading.h"
 #include "run/controll_game.h"
 #include "run/run_add_Force.h"
 

@@ -6,6 +6,7 @@
 #include "camera/CameraShake1.h"
 #include "camera/move_camePoint.h"
 #include "camera/scrpit_Camera.h"
+#include "camera/scrpit_loading.h"
 #include "engine/core/types.h"
 #include "engine/render/virtual_camera.h"
 
@@ -19,6 +20,7 @@ void register_camera_types() {
       .method("ddasd", &move_camePoint::ddasd)
       .method("check_run1", &move_camePoint::check_run1)
       .method("check_run2", &move_camePoint::check_run2);
+  t.add<scrpit_loading>("scrpit_loading").field("obj", &scrpit_loading::obj).method("okgame", &scrpit_loading::okgame);
   t.add<scrpit_Camera>("scrpit_Camera")
       .field("cameraGame", &scrpit_Camera::cameraGame)
       .field("orthorSizeFirst", &scrpit_Camera::orthorSizeFirst)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/storage/json_record.h"
-#include "run/catalogue.h"
+#include "progression/catalogue.h"
 
 namespace {
 struct Inner {

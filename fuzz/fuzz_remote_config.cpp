@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/json_record.h"
 #include "services/FileData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,8 +1,7 @@
 #include "presentation/controll_sound.h"
 
 #include <limits>
-#include "progression/controll_home.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/field_codec.h"
@@ -10,7 +9,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 void controll_sound::awake() {
   if (instance && instance.get() != this) {
@@ -38,17 +37,22 @@ void controll_sound::start() { invoke("refresh_icons", 0.1f); }
 
 namespace {
 // A switch's look: entry 0 shown when on, entry 1 when off.
-void show_switch(const std::vector<bc::Ref<bc::GameObject>>& looks, bool off) {
-  for (size_t i = 0; i < looks.size() && i < 2; ++i)
-    if (bc::GameObject* o = looks[i].get()) o->set_active((i == 1) == off);
+void show_switch(const std::vector<bc::Ref<bc::GameObject>>* looks, bool off) {
+  if (!looks) return;
+  for (size_t i = 0; i < looks->size() && i < 2; ++i)
+    if (bc::GameObject* o = (*looks)[i].get()) o->set_active((i == 1) == off);
+}
+
+SoundSwitchLooks home_switches() {
+  return controll_sound::find_switches ? controll_sound::find_switches() : SoundSwitchLooks{};
 }
 }  // namespace
 
 void controll_sound::refresh_icons() {
-  controll_home* home = controll_home::instance.get();
-  if (!home || world().scene_name() != "home" || !bc::PrefStore::instance().has(StringName::IS_SAVED)) return;
-  show_switch(home->clickSoundobj, effectOff);
-  show_switch(home->clickMusicobj, musicOff);
+  SoundSwitchLooks home = home_switches();
+  if (!home.sound || world().scene_name() != "home" || !bc::PrefStore::instance().has(StringName::IS_SAVED)) return;
+  show_switch(home.sound, effectOff);
+  show_switch(home.music, musicOff);
 }
 
 namespace {
@@ -249,12 +253,12 @@ void controll_sound::SaveSound() {
 
 void controll_sound::clickSoundMain() {
   TurnOnOffEffect();
-  if (controll_home* home = controll_home::instance.get()) show_switch(home->clickSoundobj, effectOff);
+  show_switch(home_switches().sound, effectOff);
   SaveSound();
 }
 
 void controll_sound::clickMusicMain() {
   TurnOnOffMusic();
-  if (controll_home* home = controll_home::instance.get()) show_switch(home->clickMusicobj, musicOff);
+  show_switch(home_switches().music, musicOff);
   SaveSound();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's one sound controller: music, one-shot effects by identifier, two looping sources
 // (one the vehicle's engine loop), and the player's two switches kept in the preferences.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,12 @@ namespace bc {
 class AudioSource;
 }
 
+/// The looks of the home screen's two switches: entry 0 shown when on, entry 1 when off.
+struct SoundSwitchLooks {
+  const std::vector<bc::Ref<bc::GameObject>>* sound = nullptr;
+  const std::vector<bc::Ref<bc::GameObject>>* music = nullptr;
+};
+
 /// One effect's clips (its variants).
 struct SoundEffectValue {
   EffectName effectName = EffectName::button_click;
@@ -22,6 +29,9 @@ struct SoundEffectValue {
 class controll_sound : public bc::Component {
  public:
   static inline bc::Ref<controll_sound> instance;
+  /// Where the home screen's switch looks are, asked at each use; the home screen's room sets
+  /// it, since it sits above this one. Empty, or looks of null, where there is no home screen.
+  static inline std::function<SoundSwitchLooks()> find_switches;
 
   bc::Ref<bc::AudioSource> musicSource;
   bc::Ref<bc::AudioSource> effectSourse;

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 void Scrpit_Coin::awake() {
   instance = this;

@@ -8,7 +8,7 @@
 #include "presentation/CoinJump.h"
 #include "presentation/controll_sound.h"
 #include "progression/Scrpit_Coin.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "pools/PoolsControll.h"
 
 namespace {

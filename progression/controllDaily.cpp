@@ -7,7 +7,7 @@
 #include "engine/ui/text.h"
 #include "progression/SaveLoad.h"
 #include "progression/controll_home.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "progression/shop_list.h"
 #include "services/BridgeController.h"
 

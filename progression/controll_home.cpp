@@ -1,14 +1,12 @@
 #include "progression/controll_home.h"
 
-#include "actors/StickMan.h"
-#include "actors/StickManRigibody.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "progression/coin_payout.h"
-#include "run/Loading.h"
+#include "progression/Loading.h"
 
 void controll_home::awake() {
   if (instance) {
@@ -20,7 +18,7 @@ void controll_home::awake() {
 
 void controll_home::start() {
   // The decorative rider is not the player's: no arrow marks it.
-  if (StickMan* rider = Stick.get())
+  if (RiderFigure* rider = Stick.get())
     if (bc::GameObject* arrow = rider->objArow.get()) arrow->set_active(false);
   force = 500;
   targetVelocityy = -1000;
@@ -51,12 +49,13 @@ void controll_home::addeffct1111CoinShopDaily(float seconds, int coinx) {
 }
 
 void controll_home::showRigibodyStick() {
-  StickMan* rider = Stick.get();
+  RiderFigure* rider = Stick.get();
   bc::Rigidbody* body = carx ? carx->get_component<bc::Rigidbody>() : nullptr;
   if (!rider || !body) return;
   for (size_t part : {size_t{0}, size_t{1}, size_t{7}}) {
-    if (part >= rider->listRigibody.size() || !rider->listRigibody[part]) continue;
-    bc::GameObject& o = rider->listRigibody[part]->game_object();
+    bc::GameObject* part_object = rider->part_object(part);
+    if (!part_object) continue;
+    bc::GameObject& o = *part_object;
     auto* pin = o.add_component<bc::FixedJoint>();
     pin->connected_body = body;
     rider_pins_.emplace_back(pin);

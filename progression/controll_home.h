@@ -9,13 +9,13 @@
 #include "engine/core/live.h"
 #include "engine/core/template_ref.h"
 #include "engine/ui/text.h"
+#include "progression/rider_figure.h"
 
 namespace bc {
 class FixedJoint;
 class HingeJoint;
 class Rigidbody;
 }  // namespace bc
-class StickMan;
 
 class controll_home : public bc::Component {
  public:
@@ -28,7 +28,7 @@ class controll_home : public bc::Component {
   std::vector<bc::TemplateRef> effall;
   bc::Ref<bc::Text> txtCoin;
   bc::Ref<bc::GameObject> shopmap;
-  bc::Ref<StickMan> Stick;
+  bc::Ref<RiderFigure> Stick;
   bc::Ref<bc::GameObject> carx;
   std::vector<bc::Ref<bc::GameObject>> banhxe;
   std::vector<bc::Ref<bc::Rigidbody>> rigiCar;

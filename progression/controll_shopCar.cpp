@@ -3,7 +3,7 @@
 #include "content/vehicle_counts.h"
 #include "engine/storage/pref_store.h"
 #include "presentation/controll_sound.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 namespace {
 // Vehicle k's preview is ObjCharOne[k - 1]; vehicle 0 has none.

@@ -3,7 +3,7 @@
 #include "content/vehicle_counts.h"
 #include "engine/storage/pref_store.h"
 #include "presentation/controll_sound.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 controll_shopChar::controll_shopChar()
     : shop_list(PrefKeys::Save_Char_okBuy, PrefKeys::Save_Char_True, PrefKeys::Save_ChaPlay) {

@@ -4,9 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
 #include "presentation/controll_sound.h"
-#include "progression/pref_keys.h"
-#include "run/Loading.h"
-#include "run/scrpit_position.h"
+#include "content/pref_keys.h"
+#include "progression/Loading.h"
+#include "progression/item_slots.h"
 
 controll_shopItem::controll_shopItem() : shop_list(PrefKeys::Save_Item_okBuy, PrefKeys::Save_Item_True, "") {
   namecharall.assign(kItemNames.begin(), kItemNames.end());
@@ -41,9 +41,8 @@ void controll_shopItem::buttonclick_look(int a) {
 void controll_shopItem::buttonclick_car(int a) {
   controll_sound::Play2D(EffectName::button_click, 0, 1.0f);
   select(a);
-  scrpit_position* slots = scrpit_position::instance.get();
-  if (slots && slost >= 0 && slost < static_cast<int>(slots->objItem.size()) && slots->objItem[slost]) {
-    bc::GameObject* holder = slots->objItem[slost].get();
+  ItemSlots* slots = ItemSlots::current.get();
+  if (bc::GameObject* holder = slots ? slots->item_holder(slost) : nullptr) {
     int k = 0;
     for (bc::GameObject* child : holder->transform().children()) child->set_active(k++ == a);
   } else {

@@ -9,7 +9,7 @@
 #include "presentation/controll_sound.h"
 #include "progression/coin_payout.h"
 #include "progression/controll_home.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "services/BridgeController.h"
 
 controll_shopmap::controll_shopmap()

@@ -5,7 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/renderer_view.h"
 #include "engine/ui/text.h"
-#include "progression/Click_main.h"
+#include "presentation/controll_sound.h"
 #include "progression/LoadingRun.h"
 #include "progression/Scrpit_Coin.h"
 #include "progression/controllDaily.h"
@@ -16,9 +16,7 @@
 #include "progression/controll_shopmap.h"
 #include "progression/menu_escape.h"
 #include "progression/scrpit_eventAnim.h"
-#include "progression/scrpit_loading.h"
 #include "progression/shop_previews.h"
-#include "actors/StickMan.h"
 #include "engine/physics/rigidbody.h"
 
 namespace {
@@ -40,28 +38,16 @@ bc::TypeBuilder<Shop>& shop_fields(bc::TypeBuilder<Shop>& b) {
 }  // namespace
 
 void register_progression_types() {
+  controll_sound::find_switches = [] {
+    controll_home* home = controll_home::instance.get();
+    return home ? SoundSwitchLooks{&home->clickSoundobj, &home->clickMusicobj} : SoundSwitchLooks{};
+  };
   bc::types().add<LoadingRun>("LoadingRun").method("LoadLevel", &LoadingRun::LoadLevel);
   bc::types()
       .add<loading_progress>("loading_progress")
       .field("loader", &loading_progress::loader)
       .field("bar", &loading_progress::bar)
       .field("label", &loading_progress::label);
-  bc::types()
-      .add<Click_main>("Click_main")
-      .method("clickedThis", &Click_main::clickedThis)
-      .method("outThis", &Click_main::outThis)
-      .method("play_game", &Click_main::play_game)
-      .method("clickmainHome", &Click_main::clickmainHome)
-      .method("clickEndGame", &Click_main::clickEndGame)
-      .method("clickPorops", &Click_main::clickPorops)
-      .method("soundClick", &Click_main::soundClick)
-      .method("RETURNgAME", &Click_main::RETURNgAME)
-      .method("settingMain", &Click_main::settingMain)
-      .method("clickshopall", &Click_main::clickshopall)
-      .method("xemvideo", &Click_main::xemvideo)
-      .method("quitGame", &Click_main::quitGame)
-      .method("clickSound", &Click_main::clickSound)
-      .method("clickMusic", &Click_main::clickMusic);
   bc::types()
       .add<controll_home>("controll_home")
       .field("clickSoundMusic", &controll_home::clickSoundMusic)
@@ -150,10 +136,6 @@ void register_progression_types() {
       .field("xxMap", &scrpit_eventAnim::xxMap)
       .field("boolx", &scrpit_eventAnim::boolx)
       .method("checkevent", &scrpit_eventAnim::checkevent);
-  bc::types()
-      .add<scrpit_loading>("scrpit_loading")
-      .field("obj", &scrpit_loading::obj)
-      .method("okgame", &scrpit_loading::okgame);
   bc::types()
       .add<menu_escape>("menu_escape")
       .field("panels", &menu_escape::panels)

@@ -1,14 +1,13 @@
 #include "progression/shop_list.h"
 
-#include "actors/scrpit_box.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "progression/Scrpit_Coin.h"
-#include "progression/pref_keys.h"
-#include "run/controll_game.h"
+#include "progression/run_exit.h"
+#include "content/pref_keys.h"
 
 namespace {
 bc::PrefStore& prefs() { return bc::PrefStore::instance(); }
@@ -104,12 +103,8 @@ void set_text(const bc::Ref<bc::Text>& t, const std::string& s) {
 }
 
 void leave_run_for(std::string_view scene) {
-  if (controll_game* run = controll_game::instance.get()) {
-    run->checkCarDie = true;
-    run->runsoundCar(1);
-  }
+  run_exit::stop_run();
   if (bc::World* w = bc::World::current_or_null()) w->load_scene(std::string(scene));
-  scrpit_box::vacham = false;
-  controll_game::playgame = false;
+  run_exit::clear_flags();
   bc::Time::set_time_scale(1.0f);
 }

@@ -3,14 +3,14 @@
 #include <map>
 #include <string>
 
-#include "actors/StickMan.h"
+#include "progression/rider_figure.h"
 #include "engine/anim/animator.h"
 #include "engine/render/renderer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
 #include "engine/ui/renderer_view.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void pose(bc::GameObject* rider, int vehicle) {
   if (!rider) return;
   if (auto* anim = rider->get_component_in_children<bc::Animator>(true))
     anim->pose_now("nv_" + std::to_string(vehicle) + "_anim_0", 0);
-  if (auto* stick = rider->get_component_in_children<StickMan>(true))
+  if (auto* stick = rider->get_component_in_children<RiderFigure>(true))
     if (bc::GameObject* arrow = stick->objArow.get())
       for (bc::Renderer* r : arrow->get_components_in_children<bc::Renderer>(true)) r->set_enabled(false);
 }

@@ -1,7 +1,7 @@
 #include "progression/stored_choice.h"
 
 #include "engine/storage/pref_store.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 int stored_vehicle() { return bc::PrefStore::instance().get_int(PrefKeys::Save_CarPlay, 0); }
 int stored_map() {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "actors/StickMan.h"
 #include "pools/PoolsControll.h"
 #include "progression/stored_choice.h"
 #include "engine/anim/animator.h"
@@ -18,8 +17,9 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "progression/controll_home.h"
-#include "progression/pref_keys.h"
-#include "run/Loading.h"
+#include "progression/rider_figure.h"
+#include "content/pref_keys.h"
+#include "progression/Loading.h"
 #include "run/txtendgame.h"
 #include "run/camera_link.h"
 #include "run/scrpit_position.h"
@@ -160,7 +160,7 @@ void controll_game::addchar() {
   if (bc::Animator* a = AnimCHar.get()) a->set_enabled(true);
   camera_link::move_camera_object(cameraGame.get(), rider->transform().local_position());
   if (intChar == 0)
-    if (auto* stick = rider->get_component<StickMan>()) stick->setcolor();
+    if (auto* stick = rider->get_component<RiderFigure>()) stick->setcolor();
   stickPointFore.clear();
   addposition();
 }

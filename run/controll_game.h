@@ -9,14 +9,13 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/template_ref.h"
-#include "run/catalogue.h"
+#include "progression/catalogue.h"
 
 namespace bc {
 class VirtualCamera;
 class Animator;
 class Text;
 }  // namespace bc
-class scrpit_Camera;
 class scrpit_position;
 
 class controll_game : public bc::Component {
@@ -31,7 +30,7 @@ class controll_game : public bc::Component {
   // --- Set in the scene ---
   std::vector<bc::Ref<bc::GameObject>> objAll;  // the 10 interface slots
   bc::Ref<bc::VirtualCamera> cameraGame;
-  bc::Ref<scrpit_Camera> camx;
+  bc::Ref<bc::Component> camx;  // the zoom controller's slot; no scene fills it, nothing reads it
   std::vector<bc::TemplateRef>
       effall;  // effects by entry: 0 saw, 1 bullet/bomb, 2 part off, 3 light, 4 wheels, 5 impact
   std::vector<bc::TemplateRef> obj_nhanvat;  // riders 0..9

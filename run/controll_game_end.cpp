@@ -13,7 +13,7 @@
 #include "presentation/CoinJump.h"
 #include "presentation/controll_sound.h"
 #include "progression/Scrpit_Coin.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "pools/PoolsControll.h"
 #include "run/controll_game.h"
 #include "services/controll_QCCheo.h"

@@ -1,6 +1,4 @@
 // Launch, flight timing, slow motion and the debug keys of the run controller.
-#include "actors/car_controll.h"
-#include "actors/scrpit_box.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -9,6 +7,8 @@
 #include "pools/PoolsControll.h"
 #include "presentation/controll_sound.h"
 #include "progression/controll_home.h"
+#include "progression/run_exit.h"
+#include "run/run_vehicle.h"
 #include "run/controll_game.h"
 #include "run/seat_joints.h"
 
@@ -27,7 +27,7 @@ void controll_game::addPointForePlay(float s) {
   if (!CarPointFore.empty()) {
     set_slot(8, true);
     if (objCar)
-      if (auto* car = objCar->get_component<car_controll>()) car->dellrigi(s);
+      if (auto* car = objCar->get_component<RunVehicle>()) car->dellrigi(s);
   } else {
     push_points(30000, 0, s);
   }
@@ -108,8 +108,7 @@ bc::Routine controll_game::showoffslowGame(float timex) {
 
 void controll_game::debug_keys() {
   auto leave = [this] {
-    scrpit_box::vacham = false;
-    playgame = false;
+    run_exit::clear_flags();
     bc::Time::set_time_scale(1.0f);
     world().load_scene("SampleScene");
   };

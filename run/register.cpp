@@ -1,12 +1,13 @@
 #include "run/register.h"
 
-#include "camera/scrpit_Camera.h"
 #include "engine/anim/animator.h"
 #include "engine/core/layers.h"
 #include "engine/core/types.h"
 #include "engine/render/virtual_camera.h"
 #include "engine/ui/text.h"
-#include "run/Loading.h"
+#include "progression/run_exit.h"
+#include "run/Click_main.h"
+#include "progression/Loading.h"
 #include "run/controll_game.h"
 #include "run/run_add_Force.h"
 #include "run/run_hud.h"
@@ -14,6 +15,13 @@
 
 void register_run_types() {
   bc::layers::define(8, "boxTuong");
+  run_exit::on_stop([] {
+    if (controll_game* run = controll_game::instance.get()) {
+      run->checkCarDie = true;
+      run->runsoundCar(1);
+    }
+  });
+  run_exit::on_clear([] { controll_game::playgame = false; });
   bc::types().add<Loading>("Loading");
   bc::types()
       .add<controll_game>("controll_game")
@@ -58,4 +66,20 @@ void register_run_types() {
       .method("num2", &txtendgame::num2)
       .method("num1", &txtendgame::num1)
       .method("num0", &txtendgame::num0);
+  bc::types()
+      .add<Click_main>("Click_main")
+      .method("clickedThis", &Click_main::clickedThis)
+      .method("outThis", &Click_main::outThis)
+      .method("play_game", &Click_main::play_game)
+      .method("clickmainHome", &Click_main::clickmainHome)
+      .method("clickEndGame", &Click_main::clickEndGame)
+      .method("clickPorops", &Click_main::clickPorops)
+      .method("soundClick", &Click_main::soundClick)
+      .method("RETURNgAME", &Click_main::RETURNgAME)
+      .method("settingMain", &Click_main::settingMain)
+      .method("clickshopall", &Click_main::clickshopall)
+      .method("xemvideo", &Click_main::xemvideo)
+      .method("quitGame", &Click_main::quitGame)
+      .method("clickSound", &Click_main::clickSound)
+      .method("clickMusic", &Click_main::clickMusic);
 }

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "actors/StickMan.h"
 #include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/ui/image.h"
+#include "progression/rider_figure.h"
 #include "run/controll_game.h"
 
 void run_add_Force::awake() { image_ = game_object().get_component<bc::Image>(); }
@@ -52,7 +52,7 @@ void run_add_Force::playgame() {
   controll_game* run = controll_game::instance.get();
   if (!run || !run->charStick) return;
   if (bc::Animator* a = run->AnimCHar.get()) a->set_enabled(false);
-  StickMan* stick = run->charStick->get_component<StickMan>();
+  RiderFigure* stick = run->charStick->get_component<RiderFigure>();
   if (stick) stick->hindeRigibody();
   run->addPointForePlay(launch_strength(run_timeFore));
   if (run->checkArow && stick && stick->objArow) stick->objArow->set_active(false);

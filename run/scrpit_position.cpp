@@ -1,7 +1,7 @@
 #include "run/scrpit_position.h"
 
 #include "engine/core/world.h"
-#include "run/Loading.h"
+#include "progression/Loading.h"
 #include "run/controll_game.h"
 
 void scrpit_position::awake() {
@@ -10,11 +10,13 @@ void scrpit_position::awake() {
     return;
   }
   instance = this;
+  current = this;
   if (controll_game* run = controll_game::instance.get()) run->objPosition = this;
 }
 
 void scrpit_position::on_destroy() {
   if (instance.get() == this) instance.reset();
+  if (current.get() == this) current.reset();
 }
 
 void scrpit_position::start() {
@@ -36,3 +38,7 @@ void scrpit_position::showitem() {
 }
 
 void scrpit_position::showClickItem() {}
+
+bc::GameObject* scrpit_position::item_holder(int slot) const {
+  return slot >= 0 && slot < static_cast<int>(objItem.size()) ? objItem[static_cast<size_t>(slot)].get() : nullptr;
+}

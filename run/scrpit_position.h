@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "progression/item_slots.h"
 
-class scrpit_position : public bc::Component {
+class scrpit_position : public ItemSlots {
  public:
   /// The scene's holder; a second one destroys its own object.
   static inline bc::Ref<scrpit_position> instance;
@@ -22,4 +23,6 @@ class scrpit_position : public bc::Component {
   void showitem();
   /// Does nothing (kept for scene controls that call it).
   void showClickItem();
+
+  [[nodiscard]] bc::GameObject* item_holder(int slot) const override;
 };

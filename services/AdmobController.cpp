@@ -8,7 +8,7 @@
 #include "engine/net/reachability.h"
 #include "engine/sdk/services.h"
 #include "engine/storage/pref_store.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "services/BridgeController.h"
 
 namespace ZelvatMobileAds {

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 namespace Zelvat::Bridge {
 

@@ -8,7 +8,7 @@
 #include "engine/sdk/services.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pref_store.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "services/controll_QCCheo.h"
 
 namespace Zelvat::CrossPromotion {

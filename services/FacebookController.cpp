@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/sdk/services.h"
 #include "engine/storage/pref_store.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 namespace ZelvatMobileAds {
 namespace {

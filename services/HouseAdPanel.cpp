@@ -16,7 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "services/CrossPromotionController.h"
 
 namespace ZelvatMobileAds {

@@ -3,7 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/media/video_player.h"
 #include "presentation/controll_sound.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "services/AdmobController.h"
 #include "services/BridgeController.h"
 #include "services/CommunityController.h"

@@ -13,7 +13,7 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
-#include "run/catalogue.h"
+#include "progression/catalogue.h"
 
 namespace {
 

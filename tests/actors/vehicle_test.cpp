@@ -11,7 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "progression/controll_home.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "progression/Scrpit_Coin.h"
 #include "progression/controllDaily.h"
 #include "progression/controll_home.h"
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 #include "services/BridgeController.h"
 #include "support/game_test_env.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
-#include "run/Loading.h"
+#include "progression/Loading.h"
 #include "run/register.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/ui/text.h"
 #include "presentation/CoinJump.h"
-#include "progression/Click_main.h"
+#include "run/Click_main.h"
 #include "progression/Scrpit_Coin.h"
 #include "pools/PoolsControll.h"
 #include "run/controll_game.h"

@@ -22,7 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "run/catalogue.h"
+#include "progression/catalogue.h"
 
 namespace {
 

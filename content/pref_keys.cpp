@@ -1,4 +1,4 @@
-#include "progression/pref_keys.h"
+#include "content/pref_keys.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "run/Loading.h"
+#include "progression/Loading.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -1,11 +1,10 @@
-#include "progression/Click_main.h"
+#include "run/Click_main.h"
 
-#include "actors/scrpit_box.h"
-#include "camera/move_camePoint.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "presentation/controll_sound.h"
 #include "progression/controll_home.h"
+#include "progression/run_exit.h"
 #include "run/controll_game.h"
 #include "progression/shop_list.h"
 #include "services/BridgeController.h"
@@ -53,23 +52,23 @@ void Click_main::clickEndGame(int a) {
   }
   if (controll_game* run = controll_game::instance.get()) run->runsoundCar(1);
   world().load_scene(target);
-  scrpit_box::vacham = false;
-  controll_game::playgame = false;
+  run_exit::clear_flags();
   bc::Time::set_time_scale(1.0f);
 }
 
 void Click_main::clickPorops(int a) {
   controll_game* run = controll_game::instance.get();
   bc::GameObject* point = world().find("point_Now");
-  auto* mover = point ? point->get_component<move_camePoint>() : nullptr;
+  // The camera's view mover, called by name: the camera room sits above the run.
+  bc::Component* mover = point ? point->get_component("move_camePoint") : nullptr;
   if (!run || !mover) return;
   bc::GameObject* panel = run->objAll.size() > 3 ? run->objAll[3].get() : nullptr;
   if (a != 0) {
-    mover->check_run2();
+    mover->call("check_run2");
     if (panel) panel->set_active(true);
   } else {
     if (panel) panel->set_active(false);
-    mover->check_run1();
+    mover->call("check_run1");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "progression/scrpit_loading.h"
+#include "camera/scrpit_loading.h"
 
 #include "camera/scrpit_Camera.h"
 #include "engine/core/world.h"

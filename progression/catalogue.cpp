@@ -1,4 +1,4 @@
-#include "run/catalogue.h"
+#include "progression/catalogue.h"
 
 #include "engine/core/log.h"
 #include "engine/storage/json_record.h"

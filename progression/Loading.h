@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "run/catalogue.h"
+#include "progression/catalogue.h"
 
 class Loading : public bc::Component {
  public:
