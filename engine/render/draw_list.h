@@ -44,6 +44,9 @@ struct View {
   float pixels_per_unit = 1;
   ScreenSize screen;
   TextureSource* textures = nullptr;
+  /// Rounded corners and capsule ends get the segments their own radius needs; off, every
+  /// curve gets those of the shape's whole size (the finer, older tessellation).
+  bool segments_per_curve = true;
   [[nodiscard]] Vec2 to_screen(Vec2 w) const {
     return {(w.x - centre.x) * pixels_per_unit + screen.width * 0.5f,
             screen.height * 0.5f - (w.y - centre.y) * pixels_per_unit};

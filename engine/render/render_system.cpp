@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <filesystem>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_access.h"
 #include "engine/render/sorting_layers.h"
+#include "engine/render/static_scenery.h"
 #include "engine/render/virtual_camera.h"
 
 namespace bc {
@@ -100,8 +102,11 @@ struct RenderSystem::Impl : TextureSource {
     int layer, order;
     uint64_t created;
     Renderer* r;
+    Rect bounds;
   };
   std::vector<Item> items;
+  std::unique_ptr<StaticScenery> scenery;
+  std::vector<StaticScenery::Entry> entries;
 
   std::function<void(DebugDraw&)> debug_main;
   std::vector<std::pair<int, std::function<void(DebugDraw&)>>> debug_sources;
@@ -111,6 +116,7 @@ struct RenderSystem::Impl : TextureSource {
   int next_id = 1;
 
   ~Impl() override {
+    scenery.reset();
     for (Tex& t : textures)
       if (t.tex) SDL_DestroyTexture(t.tex);
     if (frame) SDL_DestroyTexture(frame);
@@ -280,6 +286,7 @@ RenderSystem::RenderSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
   SDL_RendererInfo info;
   impl_->software = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   impl_->update_screen_size();
+  impl_->scenery = std::make_unique<StaticScenery>(impl_->renderer);
 }
 
 RenderSystem::~RenderSystem() {
@@ -294,6 +301,10 @@ std::unique_ptr<RenderSystem> RenderSystem::create_window(const std::string& tit
     return nullptr;
   }
   impl->owns_video = true;
+  // Without a GPU, SDL would put a software renderer's window picture through an OpenGL
+  // texture (Mesa's rasteriser on such machines), costing milliseconds a frame; the window's
+  // own framebuffer is faster. A GPU renderer does not use it. The environment still wins.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!impl->window) {
@@ -432,18 +443,25 @@ void RenderSystem::render() {
   update_visibility(*world);
 }
 
+namespace {
+void clear_to(SDL_Renderer* r, Color c) {
+  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, byte(c.r), byte(c.g), byte(c.b), 255);
+  SDL_RenderClear(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+}  // namespace
+
 void RenderSystem::draw_frame(World& world) {
   Impl& im = *impl_;
   stats_ = {};
   if (!im.bind_frame()) return;
   Camera* cam = Camera::main(world);
-  Color bg = cam ? cam->background_color : Color::black();
-  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(im.renderer, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-  SDL_RenderClear(im.renderer);
-  SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
-  if (cam) draw_scene(world);
+  if (cam)
+    draw_scene(world, cam->background_color);
+  else
+    clear_to(im.renderer, Color::black());
 
   bool debug_done = false;
   for (size_t i = 0; i < im.passes.size(); ++i) {
@@ -466,32 +484,67 @@ void RenderSystem::draw_frame(World& world) {
   last_frame_drawn_ = true;
 }
 
-void RenderSystem::draw_scene(World& world) {
+void RenderSystem::draw_scene(World& world, Color background) {
   Impl& im = *impl_;
   RenderRegistry& reg = registry_of(world);
   Camera* cam = Camera::main(world);
   View view = view_of(cam, im.screen);
   view.textures = &im;
-  Rect shown = view.world_rect();
+  view.segments_per_curve = segments_per_curve;
+  if (cache_static_scenery) view = StaticScenery::snapped(view);
+  const Rect shown = view.world_rect();
 
+  // With the cache on, renderers off the screen are sorted too: the cached part is the bottom
+  // of the whole scene's order, so it does not change as the view pans.
   im.items.clear();
   for (Renderer* r : reg.renderers) {
     Rect b;
     // Objects destroyed this frame are gone from the picture already.
-    if (r->game_object().destroying() || !r->world_bounds(b) || !b.overlaps(shown)) continue;
+    if (r->game_object().destroying() || !r->world_bounds(b)) continue;
+    if (!cache_static_scenery && !b.overlaps(shown)) continue;
     const int layer = r->game_object().layer;
     if (cam && layer >= 0 && layer < 32 && !(cam->culling_mask & (1u << layer))) continue;
-    im.items.push_back({r->sorting_layer_index(), r->order_in_layer, r->creation_index(), r});
+    im.items.push_back({r->sorting_layer_index(), r->order_in_layer, r->creation_index(), r, b});
   }
   std::sort(im.items.begin(), im.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     return a.created < b.created;
   });
+
+  size_t cached = 0;
+  if (cache_static_scenery) {
+    im.entries.clear();
+    for (const Impl::Item& it : im.items) im.entries.push_back({it.r, it.bounds});
+    im.scenery->settle_frames = scenery_settle_frames;
+    KeyHasher context;
+    context.add(sorting_layers::generation());
+    context.add(cam ? cam->culling_mask : ~0u);
+    cached = im.scenery->update(im.entries, view, background, context.h);
+  } else {
+    im.scenery->clear();
+  }
+  if (cached > 0 && !im.scenery->draw(view, im.frame, [&im](const DrawList& l) { im.submit(l); })) {
+    log::error("render: the still scenery is drawn every frame from now on");
+    cache_static_scenery = false;
+    cached = 0;
+  }
+  if (cached == 0) clear_to(im.renderer, background);
+
   im.list.clear();
-  for (const Impl::Item& it : im.items) it.r->draw(im.list, view);
+  int drawn = 0;
+  for (size_t k = cached; k < im.items.size(); ++k) {
+    const Impl::Item& it = im.items[k];
+    if (!it.bounds.overlaps(shown)) continue;
+    it.r->draw(im.list, view);
+    ++drawn;
+  }
   im.submit(im.list);
-  stats_.renderers_drawn = static_cast<int>(im.items.size());
+  const StaticScenery::Stats& cache = im.scenery->stats();
+  stats_.renderers_drawn = drawn;
+  stats_.cached_renderers = cache.cached_renderers;
+  stats_.tiles_built = cache.tiles_built;
+  stats_.tiles_drawn = cache.tiles_drawn;
   stats_.batches = static_cast<int>(im.list.batches().size());
   stats_.vertices = static_cast<int>(im.list.vertices().size());
   stats_.triangles = static_cast<int>(im.list.indices().size() / 3);
@@ -522,6 +575,13 @@ void RenderSystem::draw_debug(World& world) {
     }
   }
   im.submit(l);
+  if (im.debug_text) {
+    char line[160];
+    std::snprintf(line, sizeof line, "draw %d sprites, %d triangles | %d still from %d tiles (%d made)",
+                  stats_.renderers_drawn, stats_.triangles, stats_.cached_renderers, stats_.tiles_drawn,
+                  stats_.tiles_built);
+    im.debug.texts.push_back({10, -70, line, Color::white()});  // above the frame split line
+  }
   if (im.debug_text)
     for (const auto& t : im.debug.texts) im.debug_text(t.x, t.y < 0 ? im.screen.height + t.y : t.y, t.s, t.c);
 }
@@ -542,6 +602,10 @@ Color RenderSystem::pixel(int x, int y) const {
   if (impl_->frame && bound != impl_->frame) SDL_SetRenderTarget(impl_->renderer, bound);
   if (rc != 0) return Color::clear();
   return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+}
+
+void RenderSystem::redraw() {
+  if (World* world = World::current_or_null()) draw_frame(*world);
 }
 
 bool RenderSystem::save_screenshot(const std::string& path) {

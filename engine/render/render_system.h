@@ -22,6 +22,9 @@ struct RenderStats {
   int batches = 0;
   int vertices = 0;
   int triangles = 0;
+  int cached_renderers = 0;  // drawn from the scenery tiles
+  int tiles_built = 0;
+  int tiles_drawn = 0;
 };
 
 class RenderSystem : public EngineSystem {
@@ -63,6 +66,16 @@ class RenderSystem : public EngineSystem {
   /// save_screenshot draw the one frame they keep. Software rasterising costs tens of ms.
   bool draw_enabled = true;
 
+  /// Scenery that stays the same is drawn once into tiles and copied each frame (see
+  /// static_scenery.h); the view then sits on whole pixels. Off, every renderer is rasterised
+  /// each frame at the camera's exact position.
+  bool cache_static_scenery = true;
+  /// Drawn frames a renderer must stay the same before the tiles may hold it.
+  int scenery_settle_frames = 30;
+  /// Rounded corners and capsule ends tessellated by their own radius on screen; off, by the
+  /// whole shape's size (more segments, the older look).
+  bool segments_per_curve = true;
+
   /// Debug shapes drawn over the scene and UI (the app toggles it with F3).
   bool debug_overlay = false;
   void toggle_debug_overlay() { debug_overlay = !debug_overlay; }
@@ -89,6 +102,9 @@ class RenderSystem : public EngineSystem {
   /// Writes the last frame (scene, UI and overlay) as PNG; false with an error line. When the
   /// last frame was not drawn (draw_enabled off), it is drawn now from the current state.
   bool save_screenshot(const std::string& path);
+  /// Draws the current state again with the options as they are now, leaving the cameras and
+  /// the visibility alone: a check draws one state two ways and compares.
+  void redraw();
   /// The last drawn frame as RGBA bytes, row by row from the top.
   [[nodiscard]] std::vector<uint8_t> read_pixels() const;
   /// One pixel of the last drawn frame; transparent black outside the screen.
@@ -104,7 +120,7 @@ class RenderSystem : public EngineSystem {
   friend Impl& render_impl(RenderSystem&);
   explicit RenderSystem(std::unique_ptr<Impl> impl);
   void draw_frame(class World& world);
-  void draw_scene(class World& world);
+  void draw_scene(class World& world, Color background);
   void draw_debug(class World& world);
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;

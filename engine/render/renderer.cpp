@@ -68,6 +68,8 @@ void Renderer::on_disable() {
   visible_ = false;
 }
 
+bool Renderer::draw_key(uint64_t&) const { return false; }
+
 int Renderer::sorting_layer_index() const {
   unsigned gen = sorting_layers::generation();
   if (gen != layer_generation_ || layer_name_ != sorting_layer) {

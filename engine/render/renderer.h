@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything drawn in the scene (sprites, particle systems): sorting layer and order,
 // world bounds for culling, and the became-visible / became-invisible notifications.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,10 @@ class Renderer : public Component {
   [[nodiscard]] virtual bool world_bounds(Rect& out) const = 0;
   /// Appends this renderer's triangles in screen pixels. Engine-internal.
   virtual void draw(DrawList& out, const View& view) const = 0;
+  /// A number that changes whenever what this renderer draws may change (pose, shape,
+  /// colour, order); false when it cannot tell (particles, pictures made at run time), so it
+  /// is never drawn from the scenery cache.
+  [[nodiscard]] virtual bool draw_key(uint64_t& out) const;
   /// Creation order, the last sorting key.
   [[nodiscard]] uint64_t creation_index() const { return creation_index_; }
   /// Index of the sorting layer for drawing (cached against the layer list).
@@ -41,6 +46,7 @@ class Renderer : public Component {
  private:
   friend struct RenderRegistry;
   friend void update_visibility(class World&);
+  friend class StaticScenery;
   uint64_t creation_index_;
   RenderRegistry* registry_ = nullptr;
   size_t registry_slot_ = 0;
@@ -48,6 +54,22 @@ class Renderer : public Component {
   mutable unsigned layer_generation_ = 0;
   mutable std::string layer_name_;
   mutable int layer_index_ = 0;
+  // The scenery cache's watch: the last draw key and for how many drawn frames it held.
+  uint64_t watched_key_ = 0;
+  uint32_t unchanged_frames_ = 0;
+};
+
+/// FNV-1a over the bytes of values, for draw keys.
+struct KeyHasher {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
 };
 
 /// Sends on_became_visible / on_became_invisible to the objects whose renderers changed, with

@@ -8,6 +8,7 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/render/geometry.h"
+#include "engine/render/runtime_images.h"
 
 namespace bc {
 
@@ -61,7 +62,7 @@ void SpriteRenderer::local_contour(std::vector<Vec2>& out, int segs) const {
       geom::ellipse(out, c, half, segs);
       break;
     case SpriteShape::Capsule:
-      geom::capsule(out, c, half, std::max(segs / 2, 4));
+      geom::capsule(out, c, half, std::max(segs / 2, 2));
       break;
     case SpriteShape::Polygon:
     case SpriteShape::Line:
@@ -144,9 +145,7 @@ void SpriteRenderer::draw(DrawList& out, const View& view) const {
   }
   Affine2 m = Affine2::of(transform());
   const float flip_sx = flip_x ? -1.0f : 1.0f, flip_sy = flip_y ? -1.0f : 1.0f;
-  float radius_px =
-      0.5f * std::max(std::fabs(size.x) * m.ax.length(), std::fabs(size.y) * m.ay.length()) * view.pixels_per_unit;
-  int segs = geom::circle_segments(radius_px);
+  const int segs = contour_segments(m, view);
 
   const std::vector<int>* tris = nullptr;
   if (shape == SpriteShape::Polygon) {
@@ -164,6 +163,42 @@ void SpriteRenderer::draw(DrawList& out, const View& view) const {
     t_screen[i] = view.to_screen(m.apply({t_local[i].x * flip_sx, t_local[i].y * flip_sy}));
   float outline_px = outline_width > 0 ? outline_width * m.mean_scale() * view.pixels_per_unit : 0;
   out.fill(t_screen, tris, color, outline_color, outline_px);
+}
+
+int SpriteRenderer::contour_segments(const Affine2& m, const View& view) const {
+  const float sx = m.ax.length() * view.pixels_per_unit, sy = m.ay.length() * view.pixels_per_unit;
+  const Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+  const float whole_px = std::max(half.x * sx, half.y * sy);
+  if (!view.segments_per_curve || shape == SpriteShape::Circle) return geom::circle_segments(whole_px);
+  // A rounded corner or a capsule's end is a curve of its own radius: a small corner on a long
+  // plank needs as few segments as a small circle. local_contour gives a quarter segs / 4.
+  float curve = std::min(half.x, half.y);
+  if (shape == SpriteShape::RoundedBox) curve = std::clamp(corner_radius, 0.0f, curve);
+  const int quarter = (geom::circle_segments(curve * std::max(sx, sy)) + 3) / 4;
+  return shape == SpriteShape::Capsule ? 2 * quarter : 4 * quarter;
+}
+
+bool SpriteRenderer::draw_key(uint64_t& out) const {
+  if (image.starts_with(runtime_images::kPrefix)) return false;  // its pixels change under the same name
+  KeyHasher k;
+  k.add(transform().world_version());
+  k.add(sorting_layer_index());
+  k.add(order_in_layer);
+  k.add(shape);
+  k.add(size);
+  k.add(pivot);
+  k.add(color);
+  k.add(corner_radius);
+  k.add(line_width);
+  k.add(outline_color);
+  k.add(outline_width);
+  k.add(flip_x);
+  k.add(flip_y);
+  k.bytes(points.data(), points.size() * sizeof(Vec2));
+  k.add(points.size());
+  k.bytes(image.data(), image.size());
+  out = k.h;
+  return true;
 }
 
 void SpriteRenderer::draw_line(DrawList& out, const View& view) const {

@@ -10,6 +10,8 @@
 
 namespace bc {
 
+struct Affine2;
+
 enum class SpriteShape { Box, RoundedBox, Circle, Capsule, Polygon, Line };
 
 /// "box", "rounded_box", "circle", "capsule", "polygon", "line"; empty when unknown.
@@ -40,13 +42,18 @@ class SpriteRenderer : public Renderer {
 
   [[nodiscard]] bool world_bounds(Rect& out) const override;
   void draw(DrawList& out, const View& view) const override;
+  [[nodiscard]] bool draw_key(uint64_t& out) const override;
 
-  /// The shape's outline in local units (before flip), for tools and tests.
+  /// The shape's outline in local units (before flip), for tools and tests. circle_segments:
+  /// for the full turn of a circle; a rounded box gets a quarter of it per corner, a capsule
+  /// half of it per end quarter.
   void local_contour(std::vector<Vec2>& out, int circle_segments = 48) const;
 
  private:
   [[nodiscard]] Vec2 shape_centre() const;
   [[nodiscard]] Rect local_bounds() const;
+  /// Segments handed to local_contour for drawing at this pose and view.
+  [[nodiscard]] int contour_segments(const Affine2& m, const View& view) const;
   void draw_image(DrawList& out, const View& view) const;
   void draw_line(DrawList& out, const View& view) const;
   /// What the cached world bounds were worked out from: the pose's version and the fields.

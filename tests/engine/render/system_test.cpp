@@ -58,7 +58,10 @@ TEST_F(RenderTest, DebugOverlayDrawsItsSourcesOnlyWhenOn) {
   rs->toggle_debug_overlay();
   frames();
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(texts, (std::vector<std::string>{"contacts: 0"}));
+  // The sources' lines, then the renderer's own line of what it drew.
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "contacts: 0");
+  EXPECT_TRUE(texts[1].starts_with("draw 0 sprites")) << texts[1];
   Color line = rs->pixel(196, 90);  // (2, 0) sits on the line's pixel row
   Color line2 = rs->pixel(196, 89);
   EXPECT_TRUE(line.g > 0.5f || line2.g > 0.5f) << describe(line) << describe(line2);

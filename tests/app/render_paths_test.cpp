@@ -1,0 +1,161 @@
+// The heaviest crash (vehicle 17 on map 6, both guns and a bomb) drawn at 1280x720 the new way
+// (still scenery from tiles, curves by their own radius) and, on the very same state, the old
+// way (every renderer rasterised, curves by the whole shape's size), both with the view on
+// whole pixels. Pixels may differ only on shapes whose segment count changed, or on a feathered
+// edge that lands a fraction of a pixel apart (SDL's software rasteriser interpolates from where
+// the target clips a triangle: the tile's border, not the screen's).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/systems.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/static_scenery.h"
+#include "engine/storage/pref_store.h"
+#include "run/controll_game.h"
+#include "support/game_test_env.h"
+
+namespace {
+
+using namespace bc;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+bool flying() {
+  controll_game* run = controll_game::instance.get();
+  return run && controll_game::playgame && !run->end_panel_open();
+}
+
+int channel_gap(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t i) {
+  int w = 0;
+  for (size_t c = 0; c < 3; ++c) w = std::max(w, std::abs(int(a[i + c]) - int(b[i + c])));
+  return w;
+}
+
+/// A pixel of one picture that is a blend of its neighbours in the other: each channel within
+/// the range its 3x3 neighbourhood spans there, on a neighbourhood that is not flat. A feathered
+/// edge that lands a fraction of a pixel apart gives such pixels; a stale or missing tile does
+/// not (its colours come from elsewhere).
+bool blend_of_neighbours(const std::vector<uint8_t>& got, const std::vector<uint8_t>& ref, int x, int y) {
+  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int px = std::clamp(x + dx, 0, kWidth - 1), py = std::clamp(y + dy, 0, kHeight - 1);
+      const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
+      for (int c = 0; c < 3; ++c) {
+        lo[c] = std::min(lo[c], int(ref[i + c]));
+        hi[c] = std::max(hi[c], int(ref[i + c]));
+      }
+    }
+  const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+  bool flat = true;
+  for (int c = 0; c < 3; ++c) {
+    if (int(got[i + c]) < lo[c] - 2 || int(got[i + c]) > hi[c] + 2) return false;
+    flat = flat && hi[c] - lo[c] <= 2;
+  }
+  return !flat;
+}
+
+/// Screen boxes (2 px around) of the sprites that draw fewer vertices with curves by radius.
+std::vector<Rect> coarser_shapes(World& world, const View& view) {
+  View fine = view, coarse = view;
+  fine.segments_per_curve = false;
+  coarse.segments_per_curve = true;
+  fine.textures = coarse.textures = nullptr;  // pictures are quads either way
+  std::vector<Rect> out;
+  DrawList a, b;
+  for (Renderer* r : registry_of(world).renderers) {
+    auto* s = dynamic_cast<SpriteRenderer*>(r);
+    Rect w;
+    if (!s || !s->world_bounds(w)) continue;
+    a.clear();
+    b.clear();
+    s->draw(a, fine);
+    s->draw(b, coarse);
+    if (a.vertices().size() == b.vertices().size()) continue;
+    const Vec2 p0 = view.to_screen(w.min), p1 = view.to_screen(w.max);
+    out.push_back(
+        {{std::min(p0.x, p1.x) - 2, std::min(p0.y, p1.y) - 2}, {std::max(p0.x, p1.x) + 2, std::max(p0.y, p1.y) + 2}});
+  }
+  return out;
+}
+
+TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
+  game_test::reset_environment();
+  const std::vector<std::string> args = {"--headless",     "--seed",  "7",      "--scene",         "SampleScene",
+                                         "--launch",       "1",       "--pref", "Save_CarPlay=17", "--pref",
+                                         "Save_MapPlay=6", "--place", "0=5",    "--place",         "1=6",
+                                         "--place",        "2=1"};
+  std::string error;
+  auto o = app::parse_options(args, error);
+  ASSERT_TRUE(o) << error;
+  for (const auto& p : o->prefs) PrefStore::instance().set_int(p.key, std::stoi(p.value));
+  random::seed(*o->seed);
+  auto world = std::make_unique<World>();
+  ASSERT_TRUE(app::add_systems(*world, *o));
+  ASSERT_TRUE(world->load_scene_now(o->scene)) << game_test::error_lines();
+  RenderSystem* rs = world->system<RenderSystem>();
+  ASSERT_EQ(rs->screen_size(), (ScreenSize{kWidth, kHeight}));
+  rs->draw_enabled = true;
+
+  for (int i = 0; i < 2000 && !flying(); ++i) world->step_frame(1.0 / 60.0);
+  ASSERT_TRUE(flying()) << "the run never launched";
+  int compared = 0, differing = 0, coarser_total = 0;
+  for (int frame = 1; frame <= 600 && flying(); ++frame) {
+    world->step_frame(1.0 / 60.0);
+    if (frame % 75 != 0 || rs->stats().tiles_drawn == 0) continue;
+    const std::vector<uint8_t> now = rs->read_pixels();
+    ASSERT_GT(rs->stats().cached_renderers, 100) << "frame " << frame;
+
+    rs->segments_per_curve = false;
+    rs->scenery_settle_frames = INT_MAX;  // nothing from the tiles: every renderer rasterised
+    rs->redraw();
+    const std::vector<uint8_t> old = rs->read_pixels();
+    rs->segments_per_curve = true;
+    rs->scenery_settle_frames = 30;
+    ASSERT_EQ(rs->stats().cached_renderers, 0);
+    ASSERT_EQ(now.size(), old.size());
+
+    View view;
+    view.screen = {kWidth, kHeight};
+    const Vec3 top_left = rs->screen_to_world({0, 0}), bottom_right = rs->screen_to_world({kWidth, kHeight});
+    view.pixels_per_unit = kWidth / (bottom_right.x - top_left.x);
+    view.centre = {(top_left.x + bottom_right.x) * 0.5f, (top_left.y + bottom_right.y) * 0.5f};
+    view = StaticScenery::snapped(view);
+    const std::vector<Rect> coarser = coarser_shapes(*world, view);
+    coarser_total += static_cast<int>(coarser.size());
+
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+        if (channel_gap(now, old, i) <= 2) continue;
+        ++differing;
+        bool in_coarser = false;
+        for (const Rect& r : coarser) in_coarser = in_coarser || r.contains({x + 0.5f, y + 0.5f});
+        if (!in_coarser && !blend_of_neighbours(now, old, x, y)) ++outside;
+      }
+    EXPECT_EQ(outside, 0) << "frame " << frame
+                          << ": pixels away from a coarser shape and no blend of their neighbours differ";
+    ++compared;
+    // The tiles are gone after the old-way frame; they come back once the scenery holds again.
+  }
+  EXPECT_GE(compared, 3) << "too few frames drawn from tiles to compare";
+  EXPECT_GT(coarser_total, 0) << "no shape got coarser: the comparison shows nothing";
+  RecordProperty("frames_compared", compared);
+  RecordProperty("pixels_differing", differing);
+  world.reset();
+  PrefStore::instance().close();
+}
+
+}  // namespace
