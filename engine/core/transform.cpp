@@ -22,6 +22,8 @@ void Transform::mark_world_stale() {
   for (GameObject* c : children_) c->transform_.mark_world_stale();
 }
 
+uint64_t Transform::pose_changes() { return g_world_versions; }
+
 void Transform::recompute_world() const {
   if (parent_) {
     const Transform& p = parent_->transform();

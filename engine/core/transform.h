@@ -61,6 +61,9 @@ class Transform {
     refresh_world();
     return world_version_;
   }
+  /// Grows whenever any transform whose world pose had been read since its last change changes:
+  /// a reader that read a set of poses knows none of them moved while this stays the same.
+  [[nodiscard]] static uint64_t pose_changes();
 
   [[nodiscard]] Vec3 right() const { return rotation() * Vec3::right(); }
   [[nodiscard]] Vec3 up() const { return rotation() * Vec3::up(); }

@@ -206,6 +206,9 @@ struct PhysicsWorldImpl {
   std::vector<Joint*> joints;
   bool structure_dirty = false;
   uint64_t structure_version = 0;  // bumped whenever a component joins or leaves
+  // What sync_poses last saw: the transforms' change count and the structure.
+  uint64_t synced_pose_changes = ~0ull;
+  uint64_t synced_structure = ~0ull;
   // The narrowest static solid across the plane: a body can tunnel through it only when a step
   // moves it further than its own half width and half of this.
   float thinnest_static = 0;

@@ -699,6 +699,8 @@ void PhysicsWorldImpl::place_body_triggers(Rigidbody& b) {
 }
 
 void PhysicsWorldImpl::sync_poses() {
+  // Several queries a frame find the world as the last one left it: nothing to compare.
+  if (synced_pose_changes == Transform::pose_changes() && synced_structure == structure_version) return;
   for (Rigidbody* b : bodies) {
     BodyState& s = *b->state_;
     if (!s.live || !s.rb) continue;
@@ -711,6 +713,8 @@ void PhysicsWorldImpl::sync_poses() {
     Pose t = transform_pose(c->transform());
     if (!same_bits(t.p, s.last_pose.p) || !same_bits(t.q, s.last_pose.q)) place_own_object(*c, t);
   }
+  synced_pose_changes = Transform::pose_changes();
+  synced_structure = structure_version;
 }
 
 void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
