@@ -4,9 +4,11 @@
 #include "content/pref_keys.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/storage/pref_store.h"
 #include "content/pref_keys.h"
@@ -34,6 +36,14 @@ void controll_sound::awake() {
 }
 
 void controll_sound::start() { invoke("refresh_icons", 0.1f); }
+
+void controll_sound::update() {
+  const bc::AudioSystem* audio = world().system<bc::AudioSystem>();
+  const bool video_sound = audio && audio->feeds_playing() > 0;
+  const float before = duck_.gain();
+  if (duck_.step(video_sound, bc::Time::unscaled_delta_time()) != before && musicSource)
+    musicSource->set_volume(music_level());
+}
 
 namespace {
 // A switch's look: entry 0 shown when on, entry 1 when off.
@@ -156,7 +166,7 @@ void controll_sound::PlayMusic(int index) {
   if (!s || s->musicOff || !s->musicSource) return;
   if (index >= 0 && index < static_cast<int>(s->musicClips.size()))
     s->musicSource->set_clip(s->musicClips[static_cast<size_t>(index)]);
-  s->musicSource->set_volume(volume_setting(PrefKeys::music_volume));
+  s->musicSource->set_volume(music_level());
   if (s->musicSource->is_active_and_enabled()) s->musicSource->play();
 }
 
@@ -178,10 +188,15 @@ float controll_sound::volume_setting(std::string_view key) {
   return static_cast<float>(v < 0 ? 0 : v > 100 ? 100 : v) / 100.0f;
 }
 
+float controll_sound::music_level() {
+  const controll_sound* s = instance.get();
+  return volume_setting(PrefKeys::music_volume) * (s ? s->duck_.gain() : 1.0f);
+}
+
 void controll_sound::apply_volumes() {
   controll_sound* s = instance.get();
   if (!s) return;
-  if (s->musicSource) s->musicSource->set_volume(volume_setting(PrefKeys::music_volume));
+  if (s->musicSource) s->musicSource->set_volume(music_level());
   const float effects = volume_setting(PrefKeys::sound_volume);
   for (bc::AudioSource* src : {s->effectSourse.get(), s->xeLoop.get(), s->Itemlaze.get()})
     if (src) src->set_volume(effects);

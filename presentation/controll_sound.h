@@ -9,6 +9,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "presentation/EffectName.h"
+#include "presentation/MusicDuck.h"
 
 namespace bc {
 class AudioSource;
@@ -48,6 +49,8 @@ class controll_sound : public bc::Component {
 
   void awake() override;
   void start() override;
+  /// Steps the music back while a video's sound plays, and brings it back after.
+  void update() override;
 
   static void PlayMusic(int index);
   static void Play2D(EffectName effect, int index, float numVolum);
@@ -66,6 +69,8 @@ class controll_sound : public bc::Component {
   [[nodiscard]] static float volume_setting(std::string_view key);
   /// Gives the sources the stored volumes now: a changed setting is heard at once.
   static void apply_volumes();
+  /// The music's volume now: the stored setting, lowered while a video's sound plays.
+  [[nodiscard]] static float music_level();
   /// Home-screen switch handlers.
   void clickSoundMain();
   void clickMusicMain();
@@ -78,4 +83,6 @@ class controll_sound : public bc::Component {
  private:
   void load_manifest();
   static void loop_on(bc::AudioSource* source, int index, bool on);
+
+  MusicDuck duck_;
 };

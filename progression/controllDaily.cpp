@@ -97,15 +97,23 @@ void controllDaily::disable_day_buttons() {
 void controllDaily::clickDaily(int) { clickDailyClaim(); }
 
 void controllDaily::clickDailyClaim() {
+  // The day tile and CLAIM are both on screen: the second press must not pay the day again.
+  if (paid_) return;
+  paid_ = true;
   disable_day_buttons();
   if (controll_home* home = controll_home::instance.get()) home->showCoinDaily(reward_today());
 }
 
 void controllDaily::clickDailyClaimx2() {
+  if (paid_) {
+    set_shown(OBJ_Daily, false);  // paid already: no video for nothing
+    return;
+  }
   bc::Ref<controllDaily> self(this);
   BridgeController::rewarded([self] {
     controllDaily* d = self.get();
-    if (!d) return;
+    if (!d || d->paid_) return;
+    d->paid_ = true;
     bc::log::info("video quang cao");
     d->disable_day_buttons();
     if (controll_home* home = controll_home::instance.get()) home->showCoinDaily(2 * d->reward_today());

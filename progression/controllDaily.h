@@ -38,6 +38,7 @@ class controllDaily : public bc::Component {
   void show_Day();
   void selectmap();
   void contollSelect(int map);
+  /// Each pays today's reward once: after the first, the others pay nothing (x2 closes the panel).
   void clickDaily(int a);
   void clickDailyClaim();
   void clickDailyClaimx2();
@@ -47,4 +48,6 @@ class controllDaily : public bc::Component {
 
  private:
   void disable_day_buttons();
+
+  bool paid_ = false;  // today's reward went out (the day tile, CLAIM and x2 all pay it)
 };

@@ -123,7 +123,12 @@ json ui_description() {
 
   json root = {{"name", kCanvasName},
                {"components",
-                {{{"type", "Canvas"}, {"reference_resolution", {1920, 1080}}, {"match", 1.0}, {"sort_order", 500}},
+                // Expand: the bar's row of controls is 1800 units wide and stays whole on 4:3.
+                {{{"type", "Canvas"},
+                  {"reference_resolution", {1920, 1080}},
+                  {"match", 1.0},
+                  {"expand", true},
+                  {"sort_order", 500}},
                  {{"type", "UIBlocker"}}}},
                {"children",
                 {label("Score", {0, 1}, {260, -45}, {480, 50}, "SCORE 0", 32, "middle_left"),

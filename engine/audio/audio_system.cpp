@@ -84,6 +84,7 @@ void AudioSystem::release_channel(int channel) {
   if (channel < 0 || channel >= kSourceChannels) return;
   backend_->halt(channel);
   source_in_use_[channel] = false;
+  feed_on_channel_[channel] = false;
 }
 
 void AudioSystem::play(int channel, const AudioClip& clip, bool loop, float volume) {
@@ -137,7 +138,9 @@ AudioOutputFormat AudioSystem::output_format() const { return backend_->output_f
 
 int AudioSystem::play_feed(std::shared_ptr<AudioFeed> feed, float volume) {
   const int channel = acquire_channel();
-  if (channel >= 0) backend_->play_feed(channel, std::move(feed), volume);
+  if (channel < 0) return channel;
+  feed_on_channel_[channel] = true;
+  backend_->play_feed(channel, std::move(feed), volume);
   return channel;
 }
 
@@ -146,6 +149,10 @@ void AudioSystem::set_feed_volume(int channel, float volume) {
 }
 
 void AudioSystem::stop_feed(int channel) { release_channel(channel); }
+
+int AudioSystem::feeds_playing() const {
+  return static_cast<int>(std::count(feed_on_channel_.begin(), feed_on_channel_.end(), true));
+}
 
 void AudioSystem::frame_update(float) { backend_->tick(); }
 

@@ -65,6 +65,8 @@ class AudioSystem : public EngineSystem, public Object {
   void set_feed_volume(int channel, float volume);
   /// Silent at once: the feed is not pulled again once this returns.
   void stop_feed(int channel);
+  /// Feeds between play_feed and stop_feed (a video's sound); music may step back for them.
+  [[nodiscard]] int feeds_playing() const;
 
   void frame_update(float dt) override;
 
@@ -91,6 +93,7 @@ class AudioSystem : public EngineSystem, public Object {
   std::unique_ptr<audio_detail::Backend> backend_;
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
   std::array<bool, kSourceChannels> source_in_use_{};
+  std::array<bool, kSourceChannels> feed_on_channel_{};
   std::array<uint64_t, kChannels> effect_owner_{};
   std::array<float, kChannels> effect_scale_{};
 };

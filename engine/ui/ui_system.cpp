@@ -216,13 +216,20 @@ nlohmann::json screen_box(const ScreenMap& m, const LocalRect& r) {
 
 std::optional<Vec2> UISystem::locate_label(std::string_view label, int index) {
   layout();
-  int seen = 0;
+  // Texts a tap at their centre reaches come first: a shop's BACK before the BACK of the view
+  // it covers. Covered ones follow, so every shown text can still be named by its index.
+  std::vector<Vec2> reached, covered;
   for (const Node& n : nodes_) {
     auto* txt = dynamic_cast<Text*>(n.graphic.get());
     if (!txt || !txt->is_active_and_enabled() || n.alpha * txt->shown_color().a <= 0) continue;
     if (strip_color_markup(txt->text) != label) continue;
-    if (seen++ == index) return n.map.apply(n.rect.center());
+    const Vec2 at = n.map.apply(n.rect.center());
+    (handler_for(raycast(at)) == handler_for(txt) ? reached : covered).push_back(at);
   }
+  int seen = 0;
+  for (const auto* list : {&reached, &covered})
+    for (const Vec2& at : *list)
+      if (seen++ == index) return at;
   // Then the labelled scene objects, after every text.
   for (const TapTarget& t : tap_labels())
     if (t.label == label && seen++ == index) return t.at;

@@ -77,8 +77,9 @@ class UISystem : public EngineSystem {
   void layout();
   /// Screen centre of the shown UI object at a path ("Canvas/Panel/Play"), laid out now.
   [[nodiscard]] std::optional<Vec2> locate(std::string_view path);
-  /// Screen centre of the index-th (draw order) shown text that reads exactly `label`
-  /// (colour markup aside), laid out now; none when fewer texts read it.
+  /// Screen centre of the index-th shown text that reads exactly `label` (colour markup aside),
+  /// laid out now: those a tap would reach first, then covered ones, each in draw order; none
+  /// when fewer texts read it.
   [[nodiscard]] std::optional<Vec2> locate_label(std::string_view label, int index = 0);
   /// What a player sees, laid out now: {"texts": [{text, path, rect}], "controls": [{label,
   /// path, rect, interactable}]}, in draw order; rect is [x, y, width, height] in pixels.

@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/audio_feed.h"
 #include "engine/audio/register.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -139,6 +140,54 @@ TEST_F(Sound, PauseStopsEveryEffect) {
   controll_sound::Play2D(EffectName::win, 0, 1.0f);
   controll_sound::Pause2D(EffectName::button_click, 0);
   EXPECT_EQ(s->effectSourse->one_shots_playing(), 0);
+}
+
+// A video's sound (a feed) over a frozen game: the music falls to a quarter of the stored
+// volume on the real clock, a slider moved meanwhile stays ducked, and the music comes back
+// once the feed stops. The stored volume is never touched.
+TEST_F(Sound, MusicStepsBackWhileAVideosSoundPlays) {
+  struct Tone : bc::AudioFeed {
+    int pull(int16_t* out, int frames) override {
+      std::fill(out, out + frames * 2, int16_t{1000});
+      return frames;
+    }
+  };
+  bc::PrefStore::instance().set_int("music_volume", 80);
+  controll_sound* s = make_controller();
+  ASSERT_NE(s, nullptr);
+  world.set_time_scale(0);
+  auto frames = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.step_frame(1.0 / 60);
+  };
+  frames(0.5);
+  EXPECT_FLOAT_EQ(s->musicSource->volume(), 0.8f) << "no video: the stored level";
+
+  auto* audio = world.system<bc::AudioSystem>();
+  const int channel = audio->play_feed(std::make_shared<Tone>(), 1.0f);
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(audio->feeds_playing(), 1);
+  frames(0.1);
+  EXPECT_LT(s->musicSource->volume(), 0.8f) << "falling";
+  EXPECT_GT(s->musicSource->volume(), 0.2f) << "not at once";
+  frames(0.3);
+  EXPECT_FLOAT_EQ(s->musicSource->volume(), 0.2f);
+
+  bc::PrefStore::instance().set_int("music_volume", 40);
+  controll_sound::apply_volumes();
+  EXPECT_FLOAT_EQ(s->musicSource->volume(), 0.1f) << "a new setting is heard ducked";
+  controll_sound::PlayMusic(0);
+  EXPECT_FLOAT_EQ(s->musicSource->volume(), 0.1f) << "a restarted tune too";
+
+  audio->stop_feed(channel);
+  EXPECT_EQ(audio->feeds_playing(), 0);
+  frames(0.5);
+  EXPECT_GT(s->musicSource->volume(), 0.1f) << "rising";
+  EXPECT_LT(s->musicSource->volume(), 0.4f) << "more slowly than it fell";
+  frames(0.6);
+  EXPECT_FLOAT_EQ(s->musicSource->volume(), 0.4f);
+  EXPECT_EQ(bc::PrefStore::instance().get_int("music_volume"), 40);
+  EXPECT_TRUE(s->musicSource->is_playing());
+  world.set_time_scale(1);
 }
 
 TEST_F(Sound, SecondControllerDestroysItself) {

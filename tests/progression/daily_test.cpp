@@ -188,6 +188,37 @@ TEST_F(Daily, ClaimsPayWithTheCoinFlight) {
   }
 }
 
+// The day's tile, CLAIM and x2 all pay today's reward, and all stay on screen after the first:
+// whichever comes first pays, the others pay nothing more.
+TEST_F(Daily, TodaysRewardIsPaidOnceWhicheverClaimComesFirst) {
+  bc::PrefStore::instance().set_int(PrefKeys::selectMap, 0);
+  std::ofstream(SaveLoad::filePath()) << "03/05/2026 09:00:00";
+  ScriptedAdvertProvider ads;
+  ads.rewardeds = {ScriptedAdvertProvider::Outcome::Watched, ScriptedAdvertProvider::Outcome::Watched};
+  BridgeController::find_adverts = [&ads]() -> AdvertProvider* { return &ads; };
+  controllDaily* d = start_home({2026, 3, 6, 9, 0, 0});
+  ASSERT_TRUE(open(d));
+  d->clickDaily(1);
+  d->clickDailyClaim();
+  d->clickDailyClaimx2();
+  frames(90);
+  EXPECT_EQ(Scrpit_Coin::instance->coin, 1000) << "day 2 paid once";
+  EXPECT_FALSE(open(d)) << "x2 after the payment only closes the panel";
+  EXPECT_EQ(ads.rewarded_requests, 0) << "and shows no video";
+
+  // A watched double claim first: the simple claim after it pays nothing.
+  bc::PrefStore::instance().set_int(PrefKeys::selectMap, 0);
+  bc::PrefStore::instance().set_int(PrefKeys::CoinGame, 0);
+  std::ofstream(SaveLoad::filePath()) << "03/05/2026 09:00:00";
+  fresh_process();
+  d = start_home({2026, 3, 6, 9, 0, 0});
+  d->clickDailyClaimx2();
+  d->clickDailyClaim();
+  frames(90);
+  EXPECT_EQ(Scrpit_Coin::instance->coin, 2000);
+  BridgeController::find_adverts = nullptr;
+}
+
 TEST_F(Daily, AnEighthDayInARowOpensNoPanel) {
   bc::PrefStore::instance().set_int(PrefKeys::selectMap, 6);
   std::ofstream(SaveLoad::filePath()) << "03/05/2026 09:00:00";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app/options.h"
 #include "app/systems.h"
@@ -202,6 +203,35 @@ TEST_F(View, EscapeClosesAndPutsTheSceneBack) {
   EXPECT_EQ(camera->culling_mask, 0xFFFFFFFFu);
   EXPECT_EQ(world.system<bc::UISystem>()->solo_canvas(), nullptr);
   EXPECT_EQ(world.find("Replay Stage"), nullptr);
+}
+
+// On a 4:3 screen every control of the bar lies on the screen, the close button too.
+TEST(ViewLayout, TheBarStaysWholeOnANarrowScreen) {
+  game_test::reset_environment();
+  bc::World world;
+  bc::app::Options o;
+  o.headless = true;
+  o.width = 480;
+  o.height = 360;
+  ASSERT_TRUE(bc::app::add_systems(world, o));
+  world.create_object("Main Camera")->add_component<bc::Camera>();
+  auto* rec = world.system<bc::replay::ReplayRecorder>();
+  rec->start({});
+  for (int i = 0; i < 10; ++i) world.step_frame(0.02);
+  rec->stop();
+  auto replay = std::make_shared<bc::replay::Replay>(rec->replay());
+  ASSERT_NE(ReplayView::open(world, replay, [] {}), nullptr);
+  world.step_frame(kFrame);
+  const nlohmann::json shown = world.system<bc::UISystem>()->visible_report();
+  int bar_controls = 0;
+  for (const auto& c : shown["controls"]) {
+    if (c["path"].get<std::string>().rfind("ReplayCanvas/Bar/", 0) != 0) continue;
+    ++bar_controls;
+    const auto& r = c["rect"];
+    EXPECT_GE(r[0].get<int>(), 0) << c.dump();
+    EXPECT_LE(r[0].get<int>() + r[2].get<int>(), o.width) << c.dump();
+  }
+  EXPECT_GE(bar_controls, 11) << shown["controls"].dump(1);
 }
 
 }  // namespace

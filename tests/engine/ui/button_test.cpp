@@ -83,6 +83,35 @@ TEST_F(ButtonTest, TapByLabelPressesAndReleasesOnTheVisibleText) {
   EXPECT_NE(log::errors()[1].find("\"PLAY\" (match 1)"), std::string::npos) << log::errors()[1];
 }
 
+// A shop over a view, both with a BACK: the label names the one a tap reaches first, the
+// covered one after it.
+TEST_F(UiTest, TapByLabelPrefersTheTextATapReaches) {
+  auto back = [](const char* name, int arg, const char* pos) {
+    return std::string(R"({"name": ")") + name + R"(", "components": [
+        {"type": "UIRect", "size": [200, 80], "position": )" +
+           pos + R"(},
+        {"type": "Image"},
+        {"type": "Button", "on_click": [{"target": "#Receiver", "type": "UiTestReceiver", "method": "hit", "arg": )" +
+           std::to_string(arg) + R"(}]}],
+      "children": [{"name": "Label", "components": [
+        {"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1]}, {"type": "Text", "text": "BACK"}]}]})";
+  };
+  auto roots = build(std::string(R"({"objects": [
+    {"name": "Receiver", "components": [{"type": "UiTestReceiver"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)") +
+                     back("ViewBack", 1, "[700, -400]") + R"(,
+      {"name": "Shop", "components": [{"type": "UIRect", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                                      {"type": "Image"}, {"type": "UIBlocker"}],
+       "children": [)" +
+                     back("ShopBack", 2, "[-300, -300]") + R"(]}]}]})");
+  ASSERT_EQ(roots.size(), 2u);
+  auto* receiver = roots[0]->get_component<Receiver>();
+  script("frame=2 tap label=BACK\nframe=5 tap index=1 label=BACK\n");
+  frames(8);
+  EXPECT_EQ(receiver->got, (std::vector<std::string>{"hit 2 @3"})) << "the shop's BACK; the covered one gets nothing";
+  EXPECT_TRUE(log::errors().empty());
+}
+
 TEST_F(ButtonTest, VisibleReportListsTextsAndControls) {
   canvas->transform().find("Modal")->game_object().set_active(true);
   auto r = ui->visible_report();
