@@ -254,6 +254,9 @@ TEST_F(ItemShop, PlaceEmptyAndBuyWithoutPlacing) {
   shop->buttonclick_car(0);
   EXPECT_EQ(shown_children(1), std::vector<int>{0});
   EXPECT_EQ(holder->listItem[1], 0);
+  EXPECT_EQ(shop->txtCoinchar[0]->text, "EMPTY") << "the empty entry has no price";
+  EXPECT_EQ(shop->txtCoinOne->text, "EMPTY");
+  EXPECT_EQ(shop->txtCoinchar[2]->text, "250");
   // Buying PALE (250) marks it but leaves the slot as it was.
   shop->buttonclick_look(2);
   shop->clickBuy();
