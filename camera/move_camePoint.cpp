@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "run/controll_game.h"
 #include "run/scrpit_position.h"
 
@@ -52,8 +53,11 @@ void move_camePoint::check_run1() {
   runCame2 = false;
   if (controll_game* run = controll_game::instance.get()) run->setProPs(0, &game_object());
   show_item_slots(true);
-  if (scrpit_Camera* zoom = scrpit_Camera::instance.get())
-    start_routine(zoom->LerpAtoB(zoom->current_size(), 25, 0.75f));
+  if (scrpit_Camera* zoom = scrpit_Camera::instance.get()) {
+    const bc::Camera* cam = bc::Camera::main(world());
+    const float size = scrpit_Camera::placement_size(cam ? cam->aspect() : 16.0f / 9.0f);
+    start_routine(zoom->LerpAtoB(zoom->current_size(), size, 0.75f));
+  }
 }
 
 void move_camePoint::check_run2() {

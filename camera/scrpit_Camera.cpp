@@ -27,6 +27,13 @@ float scrpit_Camera::current_size() const {
   return orthorSizeFirst;
 }
 
+float scrpit_Camera::placement_size(float aspect) {
+  constexpr float kSize = 25;
+  constexpr float kDesignAspect = 16.0f / 9.0f;
+  if (!(aspect > 0) || aspect >= kDesignAspect) return kSize;
+  return kSize * kDesignAspect / aspect;
+}
+
 void scrpit_Camera::set_size(float size) {
   if (bc::VirtualCamera* v = cameraGame.get()) v->orthographic_size = size;
 }

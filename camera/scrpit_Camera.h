@@ -38,6 +38,9 @@ class scrpit_Camera : public bc::Component {
   bc::Routine showoffslowGame(float timex);
   bc::Routine showoffslowGameCameshow(float timex);
 
+  /// The placement view's size: 25, or more on a screen narrower than 16:9, so that the view is
+  /// still as wide as on 16:9, the width the maps lay their item slots out for.
+  [[nodiscard]] static float placement_size(float aspect);
   /// The size the player sees now: the main camera's, or the lens when no camera draws.
   [[nodiscard]] float current_size() const;
   void set_size(float size);

@@ -128,6 +128,26 @@ struct UiPainter::Impl {
   std::map<std::tuple<bool, int, std::string>, TextTex> text_cache;
   SDL_Renderer* cache_owner = nullptr;
 
+  // Laid-out texts: measuring (and a best fit's search over sizes) shapes the string through
+  // the font several times, so a banner cost half a millisecond a frame while unchanged. The
+  // key holds everything the layout reads.
+  struct LayoutKey {
+    std::string text;
+    bool rich = false, bold = false, best_fit = false, wrap = false;
+    int min_px = 0, max_px = 0, px = 0;
+    float box_x = 0, box_y = 0, line_spacing = 0;
+    auto tie() const {
+      return std::tie(text, rich, bold, best_fit, wrap, min_px, max_px, px, box_x, box_y, line_spacing);
+    }
+    bool operator<(const LayoutKey& o) const { return tie() < o.tie(); }
+  };
+  struct KeptLayout {
+    TextLayout layout;
+    uint64_t used = 0;
+  };
+  std::map<LayoutKey, KeptLayout> layouts;
+  static constexpr size_t kMaxLayouts = 256;
+
   ~Impl() { clear(); }
 
   void clear() {
@@ -196,6 +216,42 @@ struct UiPainter::Impl {
     }
     auto [ins, _] = text_cache.emplace(key, t);
     return ins->second.tex ? &ins->second : nullptr;
+  }
+
+  const TextLayout& laid_out(const Text& t, Vec2 box, float ppu) {
+    LayoutKey key;
+    key.text = t.text;
+    key.rich = t.rich_text;
+    key.bold = t.bold;
+    key.best_fit = t.best_fit;
+    key.wrap = t.wrap;
+    key.line_spacing = t.line_spacing;
+    key.box_x = box.x;
+    key.box_y = box.y;
+    if (t.best_fit) {
+      key.min_px = static_cast<int>(std::lround(t.min_size * ppu));
+      key.max_px = static_cast<int>(std::lround(t.max_size * ppu));
+    } else {
+      key.px = static_cast<int>(std::lround(static_cast<float>(t.font_size) * ppu));
+    }
+    auto it = layouts.find(key);
+    if (it == layouts.end()) {
+      std::vector<TextRun> runs =
+          t.rich_text ? parse_color_markup(t.text) : std::vector<TextRun>{{t.text, std::nullopt}};
+      int px = t.best_fit ? best_fit_px(runs, t.bold, key.min_px, key.max_px, box, t.wrap, t.line_spacing) : key.px;
+      KeptLayout kept;
+      if (px > 0) kept.layout = layout_text(runs, px, t.bold, t.wrap ? box.x : 0.0f, t.line_spacing);
+      if (layouts.size() >= kMaxLayouts) drop_oldest_layout();
+      it = layouts.emplace(std::move(key), std::move(kept)).first;
+    }
+    it->second.used = frame;
+    return it->second.layout;
+  }
+
+  void drop_oldest_layout() {
+    auto oldest = std::min_element(layouts.begin(), layouts.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    if (oldest != layouts.end()) layouts.erase(oldest);
   }
 
   // Old text textures go once the cache is large: a counter showing a new number each frame
@@ -312,13 +368,8 @@ void UiPainter::draw_renderers(const RendererView& v, const ScreenMap& map, cons
 
 void UiPainter::draw_text(const Text& t, const ScreenMap& map, const LocalRect& rect, Color c, float ppu) {
   if (!impl_->r || t.text.empty() || ppu <= 0) return;
-  std::vector<TextRun> runs = t.rich_text ? parse_color_markup(t.text) : std::vector<TextRun>{{t.text, std::nullopt}};
-  Vec2 box = rect.size * ppu;
-  int px = t.best_fit ? best_fit_px(runs, t.bold, static_cast<int>(std::lround(t.min_size * ppu)),
-                                    static_cast<int>(std::lround(t.max_size * ppu)), box, t.wrap, t.line_spacing)
-                      : static_cast<int>(std::lround(static_cast<float>(t.font_size) * ppu));
-  if (px <= 0) return;
-  TextLayout l = layout_text(runs, px, t.bold, t.wrap ? box.x : 0.0f, t.line_spacing);
+  const TextLayout& l = impl_->laid_out(t, rect.size * ppu, ppu);
+  if (l.font_px <= 0) return;
   float h = l.height / ppu;
   int row = static_cast<int>(t.alignment) / 3;  // 0 upper, 1 middle, 2 lower
   float top = row == 0 ? rect.max().y : row == 1 ? rect.center().y + h * 0.5f : rect.min.y + h;

@@ -11,16 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "content/map_counts.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-nlohmann::json play(const std::string& script, int frames) {
+nlohmann::json play(const std::string& script, int frames, const std::string& flags = "--size 1280x720") {
   fs::path dir = fs::temp_directory_path() / ("bonecrash-scene-tap-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "input.txt") << script;
-  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 --size 1280x720 --data-dir " + dir.string() +
+  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 " + flags + " --data-dir " + dir.string() +
                     " --input-script " + (dir / "input.txt").string() + " --frames " + std::to_string(frames) +
                     " --pref selectMap=7 --report " + (dir / "report.json").string() + " >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
@@ -56,5 +58,36 @@ TEST(SceneTaps, TheHazardSlotsAreListedAndTappedByTheirLabel) {
       << "the item shop opened";
   EXPECT_TRUE(paths_labelled(r, "+").empty()) << "under the shop no slot can be tapped";
 }
+
+// On a screen narrower than 16:9 the placement view widens, so every map still shows all its
+// slots (at 4:3 the third slot of most maps lay off the screen's right edge).
+struct PlacementCase {
+  std::string size;
+  int map;
+};
+
+class PlacementView : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementView, ShowsEverySlotOfTheMap) {
+  const PlacementCase& c = GetParam();
+  nlohmann::json r = play("frame=120 tap label=HAZARDS\n", 300,
+                          "--size " + c.size + " --scene SampleScene --pref Save_MapPlay=" + std::to_string(c.map));
+  ASSERT_TRUE(r.contains("ui")) << "no report";
+  EXPECT_TRUE(r["errors"].empty()) << r["errors"].dump(1);
+  EXPECT_EQ(paths_labelled(r, "+").size(), 3u) << "slots on screen at " << c.size << " on map " << c.map;
+}
+
+std::vector<PlacementCase> placement_cases() {
+  std::vector<PlacementCase> all;
+  for (int m = 0; m < kMapCount; ++m) all.push_back({"960x720", m});
+  for (int m : {0, 10}) all.push_back({"480x720", m});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlacementView, testing::ValuesIn(placement_cases()),
+                         [](const testing::TestParamInfo<PlacementCase>& info) {
+                           return "map" + std::to_string(info.param.map) + "_" +
+                                  info.param.size.substr(0, info.param.size.find('x'));
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Draws every map template as the placement view shows it (camera size 25 on "point_setup", the
-// item slots shown) into one contact sheet PNG, each tile labelled with its number and name.
+// Draws every map template as the placement view shows it (camera size 25, wider on tiles narrower
+// than 16:9, on "point_setup", the item slots shown) into one contact sheet PNG, each tile
+// labelled with its number and name.
 //
 //   bonecrash_map_sheet --out maps.png [--items] [--tiles DIR] [--maps 0,3,7] [--tile 640x360]
 //
@@ -17,6 +18,7 @@
 
 #include "app/options.h"
 #include "app/systems.h"
+#include "camera/scrpit_Camera.h"
 #include "content/map_counts.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -105,7 +107,7 @@ std::vector<uint8_t> draw_map(int n, const Args& a) {
   bc::GameObject* cam_obj = world.create_object("Main Camera");
   cam_obj->tag = "MainCamera";
   auto* cam = cam_obj->add_component<bc::Camera>();
-  cam->orthographic_size = 25;
+  cam->orthographic_size = scrpit_Camera::placement_size(static_cast<float>(a.w) / static_cast<float>(a.h));
   if (bc::GameObject* spot = world.find("point_setup")) cam_obj->transform().set_position(spot->transform().position());
   add_label(world, std::to_string(n) + "  " + std::string(kMapNames[static_cast<size_t>(n)]));
 

@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
+#include "engine/ui/ui_rect.h"
 #include "ui_fixture.h"
 
 namespace bc::test {
@@ -134,6 +135,50 @@ TEST_F(DrawTest, ShortRightAlignedTextsDrawAtEveryScreenSize) {
       }
     EXPECT_GT(n, 30) << "the text's pixels";
   }
+}
+
+TEST_F(DrawTest, TextsThatChangeShowTheirNewLayoutAndComeBackTheSame) {
+  if (!fonts::available()) GTEST_SKIP() << "no font";
+  // Layouts are kept between frames: a new string, size, box or style must each show at once.
+  auto roots = build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Line", "components": [{"type": "UIRect", "size": [1800, 300]},
+                                    {"type": "Text", "text": "Score 1", "font_size": 90,
+                                     "alignment": "middle_left", "color": "#FFFFFF"}]}
+  ]}]})");
+  ASSERT_FALSE(roots.empty());
+  Text* text = roots[0]->get_component_in_children<Text>();
+  ASSERT_NE(text, nullptr);
+  auto shot = [&] {
+    frames(1);
+    return renderer->read_pixels();
+  };
+  auto lit_pixels = [](const std::vector<uint8_t>& px) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) n += px[i] + px[i + 1] + px[i + 2] > 60;
+    return n;
+  };
+  const auto first = shot();
+  EXPECT_EQ(shot(), first) << "unchanged text, same pixels";
+  text->text = "Score 1234567";
+  const auto longer = shot();
+  EXPECT_GT(lit_pixels(longer), lit_pixels(first) * 2) << "the new digits";
+  text->font_size = 45;
+  EXPECT_LT(lit_pixels(shot()), lit_pixels(longer) * 2 / 3) << "the smaller size";
+  text->font_size = 90;
+  text->bold = true;
+  EXPECT_GT(lit_pixels(shot()), lit_pixels(longer)) << "bold strokes";
+  text->bold = false;
+  text->best_fit = true;
+  text->min_size = 10;
+  text->max_size = 200;
+  const auto fitted_wide = shot();
+  UIRect* rect = roots[0]->transform().find("Line")->game_object().get_component<UIRect>();
+  rect->size = {600, 300};
+  EXPECT_LT(lit_pixels(shot()), lit_pixels(fitted_wide) * 2 / 3) << "a best fit in a narrower box";
+  rect->size = {1800, 300};
+  text->best_fit = false;
+  text->text = "Score 1";
+  EXPECT_EQ(shot(), first) << "back to the first look";
 }
 
 }  // namespace
