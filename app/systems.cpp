@@ -99,14 +99,16 @@ class ProgressNotice : public EngineSystem {
 void add_frame_split_line(const World& world, DebugDraw& d) {
   const FrameProfile& p = world.profile();
   const FrameSplit m = p.mean();
-  char line[192];
-  std::snprintf(line, sizeof line,
-                "frame %.2f ms  bullet %.2f  step %.2f  update %.2f  draw %.2f  | mean frame %.2f  bullet %.2f",
-                p.last.frame_ms, p.last.bullet_ms, p.last.physics_ms, p.last.update_ms, p.last.draw_ms, m.frame_ms,
-                m.bullet_ms);
-  // Left, between the score lines at the top and the pose controls at the bottom; the physics
-  // line goes under it.
-  d.text(10, 250, line, Color::white());
+  char last[160];
+  std::snprintf(last, sizeof last, "frame %.2f ms  bullet %.2f  step %.2f  update %.2f  draw %.2f", p.last.frame_ms,
+                p.last.bullet_ms, p.last.physics_ms, p.last.update_ms, p.last.draw_ms);
+  char mean[96];
+  std::snprintf(mean, sizeof mean, "mean frame %.2f ms  bullet %.2f", m.frame_ms, m.bullet_ms);
+  // Left, between the score lines at the top and the pose controls at the bottom, in two short
+  // lines so they end before the key hints beside the shop buttons on a 4:3 screen; the physics
+  // line goes under them.
+  d.text(10, 250, last, Color::white());
+  d.text(10, 270, mean, Color::white());
 }
 
 }  // namespace

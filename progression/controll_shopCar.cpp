@@ -6,7 +6,7 @@
 #include "content/pref_keys.h"
 
 namespace {
-// Vehicle k's preview is ObjCharOne[k - 1]; vehicle 0 has none.
+// Vehicle k's preview is ObjCharOne[k - 1]; vehicle 0 has none (the fallback picture shows it).
 constexpr int kPreviewOffset = -1;
 }  // namespace
 

@@ -28,9 +28,20 @@ void controll_shopItem::loadingnew(int a) {
   loadingshopItem();
 }
 
-void controll_shopItem::loadingshopItem() { refresh_list(false, 0); }
+namespace {
+// Item 0 clears the slot: it costs nothing and is not for sale, so it shows a word, not "0".
+constexpr const char* kEmptyLabel = "EMPTY";
+}  // namespace
 
-void controll_shopItem::showItemOne(int a) { preview(a, 0); }
+void controll_shopItem::loadingshopItem() {
+  refresh_list(false, 0);
+  if (!txtCoinchar.empty()) set_text(txtCoinchar[0], kEmptyLabel);
+}
+
+void controll_shopItem::showItemOne(int a) {
+  preview(a, 0);
+  if (a == 0) set_text(txtCoinOne, kEmptyLabel);
+}
 
 void controll_shopItem::buttonclick_look(int a) {
   controll_sound::Play2D(EffectName::button_click, 0, 1.0f);

@@ -26,6 +26,7 @@ template <class Shop>
 bc::TypeBuilder<Shop>& shop_fields(bc::TypeBuilder<Shop>& b) {
   return b.field("colorall", &Shop::colorall)
       .field("ObjCharOne", &Shop::ObjCharOne)
+      .field("fallback_preview", &Shop::fallback_preview)
       .field("txtCoinOne", &Shop::txtCoinOne)
       .field("NameOne", &Shop::NameOne)
       .field("ButtChar_look", &Shop::ButtChar_look)

@@ -51,7 +51,9 @@ void shop_list::refresh_list(bool tint, int preview_offset) {
 }
 
 void shop_list::preview(int a, int preview_offset) {
-  for (int p = 0; p < static_cast<int>(ObjCharOne.size()); ++p) set_shown(ObjCharOne[p], p == a + preview_offset);
+  const int own = a + preview_offset;
+  for (int p = 0; p < static_cast<int>(ObjCharOne.size()); ++p) set_shown(ObjCharOne[p], p == own);
+  set_shown(fallback_preview, own < 0 || own >= static_cast<int>(ObjCharOne.size()));
   show_price_tag(!in_use(a));
   set_text(NameOne, entry_name(a));
   set_text(txtCoinOne, std::to_string(price(a)));

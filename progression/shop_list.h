@@ -21,6 +21,9 @@ class shop_list : public bc::Component {
   /// [0] tint of entries owned, [1] of entries not owned (vehicle and rider shops).
   std::vector<bc::Color> colorall;
   std::vector<bc::Ref<bc::GameObject>> ObjCharOne;
+  /// Shown while the previewed entry has no object in ObjCharOne (the rider alone in the
+  /// vehicle shop), so the preview is never blank; may be empty.
+  bc::Ref<bc::GameObject> fallback_preview;
   bc::Ref<bc::Text> txtCoinOne;
   bc::Ref<bc::Text> NameOne;
   std::vector<bc::Ref<bc::GameObject>> ButtChar_look;

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/fit_inside.h"
 #include "engine/ui/ui_rect.h"
 #include "content/pref_keys.h"
 #include "services/CrossPromotionController.h"
@@ -100,6 +101,8 @@ void HouseAdPanel::build() {
 
   bc::GameObject* card = panel(w, "Card", rt, {0, 0}, {1, 1}, {}, {});
   fill(card, {0.07f, 0.09f, 0.14f, 0.97f});
+  // On a screen narrower than the frame (a phone held upright) the card shrinks to fit.
+  card->add_component<bc::FitInside>()->min_size = {1160, 1080};
   bc::GameObject* frame = panel(w, "Frame", &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100, 700});
   fill(frame, {0.16f, 0.22f, 0.34f, 1}, bc::ImageShape::RoundedRect);
   label(w, "Tag", &frame->transform(), {0, 260}, {1000, 80}, "BONECRASH", 44, {0.6f, 0.7f, 0.85f, 1});
@@ -112,6 +115,8 @@ void HouseAdPanel::build() {
 
   bc::GameObject* clip = panel(w, "Clip", rt, {0, 0}, {1, 1}, {}, {});
   fill(clip, {0.02f, 0.02f, 0.04f, 1});
+  // The stage is 1400 wide: on a narrower screen the whole clip shrinks to keep it whole.
+  clip->add_component<bc::FitInside>()->min_size = {1460, 1080};
   bc::GameObject* stage = panel(w, "Stage", &clip->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1400, 700});
   fill(stage, {0.35f, 0.62f, 0.85f, 1});
   bc::GameObject* ground = panel(w, "Ground", &stage->transform(), {0, 0}, {1, 0}, {0, 60}, {0, 120});

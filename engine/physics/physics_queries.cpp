@@ -230,7 +230,7 @@ void PhysicsWorld::draw_debug(DebugDraw& d) {
   text.precision(2);
   text << "physics " << I.last_step_ms << " ms  objects " << I.dw->getNumCollisionObjects() << "  joints "
        << I.dw->getNumConstraints() << "  contacts " << I.step_contacts.size();
-  d.text(10, 270, text.str(), Color::white());  // under the frame split line, clear of the game's controls
+  d.text(10, 290, text.str(), Color::white());  // under the frame split lines, clear of the game's controls
 }
 
 }  // namespace bc

@@ -72,6 +72,7 @@ class Shops : public ::testing::Test {
       p->add_component<bc::Image>();
       s->ObjCharOne.emplace_back(p);
     }
+    s->fallback_preview = obj("fallback", false);
     bc::GameObject* tag = obj("tag");
     s->txtCoinOne = world().create_object("tagPrice", &tag->transform())->add_component<bc::Text>();
     price_tag = tag;
@@ -118,7 +119,11 @@ TEST_F(Shops, FirstOpeningOwnsEntryZeroAndLocksTheRest) {
   EXPECT_EQ(car->txtCoinchar[13]->text, "50000");
   // Vehicle 0 (the rider alone) has no preview object: none is shown, and it is in use, so no price.
   for (const auto& p : car->ObjCharOne) EXPECT_FALSE(shown(p));
+  EXPECT_TRUE(shown(car->fallback_preview)) << "the rider alone's picture stands in";
   EXPECT_FALSE(price_tag->active_self());
+  car->buttonclick_look(7);
+  EXPECT_TRUE(shown(car->ObjCharOne[6]));
+  EXPECT_FALSE(shown(car->fallback_preview)) << "only one picture at a time";
 }
 
 TEST_F(Shops, PreviewShowsThePriceTagExceptForTheEntryInUse) {
@@ -249,6 +254,9 @@ TEST_F(ItemShop, PlaceEmptyAndBuyWithoutPlacing) {
   shop->buttonclick_car(0);
   EXPECT_EQ(shown_children(1), std::vector<int>{0});
   EXPECT_EQ(holder->listItem[1], 0);
+  EXPECT_EQ(shop->txtCoinchar[0]->text, "EMPTY") << "the empty entry has no price";
+  EXPECT_EQ(shop->txtCoinOne->text, "EMPTY");
+  EXPECT_EQ(shop->txtCoinchar[2]->text, "250");
   // Buying PALE (250) marks it but leaves the slot as it was.
   shop->buttonclick_look(2);
   shop->clickBuy();

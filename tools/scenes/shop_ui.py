@@ -83,7 +83,10 @@ def garage_shop(name, shop_type, count, cols, entry_size, methods, back_calls, w
         entries.append(o)
         parts.append(p)
     preview_objs = []
-    for i in range(preview_first, count):
+    # Entries before preview_first have no preview object of their own; one shared picture
+    # (the shop's fallback) shows entry 0 for them, so the preview is never blank.
+    fallback = [0] if preview_first > 0 else []
+    for i in fallback + list(range(preview_first, count)):
         preview_objs.append({"name": f"Preview{i}", "active": False,
                              "components": [rect([0.5, 0.5], [0, 70], [560, 440]), {"type": "RendererView", "margin": 0.05}]})
     preview = {"name": "Preview", "components": [rect([0, 0.5], [330, 20], [600, 900]),
@@ -122,12 +125,14 @@ def garage_shop(name, shop_type, count, cols, entry_size, methods, back_calls, w
         "txtCoinchar": [p["price"] for p in parts],
         "txtNameChar": [p["name"] for p in parts],
     })
+    if fallback:
+        shop["fallback_preview"] = f"{path}/Preview/Preview0"
     if with_tint:
         shop["colorall"] = ["#FFFFFF", "#8E96A8"]
     pictures = {
         "list": [p["pic"] for p in parts] if previews else [],
         "list_index": list(range(count)) if previews else [],
-        "preview": [f"{path}/Preview/Preview{i}" for i in range(preview_first, count)],
-        "preview_index": list(range(preview_first, count)),
+        "preview": [f"{path}/Preview/Preview{i}" for i in fallback + list(range(preview_first, count))],
+        "preview_index": fallback + list(range(preview_first, count)),
     }
     return panel, pictures
