@@ -28,6 +28,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pref_store.h"
 #include "run/controll_game.h"
+#include "live_run.h"
 
 namespace {
 
@@ -79,61 +80,18 @@ void BM_FullScreenBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenBlit)->ArgName("blend")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-/// The heavy run, set up as app::run sets it up (headless, 1280x720), stepped by the caller.
-class HeavyRun {
- public:
-  explicit HeavyRun(bool new_path) {
-    static int runs = 0;
-    dir_ =
-        fs::temp_directory_path() / ("bonecrash-draw-bench-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
-    fs::remove_all(dir_);
-    const std::vector<std::string> args = {
-        "--headless", "--seed",  "7",      "--data-dir",      dir_.string(), "--scene",        "SampleScene",
-        "--launch",   "1",       "--pref", "Save_CarPlay=17", "--pref",      "Save_MapPlay=6", "--place",
-        "0=5",        "--place", "1=6",    "--place",         "2=1"};
-    std::string error;
-    auto o = app::parse_options(args, error);
-    if (!o) return;
-    data_folder::set_override(dir_);
-    auto dir = data_folder::ensure();
-    if (!dir) return;
-    log::open_file((*dir / "bonecrash.log").string());
-    PrefStore& prefs = PrefStore::instance();
-    if (!prefs.open(*dir / "prefs.sqlite")) return;
-    for (const auto& p : o->prefs) prefs.set_int(p.key, std::stoi(p.value));
-    prefs.flush();
-    random::seed(*o->seed);
-    app::register_all_types();
-    world_ = std::make_unique<World>();
-    if (!app::add_systems(*world_, *o) || !world_->load_scene_now(o->scene)) {
-      world_.reset();
-      return;
-    }
-    RenderSystem* rs = world_->system<RenderSystem>();
-    rs->draw_enabled = true;
-    rs->cache_static_scenery = new_path;
-    rs->segments_per_curve = new_path;
-  }
-  ~HeavyRun() {
-    world_.reset();
-    PrefStore::instance().close();
-    log::close_file();
-    fs::remove_all(dir_);
-  }
-  HeavyRun(const HeavyRun&) = delete;
-  HeavyRun& operator=(const HeavyRun&) = delete;
-
-  [[nodiscard]] World* world() { return world_.get(); }
-  [[nodiscard]] bool over() const { return !world_ || world_->quit_requested().has_value(); }
-  [[nodiscard]] static bool flying() {
-    controll_game* run = controll_game::instance.get();
-    return run && controll_game::playgame && !run->end_panel_open();
-  }
-
- private:
-  fs::path dir_;
-  std::unique_ptr<World> world_;
-};
+/// The heavy run, headless at 1280x720, drawn the old way or the new way.
+std::unique_ptr<bench::LiveRun> heavy_run(bool new_path) {
+  auto run = std::make_unique<bench::LiveRun>(std::vector<std::string>{
+      "--headless", "--seed", "7", "--scene", "SampleScene", "--launch", "1", "--pref", "Save_CarPlay=17", "--pref",
+      "Save_MapPlay=6", "--place", "0=5", "--place", "1=6", "--place", "2=1"});
+  if (!run->world()) return run;
+  RenderSystem* rs = run->world()->system<RenderSystem>();
+  rs->draw_enabled = true;
+  rs->cache_static_scenery = new_path;
+  rs->segments_per_curve = new_path;
+  return run;
+}
 
 void BM_CrashDraw(benchmark::State& state) {
   log::set_echo(false);
@@ -141,15 +99,16 @@ void BM_CrashDraw(benchmark::State& state) {
   std::vector<double> draw, blit, blend_blit;
   double drawn = 0, cached = 0, triangles = 0, built = 0;
   for (auto _ : state) {
-    HeavyRun run(new_path);
+    auto owned = heavy_run(new_path);
+    bench::LiveRun& run = *owned;
     if (!run.world()) {
       state.SkipWithError("the heavy run could not be set up");
       return;
     }
     SDL_Renderer* r = render_internal::sdl_renderer(*run.world()->system<RenderSystem>());
     // Settles to the launch (the scenery is still for that long), then every flight frame.
-    while (!run.over() && !HeavyRun::flying()) run.world()->step_frame(kFrame);
-    for (int frame = 0; !run.over() && HeavyRun::flying() && frame < 1200; ++frame) {
+    while (!run.over() && !bench::LiveRun::flying()) run.world()->step_frame(kFrame);
+    for (int frame = 0; !run.over() && bench::LiveRun::flying() && frame < 1200; ++frame) {
       run.world()->step_frame(kFrame);
       draw.push_back(run.world()->profile().last.draw_ms);
       const RenderStats& st = run.world()->system<RenderSystem>()->stats();

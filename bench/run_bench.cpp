@@ -28,6 +28,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pref_store.h"
 #include "run/controll_game.h"
+#include "live_run.h"
 
 namespace {
 
@@ -39,14 +40,6 @@ constexpr double kFrame = 1.0 / 60.0;  // the headless clock
 
 double seconds_between(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
-}
-
-fs::path fresh_data_dir() {
-  static int runs = 0;
-  fs::path d =
-      fs::temp_directory_path() / ("bonecrash-bench-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
-  fs::remove_all(d);
-  return d;
 }
 
 /// The command line of a tester's run, parsed by the game itself.
@@ -65,7 +58,7 @@ void BM_WholeRun(benchmark::State& state) {
   log::set_echo(false);
   double game = 0, wall = 0, frames = 0;
   for (auto _ : state) {
-    const fs::path dir = fresh_data_dir();
+    const fs::path dir = bench::fresh_data_dir();
     const fs::path report = dir.string() + ".json";
     auto o = run_options(dir, report);
     if (!o) {
@@ -96,50 +89,14 @@ void BM_WholeRun(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeRun)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-/// A run set up as app::run sets it up, stepped by the caller.
-class LiveRun {
- public:
-  explicit LiveRun(bool draw) : dir_(fresh_data_dir()) {
-    auto o = run_options(dir_, {});
-    if (!o) return;
-    data_folder::set_override(dir_);
-    auto dir = data_folder::ensure();
-    if (!dir) return;
-    log::open_file((*dir / "bonecrash.log").string());
-    PrefStore& prefs = PrefStore::instance();
-    if (!prefs.open(*dir / "prefs.sqlite")) return;
-    for (const auto& p : o->prefs) prefs.set_int(p.key, std::stoi(p.value));
-    prefs.flush();
-    random::seed(*o->seed);
-    app::register_all_types();
-    world_ = std::make_unique<World>();
-    if (!app::add_systems(*world_, *o) || !world_->load_scene_now(o->scene)) {
-      world_.reset();
-      return;
-    }
-    world_->system<RenderSystem>()->draw_enabled = draw;
-  }
-  ~LiveRun() {
-    world_.reset();
-    PrefStore::instance().close();
-    log::close_file();
-    fs::remove_all(dir_);
-  }
-  LiveRun(const LiveRun&) = delete;
-  LiveRun& operator=(const LiveRun&) = delete;
-
-  [[nodiscard]] World* world() { return world_.get(); }
-  [[nodiscard]] bool over() const { return !world_ || world_->quit_requested().has_value(); }
-  /// Launched and not yet ended.
-  [[nodiscard]] static bool flying() {
-    controll_game* run = controll_game::instance.get();
-    return run && controll_game::playgame && !run->end_panel_open();
-  }
-
- private:
-  fs::path dir_;
-  std::unique_ptr<World> world_;
-};
+/// The tester's run of run_options, drawn or not.
+std::unique_ptr<bench::LiveRun> live_run(bool draw) {
+  auto run = std::make_unique<bench::LiveRun>(
+      std::vector<std::string>{"--headless", "--seed", "7", "--scene", "SampleScene", "--launch", "1", "--until-end",
+                               "--pref", "Save_CarPlay=0", "--pref", "Save_MapPlay=0"});
+  if (run->world()) run->world()->system<RenderSystem>()->draw_enabled = draw;
+  return run;
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -151,18 +108,18 @@ double percentile(std::vector<double> v, double p) {
 void BM_FlightFrame(benchmark::State& state) {
   log::set_echo(false);
   const bool draw = state.range(0) != 0;
-  std::unique_ptr<LiveRun> run;
+  std::unique_ptr<bench::LiveRun> run;
   int runs = 0;
   // Steps untimed to the next flight frame, starting a new run when this one is over.
   auto to_flight = [&]() -> bool {
     for (int tries = 0; tries < 2; ++tries) {
       if (!run || run->over()) {
         run.reset();  // the old World goes before the new one is made
-        run = std::make_unique<LiveRun>(draw);
+        run = live_run(draw);
         ++runs;
         if (!run->world()) return false;
       }
-      while (!run->over() && !LiveRun::flying()) run->world()->step_frame(kFrame);
+      while (!run->over() && !bench::LiveRun::flying()) run->world()->step_frame(kFrame);
       if (!run->over()) return true;
     }
     return false;
