@@ -1,45 +1,18 @@
 // The run's pause panel, played headless: it pops up over the stopped world and comes to rest
 // at its designed size; its RESTART starts the run again on the chosen map, unpaused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "support/scripted_play.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Played {
-  nlohmann::json report;
-  std::string log;
-};
+using Played = game_test::ScriptedPlay;
 
 Played play(const std::string& script, int frames) {
-  fs::path dir = fs::temp_directory_path() / ("bonecrash-pause-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "input.txt") << script;
-  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 --size 1280x720 --data-dir " +
-                    (dir / "data").string() + " --input-script " + (dir / "input.txt").string() + " --frames " +
-                    std::to_string(frames) + " --pref selectMap=7 --report " + (dir / "report.json").string() +
-                    " >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  Played p;
-  std::ifstream in(dir / "report.json");
-  p.report = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-  std::ifstream log(dir / "data" / "bonecrash.log");
-  std::stringstream s;
-  s << log.rdbuf();
-  p.log = s.str();
-  fs::remove_all(dir);
-  return p;
+  return game_test::play_script(script, "--size 1280x720 --frames " + std::to_string(frames));
 }
 
 const nlohmann::json* control(const nlohmann::json& r, const std::string& label) {

@@ -1,36 +1,18 @@
 // Scene objects a player taps (the hazard slots' rings in the placement view) carry a label:
 // the UI report lists them with the controls, and input scripts tap them by it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "content/map_counts.h"
+#include "support/scripted_play.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 nlohmann::json play(const std::string& script, int frames, const std::string& flags = "--size 1280x720") {
-  fs::path dir = fs::temp_directory_path() / ("bonecrash-scene-tap-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "input.txt") << script;
-  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 " + flags + " --data-dir " + dir.string() +
-                    " --input-script " + (dir / "input.txt").string() + " --frames " + std::to_string(frames) +
-                    " --pref selectMap=7 --report " + (dir / "report.json").string() + " >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  std::ifstream in(dir / "report.json");
-  nlohmann::json r = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-  fs::remove_all(dir);
-  return r;
+  return game_test::play_script(script, flags + " --frames " + std::to_string(frames)).report;
 }
 
 std::vector<std::string> paths_labelled(const nlohmann::json& r, const std::string& label) {

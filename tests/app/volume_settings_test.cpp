@@ -2,33 +2,16 @@
 // dragged with the pointer, the effects slider stepped with the keyboard through the focus.
 // The store keeps the new values and the sound controller's sources play at them at once.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/scripted_play.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
 nlohmann::json play(const std::string& script, const std::string& args) {
-  fs::path dir = fs::temp_directory_path() / ("bonecrash-volume-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "input.txt") << script;
-  std::string cmd = std::string(BONECRASH_BINARY) + " --headless --seed 5 --size 1280x720 --data-dir " + dir.string() +
-                    " --input-script " + (dir / "input.txt").string() + " " + args + " --pref selectMap=7 --report " +
-                    (dir / "report.json").string() + " >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  std::ifstream in(dir / "report.json");
-  nlohmann::json r = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-  fs::remove_all(dir);
-  return r;
+  return game_test::play_script(script, "--size 1280x720 " + args).report;
 }
 
 TEST(VolumeSettings, DraggedAndSteppedValuesAreStoredAndHeard) {
