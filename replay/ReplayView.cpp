@@ -67,6 +67,20 @@ json button(const std::string& name, std::array<float, 2> pos, std::array<float,
           {"children", {label("Label", {0.5f, 0.5f}, {0, 0}, size, text, 34)}}};
 }
 
+/// A progress bar's fill: the whole bar, filled from the left as far as its fill amount says.
+json bar_fill(float corner_radius, const char* colour) {
+  return {{"name", "Fill"},
+          {"components",
+           {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
+            {{"type", "Image"},
+             {"shape", "rounded_rect"},
+             {"corner_radius", corner_radius},
+             {"color", colour},
+             {"fill_method", "horizontal"},
+             {"fill_amount", 0},
+             {"raycast_target", false}}}}};
+}
+
 json ui_description() {
   json bar_children = json::array();
   bar_children.push_back(
@@ -75,17 +89,7 @@ json ui_description() {
         {rect({0.5f, 0}, {0, 165}, {1760, 34}),
          {{"type", "Image"}, {"shape", "rounded_rect"}, {"corner_radius", 17}, {"color", "#FFFFFF40"}},
          {{"type", "Button"}, {"on_click", json::array()}}}},
-       {"children",
-        {{{"name", "Fill"},
-          {"components",
-           {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
-            {{"type", "Image"},
-             {"shape", "rounded_rect"},
-             {"corner_radius", 17},
-             {"color", "#FF5A3C"},
-             {"fill_method", "horizontal"},
-             {"fill_amount", 0},
-             {"raycast_target", false}}}}}}}});
+       {"children", {bar_fill(17, "#FF5A3C")}}});
   const float y = 70;
   bar_children.push_back(button("Back1", {-820, y}, {110, 90}, "|<"));
   bar_children.push_back(button("Play", {-680, y}, {150, 90}, "PAUSE", "#3CC46B"));
@@ -109,17 +113,7 @@ json ui_description() {
                        {"corner_radius", 15},
                        {"color", "#00000080"},
                        {"raycast_target", false}}}},
-                    {"children",
-                     {{{"name", "Fill"},
-                       {"components",
-                        {{{"type", "UIRect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
-                         {{"type", "Image"},
-                          {"shape", "rounded_rect"},
-                          {"corner_radius", 15},
-                          {"color", "#3CC46B"},
-                          {"fill_method", "horizontal"},
-                          {"fill_amount", 0},
-                          {"raycast_target", false}}}}}}}};
+                    {"children", {bar_fill(15, "#3CC46B")}}};
 
   json root = {{"name", kCanvasName},
                {"components",

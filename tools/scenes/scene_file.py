@@ -17,26 +17,27 @@ def content_count(header, name):
     return int(found.group(1))
 
 
-def content_names(header, name):
-    """A list of names the content generators wrote into content/HEADER.h ("kMapNames")."""
+def _content_list(header, name):
+    """The text between the braces of a list the content generators wrote into content/HEADER.h."""
     import re
     path = os.path.join(ROOT, "content", header + ".h")
     with open(path, encoding="utf-8") as f:
         found = re.search(r"\b%s = \{(.*?)\};" % name, f.read(), re.S)
     if not found:
         raise SystemExit("%s: no %s; run the content generators first" % (path, name))
-    return re.findall(r'"([^"]*)"', found.group(1))
+    return found.group(1)
+
+
+def content_names(header, name):
+    """A list of names the content generators wrote into content/HEADER.h ("kMapNames")."""
+    import re
+    return re.findall(r'"([^"]*)"', _content_list(header, name))
 
 
 def content_numbers(header, name):
     """A list of whole numbers the content generators wrote into content/HEADER.h ("kMapPrices")."""
     import re
-    path = os.path.join(ROOT, "content", header + ".h")
-    with open(path, encoding="utf-8") as f:
-        found = re.search(r"\b%s = \{(.*?)\};" % name, f.read(), re.S)
-    if not found:
-        raise SystemExit("%s: no %s; run the content generators first" % (path, name))
-    return [int(n) for n in re.findall(r"-?\d+", found.group(1))]
+    return [int(n) for n in re.findall(r"-?\d+", _content_list(header, name))]
 
 
 def write_or_check(name, scene):
