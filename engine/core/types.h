@@ -43,6 +43,9 @@ struct TypeInfo {
   // Which per-frame callbacks the type overrides; the World calls only those (a scene holds
   // thousands of renderers and colliders that have none).
   bool has_update = true, has_late_update = true, has_fixed_update = true;
+  // Whether it overrides on_became_visible / on_became_invisible: only objects with such a
+  // component need the visibility pass to tell them each change as it happens.
+  bool has_visibility_callbacks = true;
 
   [[nodiscard]] const FieldInfo* find_field(std::string_view n) const;
   [[nodiscard]] const MethodInfo* find_method(std::string_view n) const;
@@ -110,6 +113,18 @@ constexpr bool overrides_fixed_update() {
     return true;
 }
 
+template <class T>
+constexpr bool overrides_visibility_callbacks() {
+  if constexpr (requires {
+                  &T::on_became_visible;
+                  &T::on_became_invisible;
+                })
+    return !std::is_same_v<decltype(&T::on_became_visible), FrameCallback> ||
+           !std::is_same_v<decltype(&T::on_became_invisible), FrameCallback>;
+  else
+    return true;
+}
+
 class TypeRegistry {
  public:
   /// Registers T under name; registering a name twice is an error (the second is ignored).
@@ -123,6 +138,7 @@ class TypeRegistry {
     info.has_update = overrides_update<T>();
     info.has_late_update = overrides_late_update<T>();
     info.has_fixed_update = overrides_fixed_update<T>();
+    info.has_visibility_callbacks = overrides_visibility_callbacks<T>();
     return TypeBuilder<T>(info);
   }
 

@@ -169,6 +169,7 @@ void World::disable(Component& c) {
 }
 
 void World::component_added(Component& c) {
+  ++component_additions_;
   components_.push_back(&c);
   const TypeInfo* t = types().find(std::type_index(typeid(c)));
   if (t) c.type_ = t;

@@ -75,6 +75,9 @@ class World {
   void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
   [[nodiscard]] bool in_fixed_step() const { return in_fixed_; }
   [[nodiscard]] uint64_t physics_steps() const { return physics_steps_; }
+  /// Grows with every component added to an object of this World: a reader that sorted objects
+  /// by their components knows the sorting still holds while this stays the same.
+  [[nodiscard]] uint64_t component_additions() const { return component_additions_; }
   /// Time split of the frames run so far (means over every frame, and the last frame).
   [[nodiscard]] const FrameProfile& profile() const { return profile_; }
   [[nodiscard]] FrameProfile& profile() { return profile_; }
@@ -205,6 +208,7 @@ class World {
   float dt_ = 0, unscaled_dt_ = 0, time_scale_ = 1;
   double time_ = 0, unscaled_time_ = 0, accumulator_ = 0;
   uint64_t frame_ = 0, physics_steps_ = 0;
+  uint64_t component_additions_ = 0;
   FrameProfile profile_;
   bool in_fixed_ = false;
   int building_ = 0;

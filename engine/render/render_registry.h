@@ -5,18 +5,34 @@
 #include <vector>
 
 #include "engine/core/live.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render_types.h"
 
 namespace bc {
 
 class World;
 class Renderer;
+class Transform;
 class Camera;
 class VirtualCamera;
 
 struct RenderRegistry {
   std::vector<Renderer*> renderers;
-  std::vector<Camera*> cameras;  // in enable order
+  /// What the visibility pass keeps for each renderer, by the same slot.
+  struct Seen {
+    const Transform* transform = nullptr;
+    uint64_t pose = 0;          // world version of frame
+    Affine2 frame;              // the world frame at the last pass (renderers not looked at each pass)
+    bool kept = false;          // frame holds the last pass's
+    bool listens = true;        // its object has a component with visibility callbacks
+    bool follows_pose = false;  // Renderer::bounds_follow_pose_
+  };
+  std::vector<Seen> seen;
+  /// The camera rectangles of the last visibility pass, and how many passes ran.
+  std::vector<Rect> views;
+  uint64_t passes = 0;
+  uint64_t component_additions = ~0ull;  // the World's count when listeners were last sorted out
+  std::vector<Camera*> cameras;          // in enable order
   std::vector<VirtualCamera*> virtual_cameras;
   ScreenSize screen;
   Ref<VirtualCamera> live_camera;  // the virtual camera applied last frame

@@ -4,6 +4,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/component.h"
+#include "engine/core/types.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_registry.h"
@@ -37,19 +39,44 @@ void release_registry(World& world) {
   if (r.renderers.empty() && r.cameras.empty() && r.virtual_cameras.empty()) registries().erase(it);
 }
 
+namespace {
+// Whether an object has a component that hears about visibility changes (a type the registry
+// does not know might).
+bool listens_for_visibility(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    const TypeInfo* t = c->type_info();
+    if (!t || t->has_visibility_callbacks) return true;
+  }
+  return false;
+}
+
+bool seen_by(const std::vector<Rect>& views, const Rect& b) {
+  for (const Rect& v : views)
+    if (v.overlaps(b)) return true;
+  return false;
+}
+}  // namespace
+
 void RenderRegistry::add(Renderer& r) {
   if (r.registry_) return;
   r.registry_ = this;
   r.registry_slot_ = renderers.size();
   renderers.push_back(&r);
+  Seen s;
+  s.transform = &r.transform();
+  s.listens = listens_for_visibility(r.game_object());
+  s.follows_pose = r.bounds_follow_pose_;
+  seen.push_back(s);
 }
 
 void RenderRegistry::remove(Renderer& r) {
   if (r.registry_ != this) return;
   size_t i = r.registry_slot_;
   renderers[i] = renderers.back();
+  seen[i] = seen.back();
   renderers[i]->registry_slot_ = i;
   renderers.pop_back();
+  seen.pop_back();
   r.registry_ = nullptr;
 }
 
@@ -70,6 +97,8 @@ void Renderer::on_disable() {
 
 bool Renderer::draw_key(uint64_t&) const { return false; }
 
+bool Renderer::bounds_at(const Affine2&, Rect&) const { return false; }
+
 int Renderer::sorting_layer_index() const {
   unsigned gen = sorting_layers::generation();
   if (gen != layer_generation_ || layer_name_ != sorting_layer) {
@@ -80,24 +109,63 @@ int Renderer::sorting_layer_index() const {
   return layer_index_;
 }
 
+// The pass keeps visible_ up to date for the renderers it must: those of objects that listen,
+// and those whose bounds move on their own. The others are answered from the frame it kept.
+struct VisibilityPass {
+  static bool kept_answer(const Renderer& r, const RenderRegistry::Seen& s, const std::vector<Rect>& views) {
+    Rect b;
+    return s.kept && r.bounds_at(s.frame, b) && seen_by(views, b);
+  }
+  static bool each_pass(const RenderRegistry::Seen& s) { return s.listens || !s.follows_pose; }
+};
+
+bool Renderer::is_visible() const {
+  if (!registry_) return visible_;
+  const RenderRegistry::Seen& s = registry_->seen[registry_slot_];
+  if (VisibilityPass::each_pass(s)) return visible_;
+  return VisibilityPass::kept_answer(*this, s, registry_->views);
+}
+
 void update_visibility(World& world) {
   RenderRegistry& reg = registry_of(world);
-  std::vector<Rect> views;
-  for (Camera* c : reg.cameras) views.push_back(c->visible_rect());
+  auto& renderers = reg.renderers;
+  auto& kept = reg.seen;
+  // Components were added somewhere: sort the objects out again, before the views change, so a
+  // renderer that starts being looked at each pass starts from the answer it had.
+  if (reg.component_additions != world.component_additions()) {
+    reg.component_additions = world.component_additions();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+      Renderer& r = *renderers[i];
+      RenderRegistry::Seen& s = kept[i];
+      const bool listens = listens_for_visibility(r.game_object());
+      if (listens && !VisibilityPass::each_pass(s)) r.visible_ = VisibilityPass::kept_answer(r, s, reg.views);
+      s.listens = listens;
+    }
+  }
+  reg.views.clear();
+  for (Camera* c : reg.cameras) reg.views.push_back(c->visible_rect());
+  const std::vector<Rect>& views = reg.views;
 
   std::vector<std::pair<Ref<GameObject>, bool>> changes;
-  for (Renderer* r : reg.renderers) {
-    bool seen = false;
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    RenderRegistry::Seen& s = kept[i];
+    if (!VisibilityPass::each_pass(s)) {
+      // Nobody hears of it and only its pose moves it: keep the pose, test when asked.
+      const uint64_t pose = s.transform->world_version();
+      if (!s.kept || pose != s.pose) {
+        s.frame = Affine2::of(*s.transform);
+        s.pose = pose;
+        s.kept = true;
+      }
+      continue;
+    }
+    s.kept = false;
+    Renderer* r = renderers[i];
     Rect b;
-    if (r->world_bounds(b))
-      for (const Rect& v : views)
-        if (v.overlaps(b)) {
-          seen = true;
-          break;
-        }
+    const bool seen = r->world_bounds(b) && seen_by(views, b);
     if (seen == r->visible_) continue;
     r->visible_ = seen;
-    changes.emplace_back(Ref<GameObject>(&r->game_object()), seen);
+    if (s.listens) changes.emplace_back(Ref<GameObject>(&r->game_object()), seen);
   }
   // Delivered after the walk: callbacks may enable, disable or destroy renderers.
   for (auto& [object, seen] : changes) {

@@ -11,6 +11,7 @@
 namespace bc {
 
 class DrawList;
+struct Affine2;
 struct View;
 struct RenderRegistry;
 
@@ -25,7 +26,7 @@ class Renderer : public Component {
   int order_in_layer = 0;
 
   /// Seen by at least one camera at the last drawn frame.
-  [[nodiscard]] bool is_visible() const { return visible_; }
+  [[nodiscard]] bool is_visible() const;
   /// World-space bounds of what is drawn; false when nothing is drawn.
   [[nodiscard]] virtual bool world_bounds(Rect& out) const = 0;
   /// Appends this renderer's triangles in screen pixels. Engine-internal.
@@ -43,9 +44,19 @@ class Renderer : public Component {
   void on_enable() override;
   void on_disable() override;
 
+ protected:
+  /// Set by kinds whose world bounds follow only their pose and their own fields (not time, as
+  /// particles' do): the visibility pass then keeps just the pose of such a renderer whose
+  /// object does not listen, and is_visible() works the answer out from it when asked.
+  bool bounds_follow_pose_ = false;
+  /// The world bounds this renderer would have with its world frame at m (kinds that set
+  /// bounds_follow_pose_; world_bounds must give the same bits for the current frame).
+  [[nodiscard]] virtual bool bounds_at(const Affine2& m, Rect& out) const;
+
  private:
   friend struct RenderRegistry;
   friend void update_visibility(class World&);
+  friend struct VisibilityPass;
   friend class StaticScenery;
   uint64_t creation_index_;
   RenderRegistry* registry_ = nullptr;

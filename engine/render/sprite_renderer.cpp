@@ -100,36 +100,46 @@ namespace {
 bool same_bits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 }  // namespace
 
-bool SpriteRenderer::BoundsKey::same(const BoundsKey& o) const {
-  return pose == o.pose && shape == o.shape && same_bits(&size, &o.size, sizeof size) &&
-         same_bits(&pivot, &o.pivot, sizeof pivot) && same_bits(&line_width, &o.line_width, sizeof line_width) &&
-         image == o.image && flip_x == o.flip_x && flip_y == o.flip_y;
-}
-
 SpriteRenderer::BoundsKey SpriteRenderer::bounds_key() const {
   return {transform().world_version(), shape, size, pivot, line_width, !image.empty(), flip_x, flip_y};
 }
 
+SpriteRenderer::SpriteRenderer() { bounds_follow_pose_ = true; }
+
+bool SpriteRenderer::bounds_fresh() const {
+  // Compared field by field against the stored key, not through a freshly built one: a key
+  // just written and read back as a whole stalls the load on every sprite of every frame.
+  const BoundsKey& k = bounds_key_;
+  return bounds_ok_ && transform().world_version() == k.pose && shape == k.shape &&
+         same_bits(&size, &k.size, sizeof size) && same_bits(&pivot, &k.pivot, sizeof pivot) &&
+         same_bits(&line_width, &k.line_width, sizeof line_width) && image.empty() != k.image && flip_x == k.flip_x &&
+         flip_y == k.flip_y && bounds_points_.size() == points.size() &&
+         (points.empty() || same_bits(points.data(), bounds_points_.data(), points.size() * sizeof(Vec2)));
+}
+
 bool SpriteRenderer::world_bounds(Rect& out) const {
-  if (image.empty() && shape == SpriteShape::Polygon && points.size() < 3) return false;
   // Asked for by culling and visibility every frame; most sprites have not changed since.
-  const BoundsKey key = bounds_key();
-  if (bounds_ok_ && key.same(bounds_key_) && bounds_points_.size() == points.size() &&
-      (points.empty() || same_bits(points.data(), bounds_points_.data(), points.size() * sizeof(Vec2)))) {
-    out = bounds_;
-    return true;
-  }
+  if (!bounds_fresh()) refresh_bounds();
+  if (!bounds_drawn_) return false;
+  out = bounds_;
+  return true;
+}
+
+void SpriteRenderer::refresh_bounds() const {
+  bounds_key_ = bounds_key();
+  bounds_points_ = points;
+  bounds_ok_ = true;
+  bounds_drawn_ = bounds_at(Affine2::of(transform()), bounds_);
+}
+
+bool SpriteRenderer::bounds_at(const Affine2& m, Rect& out) const {
+  if (image.empty() && shape == SpriteShape::Polygon && points.size() < 3) return false;
   Rect l = local_bounds();
   if (flip_x) l = {{-l.max.x, l.min.y}, {-l.min.x, l.max.y}};
   if (flip_y) l = {{l.min.x, -l.max.y}, {l.max.x, -l.min.y}};
-  Affine2 m = Affine2::of(transform());
   Vec2 corners[4] = {l.min, {l.max.x, l.min.y}, l.max, {l.min.x, l.max.y}};
   out = Rect::around(m.apply(corners[0]));
   for (Vec2 p : corners) out.expand(m.apply(p));
-  bounds_ = out;
-  bounds_key_ = key;
-  bounds_points_ = points;
-  bounds_ok_ = true;
   return true;
 }
 

@@ -19,6 +19,8 @@ enum class SpriteShape { Box, RoundedBox, Circle, Capsule, Polygon, Line };
 
 class SpriteRenderer : public Renderer {
  public:
+  SpriteRenderer();
+
   SpriteShape shape = SpriteShape::Box;
   /// Width and height in local units (circle: the diameters; capsule: ends on the longer axis).
   Vec2 size{1, 1};
@@ -44,6 +46,10 @@ class SpriteRenderer : public Renderer {
   void draw(DrawList& out, const View& view) const override;
   [[nodiscard]] bool draw_key(uint64_t& out) const override;
 
+ protected:
+  [[nodiscard]] bool bounds_at(const Affine2& m, Rect& out) const override;
+
+ public:
   /// The shape's outline in local units (before flip), for tools and tests. circle_segments:
   /// for the full turn of a circle; a rounded box gets a quarter of it per corner, a capsule
   /// half of it per end quarter.
@@ -62,14 +68,17 @@ class SpriteRenderer : public Renderer {
     SpriteShape shape = SpriteShape::Box;
     Vec2 size, pivot;
     float line_width = 0;
-    bool image = false, flip_x = false, flip_y = false;
-    [[nodiscard]] bool same(const BoundsKey& o) const;  // bit for bit: slow drifts still count
+    bool image = false, flip_x = false, flip_y = false;  // floats compared bit for bit: slow drifts count
   };
   [[nodiscard]] BoundsKey bounds_key() const;
+  /// The cached bounds still hold: neither the pose nor a field they depend on changed.
+  [[nodiscard]] bool bounds_fresh() const;
+  void refresh_bounds() const;
   mutable BoundsKey bounds_key_;
   mutable std::vector<Vec2> bounds_points_;
   mutable Rect bounds_;
   mutable bool bounds_ok_ = false;
+  mutable bool bounds_drawn_ = false;     // false: a polygon of fewer than 3 points draws nothing
   mutable std::vector<Vec2> tri_source_;  // points the cached triangles were made from
   mutable std::vector<int> tris_;
   mutable bool tris_ok_ = false;
