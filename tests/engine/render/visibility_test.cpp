@@ -1,4 +1,7 @@
 // Became-visible / became-invisible notifications.
+#include <string>
+#include <vector>
+
 #include "engine/render/particle_system.h"
 #include "render_fixture.h"
 
@@ -97,6 +100,71 @@ TEST_F(VisibilityTest, ParticleSystemIsSeenThroughItsParticles) {
   frames(10, 0.05);  // particles gone
   EXPECT_EQ(c->invisible, 1);
   EXPECT_EQ(c->stopped, 1);
+}
+
+// Objects that do not listen are not looked at each pass; what they answer and what the others
+// hear must still be what a test of every renderer against every camera at each drawn frame
+// gives, whatever moves, whatever stays, while the camera pans over them.
+class LogListener : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void on_became_visible() override { log->push_back(name() + " +"); }
+  void on_became_invisible() override { log->push_back(name() + " -"); }
+};
+
+TEST_F(RenderTest, VisibilityMatchesAFullTestOfEveryRendererEachFrame) {
+  struct Piece {
+    SpriteRenderer* sprite;
+    bool listens, moves;
+    bool expected = false;  // by the full test at the last pass
+  };
+  std::vector<std::string> heard, expected_heard;
+  std::vector<Piece> pieces;
+  GameObject* rig = world.create_object("rig");  // moves its children through their parent
+  for (int i = 0; i < 48; ++i) {
+    const bool listens = i % 3 == 0, moves = i % 4 < 2, child = i % 8 == 1;
+    const std::string name = "p" + std::to_string(i);
+    SpriteRenderer* s = sprite(name, i % 2 ? SpriteShape::Circle : SpriteShape::Box,
+                               {static_cast<float>(i) * 1.5f - 20, static_cast<float>(i % 5) - 2}, {1, 1}, kRed);
+    if (child) s->transform().set_parent(&rig->transform());
+    if (listens) s->game_object().add_component<LogListener>()->log = &heard;
+    pieces.push_back({s, listens, moves && !child});
+  }
+  auto full_test = [&](const SpriteRenderer& s) {
+    Rect b;
+    return s.world_bounds(b) && camera->visible_rect().overlaps(b);
+  };
+  auto move = [&](int frame) {
+    for (size_t k = 0; k < pieces.size(); ++k)
+      if (pieces[k].moves) {
+        Vec3 p = pieces[k].sprite->transform().position();
+        pieces[k].sprite->transform().set_position(
+            {p.x + ((frame / 20 + static_cast<int>(k)) % 2 ? 0.9f : -0.9f), p.y, 0});
+      }
+    rig->transform().set_position({std::sin(frame * 0.3f) * 12, 0, 0});
+  };
+  for (int frame = 0; frame < 120; ++frame) {
+    // The camera sweeps right and back, sometimes standing still.
+    const float x = frame < 60 ? frame * 0.6f - 18 : (120 - frame) * 0.6f - 18;
+    if (frame % 10 != 5) camera->transform().set_position({x, 0, -10});
+    if (frame == 40) pieces[2].sprite->size = {60, 1};  // a still one grows into view
+    if (frame == 70) {                                  // one starts listening, from the answer it had
+      pieces[22].sprite->game_object().add_component<LogListener>()->log = &heard;
+      pieces[22].listens = true;
+    }
+    frames();
+    for (Piece& p : pieces) {
+      const bool now = full_test(*p.sprite);
+      if (p.listens && now != p.expected) expected_heard.push_back(p.sprite->name() + (now ? " +" : " -"));
+      p.expected = now;
+    }
+    ASSERT_EQ(heard, expected_heard) << "frame " << frame;
+    // Read after things moved again, as a script's update would: still the drawn frame's answer.
+    move(frame);
+    for (const Piece& p : pieces)
+      ASSERT_EQ(p.sprite->is_visible(), p.expected) << p.sprite->name() << " frame " << frame;
+  }
+  EXPECT_GT(heard.size(), 10u);
 }
 
 }  // namespace
