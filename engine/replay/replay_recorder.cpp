@@ -1,5 +1,6 @@
 #include "engine/replay/replay_recorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -92,6 +93,10 @@ void ReplayRecorder::start(ReplayHeader header) {
   replay_.sounds.reserve(kSoundsAhead * 8);
   cur_ = SampleState{};
   prev_ = SampleState{};
+  shown_at_.clear();
+  shown_.clear();
+  shown_next_.clear();
+  changed_.clear();
   known_.clear();
   seen_.clear();
   clip_ids_.clear();
@@ -124,7 +129,8 @@ size_t ReplayRecorder::memory_bytes() const {
   };
   return replay_.stream.capacity() + replay_.sample_offsets.capacity() * 4 + replay_.sample_time_us.capacity() * 4 +
          replay_.sounds.capacity() * sizeof(SoundEvent) + replay_.tracks.capacity() * sizeof(TrackLook) + tracks(cur_) +
-         tracks(prev_) + known_.size() * 32;
+         tracks(prev_) + known_.size() * 32 +
+         (shown_at_.capacity() + shown_.capacity() + shown_next_.capacity() + changed_.capacity()) * 4;
 }
 
 void ReplayRecorder::render() {
@@ -160,6 +166,7 @@ ReplayRecorder::Known& ReplayRecorder::track_for(const Renderer& r, bool is_spri
   const auto id = static_cast<uint32_t>(replay_.tracks.size());
   replay_.tracks.push_back(std::move(look));
   cur_.tracks.emplace_back();
+  shown_at_.push_back(0);
   Known& k = known_[r.creation_index()];
   k = Known{};
   k.track = id;
@@ -199,7 +206,8 @@ void ReplayRecorder::capture() {
   }
   cur_.counter = counter_source ? counter_source() : 0;
 
-  for (TrackState& s : cur_.tracks) s.visible = false;
+  const uint32_t stamp = sample + 1;
+  changed_.clear();
   cur_.particle_sets.clear();
   cur_.particles.clear();
   const auto& renderers = registry_of(world_).renderers;
@@ -237,13 +245,14 @@ void ReplayRecorder::capture() {
       }
       TrackState st = known.pose;
       st.rgba = known.rgba;
-      cur_.tracks[track] = st;
+      show(track, st, stamp);
       continue;
     }
     const auto& ps = static_cast<const ParticleSystem&>(*r);
     if (ps.particles().empty()) continue;
-    cur_.tracks[track] = TrackState{};
-    cur_.tracks[track].visible = true;
+    TrackState shown;
+    shown.visible = true;
+    show(track, shown, stamp);
     SampleState::ParticleSet set{track, static_cast<uint32_t>(cur_.particles.size()), 0};
     for (const Particle& p : ps.particles()) {
       float f = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
@@ -268,11 +277,38 @@ void ReplayRecorder::capture() {
   auto& stream = replay_.stream;
   if (stream.capacity() - stream.size() < kSampleHeadroom)
     stream.reserve(std::min(std::max(stream.capacity() * 2, stream.size() + kStreamAhead), kStreamCapacityLimit));
+  // Tracks shown last sample and not now are hidden.
+  for (uint32_t t : shown_)
+    if (shown_at_[t] != stamp && cur_.tracks[t].visible) {
+      cur_.tracks[t].visible = false;
+      changed_.push_back(t);
+    }
+  shown_.swap(shown_next_);
+  shown_next_.clear();
   const bool keyframe = sample % kKeyframeEvery == 0;
   replay_.sample_offsets.push_back(static_cast<uint32_t>(replay_.stream.size()));
-  encode_sample(cur_, prev_, keyframe, replay_.stream);
+  if (keyframe) {
+    encode_sample(cur_, prev_, true, replay_.stream);
+  } else {
+    std::sort(changed_.begin(), changed_.end());
+    encode_sample(cur_, prev_, changed_, replay_.stream);
+  }
   replay_.sample_time_us.push_back(cur_.time_us);
   take_sounds(sample);
+}
+
+void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) {
+  // cur_ holds the last sample's states (the encoder left prev_ equal to it): only tracks that
+  // differ from it need looking at when the sample is coded.
+  TrackState& c = cur_.tracks[track];
+  if (!(c == st)) {
+    c = st;
+    changed_.push_back(track);
+  }
+  if (shown_at_[track] != stamp) {
+    shown_at_[track] = stamp;
+    shown_next_.push_back(track);
+  }
 }
 
 void ReplayRecorder::take_sounds(uint32_t sample) {

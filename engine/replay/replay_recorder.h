@@ -65,11 +65,16 @@ class ReplayRecorder : public EngineSystem {
 
  private:
   void take_sounds(uint32_t sample);
+  /// Puts a track in this sample with state st, noting it when it changed.
+  void show(uint32_t track, const TrackState& st, uint32_t stamp);
 
   World& world_;
   Ref<AudioSystem> audio_;  // told of effects while recording; may go before the recorder
   Replay replay_;
   SampleState cur_, prev_;
+  // Per track, the sample (+1) it was last shown in; the tracks shown in the last sample and in
+  // this one; the tracks whose state differs from the last sample's.
+  std::vector<uint32_t> shown_at_, shown_, shown_next_, changed_;
   struct Known {
     uint32_t track;
     bool sprite;

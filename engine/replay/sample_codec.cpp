@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace bc::replay {
 namespace {
@@ -99,9 +100,15 @@ int32_t quantise(float v, float unit) {
   return static_cast<int32_t>(std::clamp(q, lo, hi));
 }
 
-void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std::vector<uint8_t>& out) {
+namespace {
+
+bool listed(const TrackState& c, const TrackState& p, bool keyframe) {
+  return keyframe ? c.visible : (c.visible != p.visible || (c.visible && !(c == p)));
+}
+
+size_t put_head(const SampleState& cur, const SampleState& prev, bool keyframe, std::vector<uint8_t>& out) {
   const size_t start = out.size();
-  put_u32(out, 0);  // length, filled in below
+  put_u32(out, 0);  // length, filled in by put_tail
   out.push_back(keyframe ? 1 : 0);
   if (keyframe) {
     put_varint(out, cur.time_us);
@@ -116,30 +123,20 @@ void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std
     put_signed(out, wrap_sub(cur.cam_size, prev.cam_size));
     put_signed(out, wrap_sub(cur.counter, prev.counter));
   }
+  return start;
+}
 
-  if (prev.tracks.size() < cur.tracks.size()) prev.tracks.resize(cur.tracks.size());
-  // Count first so the list can be written in one pass without a scratch buffer.
-  uint32_t changes = 0;
-  for (size_t i = 0; i < cur.tracks.size(); ++i) {
-    const TrackState& c = cur.tracks[i];
-    const TrackState& p = prev.tracks[i];
-    if (keyframe ? c.visible : (c.visible != p.visible || (c.visible && !(c == p)))) ++changes;
-  }
-  put_varint(out, changes);
-  int64_t last = -1;
-  for (size_t i = 0; i < cur.tracks.size(); ++i) {
-    const TrackState& c = cur.tracks[i];
-    TrackState& p = prev.tracks[i];
-    bool listed = keyframe ? c.visible : (c.visible != p.visible || (c.visible && !(c == p)));
-    if (!listed) continue;
-    put_varint(out, static_cast<uint32_t>(static_cast<int64_t>(i) - last - 1));
-    last = static_cast<int64_t>(i);
-    if (!c.visible)
-      out.push_back(kHidden);
-    else
-      put_track(out, c, (keyframe || !p.visible) ? nullptr : &p);
-  }
+void put_change(std::vector<uint8_t>& out, size_t i, int64_t& last, const TrackState& c, const TrackState& p,
+                bool keyframe) {
+  put_varint(out, static_cast<uint32_t>(static_cast<int64_t>(i) - last - 1));
+  last = static_cast<int64_t>(i);
+  if (!c.visible)
+    out.push_back(kHidden);
+  else
+    put_track(out, c, (keyframe || !p.visible) ? nullptr : &p);
+}
 
+void put_tail(const SampleState& cur, SampleState& prev, size_t start, std::vector<uint8_t>& out) {
   put_varint(out, static_cast<uint32_t>(cur.particle_sets.size()));
   for (const auto& set : cur.particle_sets) {
     put_varint(out, set.track);
@@ -159,13 +156,45 @@ void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std
   const uint32_t length = static_cast<uint32_t>(out.size() - start - 4);
   for (int i = 0; i < 4; ++i) out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
 
-  // prev takes cur's values without giving up its own buffers.
   prev.time_us = cur.time_us;
   prev.cam_x = cur.cam_x;
   prev.cam_y = cur.cam_y;
   prev.cam_size = cur.cam_size;
   prev.counter = cur.counter;
+}
+
+}  // namespace
+
+void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std::vector<uint8_t>& out) {
+  const size_t start = put_head(cur, prev, keyframe, out);
+  if (prev.tracks.size() < cur.tracks.size()) prev.tracks.resize(cur.tracks.size());
+  // Count first so the list can be written in one pass without a scratch buffer.
+  uint32_t changes = 0;
+  for (size_t i = 0; i < cur.tracks.size(); ++i)
+    if (listed(cur.tracks[i], prev.tracks[i], keyframe)) ++changes;
+  put_varint(out, changes);
+  int64_t last = -1;
+  for (size_t i = 0; i < cur.tracks.size(); ++i)
+    if (listed(cur.tracks[i], prev.tracks[i], keyframe))
+      put_change(out, i, last, cur.tracks[i], prev.tracks[i], keyframe);
+  put_tail(cur, prev, start, out);
+  // prev takes cur's values without giving up its own buffers.
   std::copy(cur.tracks.begin(), cur.tracks.end(), prev.tracks.begin());
+}
+
+void encode_sample(const SampleState& cur, SampleState& prev, std::span<const uint32_t> changed,
+                   std::vector<uint8_t>& out) {
+  const size_t start = put_head(cur, prev, false, out);
+  if (prev.tracks.size() < cur.tracks.size()) prev.tracks.resize(cur.tracks.size());
+  uint32_t changes = 0;
+  for (uint32_t i : changed)
+    if (listed(cur.tracks[i], prev.tracks[i], false)) ++changes;
+  put_varint(out, changes);
+  int64_t last = -1;
+  for (uint32_t i : changed)
+    if (listed(cur.tracks[i], prev.tracks[i], false)) put_change(out, i, last, cur.tracks[i], prev.tracks[i], false);
+  put_tail(cur, prev, start, out);
+  for (uint32_t i : changed) prev.tracks[i] = cur.tracks[i];
 }
 
 size_t skim_sample(const std::vector<uint8_t>& bytes, size_t offset, bool& keyframe, uint32_t& time_field) {

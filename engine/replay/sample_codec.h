@@ -6,6 +6,7 @@
 // names), then the particle sets (track, count, per particle position deltas, size, colour).
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/replay/replay_data.h"
@@ -28,6 +29,11 @@ struct SampleState {
 
 /// Appends one sample to out, coded against prev (which it then equals). Reuses out's capacity.
 void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std::vector<uint8_t>& out);
+/// The same bytes for a sample that is not a keyframe and whose tracks differ from prev only at
+/// the indexes in changed (ascending, each once; an unchanged one may be among them). Looks at
+/// no other track: prev must equal cur everywhere else already.
+void encode_sample(const SampleState& cur, SampleState& prev, std::span<const uint32_t> changed,
+                   std::vector<uint8_t>& out);
 
 /// Reads the sample at bytes[offset] into state (which holds the previous sample's state, or
 /// anything when the sample is a keyframe). Returns the offset after it, or 0 when the bytes
