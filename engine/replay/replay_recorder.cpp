@@ -52,8 +52,7 @@ bool look_changed(const Look& t, const SpriteRenderer& s) {
 }
 
 /// The sprite's world frame as drawn: position, the angle of its x axis and signed scales.
-TrackState pose_of(const Transform& tr) {
-  Affine2 m = Affine2::of(tr);
+TrackState pose_of(const Affine2& m) {
   TrackState s;
   s.x = quantise(m.t.x, kPositionUnit);
   s.y = quantise(m.t.y, kPositionUnit);
@@ -231,7 +230,13 @@ void ReplayRecorder::capture() {
       const auto& s = static_cast<const SpriteRenderer&>(*r);
       const uint64_t version = s.transform().world_version();
       if (!known.pose_valid || known.pose_version != version) {
-        known.pose = pose_of(s.transform());
+        // A new version often brings the same frame (a resting body written back each step):
+        // the angle and scales then need no working out again.
+        const Affine2 frame = Affine2::of(s.transform());
+        if (!known.pose_valid || std::memcmp(&frame, &known.frame, sizeof frame) != 0) {
+          known.pose = pose_of(frame);
+          known.frame = frame;
+        }
         known.pose_version = version;
         known.pose_valid = true;
       }

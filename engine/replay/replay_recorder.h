@@ -15,6 +15,7 @@
 #include "engine/core/live.h"
 #include "engine/core/system.h"
 #include "engine/replay/replay_data.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/replay/sample_codec.h"
 
@@ -82,6 +83,7 @@ class ReplayRecorder : public EngineSystem {
     uint64_t pose_version = 0;
     bool pose_valid = false;
     TrackState pose{};
+    Affine2 frame;  // the world frame pose was worked out from
     // The colour last packed (bit for bit) and its packed value: most colours never change.
     uint32_t colour_bits[4]{};
     uint32_t rgba = 0;
