@@ -44,11 +44,19 @@ TrackLook look_of_sprite(const SpriteRenderer& s) {
   return t;
 }
 
+// Layer names are short: a plain loop beats a call into the library for every sprite.
+bool same_text(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 /// The drawn look changed in a way the per-sample fields do not carry.
 template <class Look>
 bool look_changed(const Look& t, const SpriteRenderer& s) {
   return t.order_in_layer != s.order_in_layer || !(t.size == s.size) || t.shape != s.shape || t.flip_x != s.flip_x ||
-         t.flip_y != s.flip_y || t.sorting_layer != s.sorting_layer;
+         t.flip_y != s.flip_y || !same_text(t.sorting_layer, s.sorting_layer);
 }
 
 /// The sprite's world frame as drawn: position, the angle of its x axis and signed scales.
@@ -93,8 +101,7 @@ void ReplayRecorder::start(ReplayHeader header) {
   cur_ = SampleState{};
   prev_ = SampleState{};
   shown_at_.clear();
-  shown_.clear();
-  shown_next_.clear();
+  shown_count_ = 0;
   changed_.clear();
   known_.clear();
   seen_.clear();
@@ -128,8 +135,7 @@ size_t ReplayRecorder::memory_bytes() const {
   };
   return replay_.stream.capacity() + replay_.sample_offsets.capacity() * 4 + replay_.sample_time_us.capacity() * 4 +
          replay_.sounds.capacity() * sizeof(SoundEvent) + replay_.tracks.capacity() * sizeof(TrackLook) + tracks(cur_) +
-         tracks(prev_) + known_.size() * 32 +
-         (shown_at_.capacity() + shown_.capacity() + shown_next_.capacity() + changed_.capacity()) * 4;
+         tracks(prev_) + known_.size() * 32 + (shown_at_.capacity() + changed_.capacity()) * 4;
 }
 
 void ReplayRecorder::render() {
@@ -207,6 +213,7 @@ void ReplayRecorder::capture() {
 
   const uint32_t stamp = sample + 1;
   changed_.clear();
+  shown_now_ = shown_again_ = 0;
   cur_.particle_sets.clear();
   cur_.particles.clear();
   const auto& renderers = registry_of(world_).renderers;
@@ -283,13 +290,15 @@ void ReplayRecorder::capture() {
   if (stream.capacity() - stream.size() < kSampleHeadroom)
     stream.reserve(std::min(std::max(stream.capacity() * 2, stream.size() + kStreamAhead), kStreamCapacityLimit));
   // Tracks shown last sample and not now are hidden.
-  for (uint32_t t : shown_)
-    if (shown_at_[t] != stamp && cur_.tracks[t].visible) {
-      cur_.tracks[t].visible = false;
-      changed_.push_back(t);
-    }
-  shown_.swap(shown_next_);
-  shown_next_.clear();
+  // Tracks shown last sample and not now are hidden; when every one of them is shown again
+  // there is nothing to look for.
+  if (shown_again_ != shown_count_)
+    for (size_t t = 0; t < cur_.tracks.size(); ++t)
+      if (cur_.tracks[t].visible && shown_at_[t] != stamp) {
+        cur_.tracks[t].visible = false;
+        changed_.push_back(static_cast<uint32_t>(t));
+      }
+  shown_count_ = shown_now_;
   const bool keyframe = sample % kKeyframeEvery == 0;
   replay_.sample_offsets.push_back(static_cast<uint32_t>(replay_.stream.size()));
   if (keyframe) {
@@ -311,8 +320,9 @@ void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) 
     changed_.push_back(track);
   }
   if (shown_at_[track] != stamp) {
+    if (shown_at_[track] == stamp - 1) ++shown_again_;
     shown_at_[track] = stamp;
-    shown_next_.push_back(track);
+    ++shown_now_;
   }
 }
 

@@ -73,9 +73,11 @@ class ReplayRecorder : public EngineSystem {
   Ref<AudioSystem> audio_;  // told of effects while recording; may go before the recorder
   Replay replay_;
   SampleState cur_, prev_;
-  // Per track, the sample (+1) it was last shown in; the tracks shown in the last sample and in
-  // this one; the tracks whose state differs from the last sample's.
-  std::vector<uint32_t> shown_at_, shown_, shown_next_, changed_;
+  // Per track, the sample (+1) it was last shown in; the tracks whose state differs from the
+  // last sample's; how many tracks the last sample showed, and this one (and of those, how many
+  // the last one showed too).
+  std::vector<uint32_t> shown_at_, changed_;
+  size_t shown_count_ = 0, shown_now_ = 0, shown_again_ = 0;
   struct Known {
     uint32_t track;
     bool sprite;
