@@ -22,6 +22,9 @@ class SpriteRenderer : public Renderer {
   SpriteRenderer();
 
   SpriteShape shape = SpriteShape::Box;
+  /// Mirrors about the object's origin. Kept beside the shape, size and colour: what every
+  /// frame's checks read sits in one cache line.
+  bool flip_x = false, flip_y = false;
   /// Width and height in local units (circle: the diameters; capsule: ends on the longer axis).
   Vec2 size{1, 1};
   /// Where the object's origin sits on the shape: (0, 0) bottom left, (0.5, 0.5) centre.
@@ -40,7 +43,6 @@ class SpriteRenderer : public Renderer {
   /// Image resource path (PNG, e.g. "sprites/coin"); when set it is drawn instead of the shape,
   /// tinted by color, stretched over size.
   std::string image;
-  bool flip_x = false, flip_y = false;
 
   [[nodiscard]] bool world_bounds(Rect& out) const override;
   void draw(DrawList& out, const View& view) const override;

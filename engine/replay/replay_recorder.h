@@ -85,7 +85,6 @@ class ReplayRecorder : public EngineSystem {
     uint64_t pose_version = 0;
     bool pose_valid = false;
     TrackState pose{};
-    Affine2 frame;  // the world frame pose was worked out from
     // The colour last packed (bit for bit) and its packed value: most colours never change.
     uint32_t colour_bits[4]{};
     uint32_t rgba = 0;
@@ -96,6 +95,7 @@ class ReplayRecorder : public EngineSystem {
     int order_in_layer = 0;
     bool flip_x = false, flip_y = false;
     std::string sorting_layer;
+    Affine2 frame;  // the world frame pose was worked out from (read only when the pose moved)
   };
   std::unordered_map<uint64_t, Known> known_;  // by the renderer's creation index
   // known_ entries by position in the renderer list of the last sample: the list rarely changes,
