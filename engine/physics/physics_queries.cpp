@@ -112,7 +112,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
                                [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
   RaycastHit h;
   h.collider = best->collider;
-  h.rigidbody = best->collider->attached_rigidbody();
+  // Flushed above: the owner is current without asking the collider (which flushes again).
+  h.rigidbody = best->collider->state_ ? best->collider->state_->owner : nullptr;
   h.distance = best->fraction * reach;
   h.point = origin + dir * h.distance;
   h.normal = from_bt(best->normal).normalized();
