@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -24,6 +25,38 @@
 #include "engine/ui/ui_painter.h"
 
 namespace bc {
+namespace {
+
+// The kinds of component the layout asks every object about. Most objects carry none of them:
+// one pass over the components tells which are there, and only those are looked up. The kinds
+// are final classes, so comparing exact types finds what a search by kind would.
+enum LayoutKind : unsigned { kGroupKind = 1, kButtonKind = 2, kGridKind = 4, kRectKind = 8, kFitKind = 16 };
+
+unsigned layout_kinds(const GameObject& o) {
+  unsigned kinds = 0;
+  for (const auto& comp : o.components()) {
+    const Component& c = *comp;
+    const std::type_info& t = typeid(c);
+    if (t == typeid(UIRect))
+      kinds |= kRectKind;
+    else if (t == typeid(Button))
+      kinds |= kButtonKind;
+    else if (t == typeid(CanvasGroup))
+      kinds |= kGroupKind;
+    else if (t == typeid(GridLayout))
+      kinds |= kGridKind;
+    else if (t == typeid(FitInside))
+      kinds |= kFitKind;
+  }
+  return kinds;
+}
+
+template <class T>
+T* part_of(const GameObject& o, unsigned kinds, LayoutKind kind) {
+  return (kinds & kind) != 0 ? o.get_component<T>() : nullptr;
+}
+
+}  // namespace
 
 std::optional<Vec2> ScreenMap::inverse(Vec2 q) const {
   float det = Vec2::cross(ex, ey);
@@ -128,7 +161,8 @@ void UISystem::lay_out_canvas(Canvas& c, Vec2 screen) {
 }
 
 void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale) {
-  if (auto* g = o.get_component<CanvasGroup>(); g && g->enabled()) {
+  const unsigned kinds = layout_kinds(o);
+  if (auto* g = part_of<CanvasGroup>(o, kinds, kGroupKind); g && g->enabled()) {
     if (g->ignore_parent_groups) w = {1, true, true};
     w.alpha *= g->alpha;
     w.interactable = w.interactable && g->interactable;
@@ -157,16 +191,17 @@ void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec
     auto* g = dynamic_cast<Graphic*>(comp.get());
     if (g && g->enabled()) nodes_.push_back({Ref<Graphic>(g), map, rect, w.alpha, w.blocks, scale});
   }
-  if (auto* b = o.get_component<Button>()) {
+  if (auto* b = part_of<Button>(o, kinds, kButtonKind)) {
     b->set_group_interactable(w.interactable);
     b->update_tint();
   }
-  if (auto* grid = o.get_component<GridLayout>(); grid && grid->enabled()) grid->arrange(rect);
+  if (auto* grid = part_of<GridLayout>(o, kinds, kGridKind); grid && grid->enabled()) grid->arrange(rect);
   for (GameObject* child : o.transform().children()) {
     if (!child->active_self() || child->destroying()) continue;
     LocalRect child_rect{};
-    if (auto* r = child->get_component<UIRect>(); r && r->enabled()) {
-      if (auto* fit = child->get_component<FitInside>(); fit && fit->enabled()) fit->fit(rect);
+    const unsigned child_kinds = layout_kinds(*child);
+    if (auto* r = part_of<UIRect>(*child, child_kinds, kRectKind); r && r->enabled()) {
+      if (auto* fit = part_of<FitInside>(*child, child_kinds, kFitKind); fit && fit->enabled()) fit->fit(rect);
       r->lay_out(rect);
       child_rect = r->rect();
     }
