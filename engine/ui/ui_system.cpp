@@ -56,6 +56,15 @@ T* part_of(const GameObject& o, unsigned kinds, LayoutKind kind) {
   return (kinds & kind) != 0 ? o.get_component<T>() : nullptr;
 }
 
+// The buttons of an object active in the hierarchy and of its active children, depth first, in
+// the order get_components_in_children lists them, without a list per level.
+void buttons_under(const GameObject& o, std::vector<Button*>& out) {
+  if ((layout_kinds(o) & kButtonKind) != 0)
+    for (Button* b : o.get_components<Button>()) out.push_back(b);
+  for (GameObject* child : o.transform().children())
+    if (child->active_self()) buttons_under(*child, out);
+}
+
 }  // namespace
 
 std::optional<Vec2> ScreenMap::inverse(Vec2 q) const {
@@ -440,7 +449,9 @@ void UISystem::navigate_focus() {
   }
   layout();
   std::vector<FocusCandidate<Button>> candidates;
-  for (Button* b : scope->game_object().get_components_in_children<Button>()) {
+  std::vector<Button*> buttons;
+  if (scope->game_object().active_in_hierarchy()) buttons_under(scope->game_object(), buttons);
+  for (Button* b : buttons) {
     if (!b->is_active_and_enabled() || !b->effectively_interactable()) continue;
     auto p = placement(b->game_object());
     if (!p) continue;
