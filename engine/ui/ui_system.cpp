@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -28,26 +30,43 @@ namespace bc {
 namespace {
 
 // The kinds of component the layout asks every object about. Most objects carry none of them:
-// one pass over the components tells which are there, and only those are looked up. The kinds
-// are final classes, so comparing exact types finds what a search by kind would.
-enum LayoutKind : unsigned { kGroupKind = 1, kButtonKind = 2, kGridKind = 4, kRectKind = 8, kFitKind = 16 };
+// one pass over the components tells which are there, and only those are looked up. The part
+// kinds are final classes, so comparing exact types finds what a search by kind would.
+enum LayoutKind : unsigned {
+  kGroupKind = 1,
+  kButtonKind = 2,
+  kGridKind = 4,
+  kRectKind = 8,
+  kFitKind = 16,
+  kGraphicKind = 32,  // drawn: derives from Graphic
+};
+
+unsigned classify(const Component& c, const std::type_info& t) {
+  unsigned kind = t == typeid(UIRect)        ? kRectKind
+                  : t == typeid(Button)      ? kButtonKind
+                  : t == typeid(CanvasGroup) ? kGroupKind
+                  : t == typeid(GridLayout)  ? kGridKind
+                  : t == typeid(FitInside)   ? kFitKind
+                                             : 0u;
+  if (dynamic_cast<const Graphic*>(&c) != nullptr) kind |= kGraphicKind;
+  return kind;
+}
+
+// A type's kind depends on the type alone: worked out once per type, then found by the address
+// of its type_info (a handful of types make up a UI).
+unsigned kind_of(const Component& c) {
+  const std::type_info& t = typeid(c);
+  thread_local std::vector<std::pair<const std::type_info*, unsigned>> known;
+  for (const auto& [type, kind] : known)
+    if (type == &t) return kind;
+  const unsigned kind = classify(c, t);
+  known.emplace_back(&t, kind);
+  return kind;
+}
 
 unsigned layout_kinds(const GameObject& o) {
   unsigned kinds = 0;
-  for (const auto& comp : o.components()) {
-    const Component& c = *comp;
-    const std::type_info& t = typeid(c);
-    if (t == typeid(UIRect))
-      kinds |= kRectKind;
-    else if (t == typeid(Button))
-      kinds |= kButtonKind;
-    else if (t == typeid(CanvasGroup))
-      kinds |= kGroupKind;
-    else if (t == typeid(GridLayout))
-      kinds |= kGridKind;
-    else if (t == typeid(FitInside))
-      kinds |= kFitKind;
-  }
+  for (const auto& comp : o.components()) kinds |= kind_of(*comp);
   return kinds;
 }
 
@@ -196,10 +215,12 @@ void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec
   map.ey = {to_canvas.ey.x * scale, -to_canvas.ey.y * scale};
   placements_[&o] = {map, rect};
 
-  for (const auto& comp : o.components()) {
-    auto* g = dynamic_cast<Graphic*>(comp.get());
-    if (g && g->enabled()) nodes_.push_back({Ref<Graphic>(g), map, rect, w.alpha, w.blocks, scale});
-  }
+  if ((kinds & kGraphicKind) != 0)
+    for (const auto& comp : o.components()) {
+      if ((kind_of(*comp) & kGraphicKind) == 0) continue;
+      auto* g = static_cast<Graphic*>(comp.get());
+      if (g->enabled()) nodes_.push_back({Ref<Graphic>(g), map, rect, w.alpha, w.blocks, scale});
+    }
   if (auto* b = part_of<Button>(o, kinds, kButtonKind)) {
     b->set_group_interactable(w.interactable);
     b->update_tint();
