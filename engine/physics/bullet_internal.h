@@ -95,7 +95,11 @@ struct ColliderState {
   ObjRec rec;
   bool in_world = false;
   int layer = 0;
-  Pose last_pose;  // the object's pose the collision object was placed from
+  Pose last_pose;                      // the object's pose the collision object was placed from
+  uint64_t last_pose_version = ~0ull;  // the transform's world version when last_pose was checked
+  // World versions of the collider's and its body's transforms when the signature last matched.
+  uint64_t sig_version = ~0ull, sig_owner_version = ~0ull;
+  const Rigidbody* sig_owner = nullptr;
 };
 
 struct BodyState {
@@ -124,6 +128,10 @@ struct BodyState {
   Pose prev, cur;
   Pose written;
   bool has_written = false;
+  // The pose last handed to the transform, and the transform's world version right after: while
+  // both hold, writing it again would leave the transform exactly as it is.
+  Pose write_input;
+  uint64_t written_version = 0;
   Quat plane_ref;  // rotation without its turn about z, for the planar guard
   float plane_z = 0;
   bool pending_move = false;
@@ -140,6 +148,9 @@ struct JointState {
   bool hinge = false;
   // The body on the joint's object, looked up again when the structure changes.
   Rigidbody* own_body = nullptr;
+  // The settings the last reconcile saw (the Ref as stored, not looked up).
+  Ref<Rigidbody> seen_connected;
+  bool seen_collide = false;
   uint64_t own_body_version = ~0ull;
   uint32_t gen_a = 0, gen_b = 0;
   bool live = false;
@@ -206,6 +217,15 @@ struct PhysicsWorldImpl {
   std::vector<Joint*> joints;
   bool structure_dirty = false;
   uint64_t structure_version = 0;  // bumped whenever a component joins or leaves
+  // Bumped whenever something a joint's constraint depends on changes: a body rebuilt, added to
+  // or taken out of the world, a joint leaving, breaking or losing its constraint.
+  uint64_t joint_inputs = 0;
+  // What the joints were last reconciled against; while all of it holds, reconciling is a no-op.
+  struct JointsSeen {
+    uint64_t structure = ~0ull, inputs = ~0ull, bodies_freed = ~0ull;
+    bool operator==(const JointsSeen&) const = default;
+  };
+  JointsSeen joints_seen;
   // What sync_poses last saw: the transforms' change count and the structure.
   uint64_t synced_pose_changes = ~0ull;
   uint64_t synced_structure = ~0ull;
@@ -223,6 +243,9 @@ struct PhysicsWorldImpl {
 
   std::map<PairKey, PairState> pairs;
   std::vector<PendingEvent> events;
+  // Kept between steps so a step allocates nothing for them.
+  std::vector<PairState*> touched_pairs;
+  std::vector<PendingEvent> trigger_events, collision_events;
   std::vector<Vec3> step_contacts;
   uint64_t step_index = 0;
   double last_step_ms = 0;
@@ -243,6 +266,8 @@ struct PhysicsWorldImpl {
   void prepare_step();
   btRigidBody* ensure(const Rigidbody& b);
   void reconcile_collider(Collider& c);
+  /// Whether the collider still matches what it was built from (else it needs a rebuild).
+  [[nodiscard]] static bool signature_holds(const Collider& c, ColliderState& s);
   void rebuild_body(Rigidbody& b);
   void apply_settings(Rigidbody& b, bool force);
   /// Continuous collision for the body when one step at the motion threshold could carry it
@@ -250,6 +275,9 @@ struct PhysicsWorldImpl {
   void apply_ccd(BodyState& s) const;
   void update_thinnest_static();
   void reconcile_joints();
+  /// True when no joint's inputs changed since the last reconcile.
+  [[nodiscard]] bool joints_settled() const;
+  [[nodiscard]] JointsSeen joints_now() const;
   void build_joint(Joint& j);
   void drop_constraint(Joint& j);
   void sync_poses();

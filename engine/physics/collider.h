@@ -48,6 +48,8 @@ class Collider : public Component {
   /// The body this collider is part of, or null when it is static.
   [[nodiscard]] Rigidbody* attached_rigidbody() const;
   [[nodiscard]] virtual ShapeDesc shape() const = 0;
+  /// shape() == d, without building the description.
+  [[nodiscard]] virtual bool has_shape(const ShapeDesc& d) const { return shape() == d; }
 
   void on_enable() override;
   void on_disable() override;
@@ -90,6 +92,7 @@ class PolygonCollider final : public Collider {
   std::vector<Vec2> points;
   float depth = 1;
   [[nodiscard]] ShapeDesc shape() const override;
+  [[nodiscard]] bool has_shape(const ShapeDesc& d) const override;
 };
 
 }  // namespace bc

@@ -239,6 +239,7 @@ void PhysicsWorldImpl::check_joint_breaks() {
     float fm = s.force.length(), tm = s.torque.length();
     if (fm > j->break_force || tm > j->break_torque) {
       s.broken = true;
+      ++joint_inputs;
       PendingEvent e{PendingEvent::Kind::JointBreak, Ref<Joint>(j), fm > j->break_force ? fm : tm, {}, {}, {}, {}, {}};
       events.push_back(std::move(e));
     }
@@ -251,7 +252,7 @@ void PhysicsWorldImpl::collect_contacts() {
     ColliderState* s = c->state_.get();
     return s && s->owner && s->owner->state_ ? s->owner->state_->pre_velocity : Vec3{};
   };
-  std::vector<PairKey> touched;
+  touched_pairs.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -264,6 +265,10 @@ void PhysicsWorldImpl::collect_contacts() {
     if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) continue;
     bool trigger = r0->kind == ObjKind::Trigger || r1->kind == ObjKind::Trigger;
     float limit = trigger ? 0.0f : kContactOffset;
+    // The points of one manifold nearly always join the same two colliders: look the pair up once.
+    Collider* last0 = nullptr;
+    Collider* last1 = nullptr;
+    PairState* last = nullptr;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > limit) continue;
@@ -271,18 +276,23 @@ void PhysicsWorldImpl::collect_contacts() {
       Collider* c1 = r1->collider_at(p.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       bool flip = c1->live_id().slot < c0->live_id().slot;
-      PairKey key = flip ? PairKey{c1->live_id(), c0->live_id()} : PairKey{c0->live_id(), c1->live_id()};
-      auto [it, fresh] = pairs.try_emplace(key);
-      PairState& ps = it->second;
-      if (fresh) {
-        ps.a = flip ? c1 : c0;
-        ps.b = flip ? c0 : c1;
-        ps.trigger = trigger;
+      if (!last || c0 != last0 || c1 != last1) {
+        PairKey key = flip ? PairKey{c1->live_id(), c0->live_id()} : PairKey{c0->live_id(), c1->live_id()};
+        auto [it, fresh] = pairs.try_emplace(key);
+        last = &it->second;
+        last0 = c0;
+        last1 = c1;
+        if (fresh) {
+          last->a = flip ? c1 : c0;
+          last->b = flip ? c0 : c1;
+          last->trigger = trigger;
+        }
       }
+      PairState& ps = *last;
       if (ps.step != step_index) {
         ps.step = step_index;
         ps.points.clear();
-        touched.push_back(key);
+        touched_pairs.push_back(&ps);
       }
       Vec3 pt = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
       Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
@@ -293,9 +303,12 @@ void PhysicsWorldImpl::collect_contacts() {
   }
 
   // Enters in the order the manifolds gave them; exits for pairs no longer touching.
-  std::vector<PendingEvent> trig, coll;
-  for (const PairKey& key : touched) {
-    PairState& ps = pairs[key];
+  std::vector<PendingEvent>& trig = trigger_events;
+  std::vector<PendingEvent>& coll = collision_events;
+  trig.clear();
+  coll.clear();
+  for (PairState* touched : touched_pairs) {
+    PairState& ps = *touched;
     if (ps.entered) continue;
     ps.entered = true;
     Collider* a = ps.a.get();
@@ -336,6 +349,8 @@ void PhysicsWorldImpl::collect_contacts() {
   }
   for (auto& e : trig) events.push_back(std::move(e));
   for (auto& e : coll) events.push_back(std::move(e));
+  trig.clear();
+  coll.clear();
 }
 
 void PhysicsWorldImpl::deliver_events() {

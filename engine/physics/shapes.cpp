@@ -58,6 +58,14 @@ ShapeDesc PolygonCollider::shape() const {
   return d;
 }
 
+bool PolygonCollider::has_shape(const ShapeDesc& d) const {
+  if (d.kind != ShapeDesc::Kind::Polygon || d.depth != (depth <= 0 ? 1.0f : depth) || d.points.size() != points.size())
+    return false;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (points[i].x != d.points[i].x || points[i].y != d.points[i].y) return false;
+  return true;
+}
+
 namespace {
 float width_of(const btCollisionShape* shape) {
   switch (shape->getShapeType()) {
