@@ -1,5 +1,7 @@
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/physics/polygon.h"
 #include "physics_fixture.h"
@@ -188,6 +190,86 @@ TEST_F(Data, DeactivatedBodyLeavesAndComesBack) {
   b->game_object().set_active(true);
   steps(150);
   EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f);
+}
+
+// Steps in which nothing moved keep what they checked; a change after them must still land.
+TEST_F(Data, GroundChangedAfterQuietStepsIsRebuilt) {
+  struct Case {
+    const char* name;
+    bool polygon;
+    std::function<void(Collider&)> narrow;  // leaves no ground under x = 3
+  };
+  const std::vector<Case> cases = {
+      {"box size", false,
+       [](Collider& c) {
+         static_cast<BoxCollider&>(c).size = {2, 1, 1};
+       }},
+      {"box centre", false,
+       [](Collider& c) {
+         c.center = {60, 0, 0};
+       }},
+      {"polygon outline", true,
+       [](Collider& c) {
+         static_cast<PolygonCollider&>(c).points = {{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}};
+       }},
+      {"made a trigger", false, [](Collider& c) { c.is_trigger = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.add_system(std::make_unique<PhysicsWorld>());
+    GameObject* ground = w.create_object("ground");
+    ground->transform().set_position({0, -0.5f, 0});
+    Collider* shape = nullptr;
+    if (c.polygon) {
+      auto* p = ground->add_component<PolygonCollider>();
+      p->points = {{-50, -0.5f}, {50, -0.5f}, {50, 0.5f}, {-50, 0.5f}};
+      shape = p;
+    } else {
+      auto* b = ground->add_component<BoxCollider>();
+      b->size = {100, 1, 1};
+      shape = b;
+    }
+    GameObject* o = w.create_object("b");
+    o->transform().set_position({3, 0.5f, 0});
+    o->add_component<BoxCollider>();
+    auto* body = o->add_component<Rigidbody>();
+    for (int i = 0; i < 100; ++i) w.step_frame(kDt);
+    ASSERT_NEAR(o->transform().position().y, 0.5f, 0.02f) << "resting on the ground";
+    c.narrow(*shape);
+    body->wake_up();
+    for (int i = 0; i < 30; ++i) w.step_frame(kDt);
+    EXPECT_LT(o->transform().position().y, -1) << "no ground left under it";
+  }
+}
+
+TEST_F(Data, SleepingBodyFollowsItsMovedParent) {
+  floor(0);
+  GameObject* parent = world.create_object("parent");
+  Rigidbody* b = box("b", {0, 0.5f, 0});
+  b->transform().set_parent(&parent->transform());
+  steps(150);
+  ASSERT_TRUE(b->is_sleeping());
+  parent->transform().set_position({5, 0, 0});
+  steps(1);
+  EXPECT_NEAR(b->position().x, 5, 1e-4f) << "the body was moved with its transform";
+  EXPECT_NEAR(b->transform().position().x, 5, 1e-4f);
+  steps(5);
+  EXPECT_NEAR(b->transform().position().x, 5, 1e-3f) << "and the steps kept it there";
+}
+
+TEST_F(Data, SleepingChildOfAMovingBodyStaysWhereItSleeps) {
+  floor(0);
+  Rigidbody* carrier = box("carrier", {5, 10, 0}, {1, 1, 1}, 1, false);
+  Rigidbody* b = box("b", {0, 0.5f, 0});
+  b->transform().set_parent(&carrier->transform());
+  steps(150);
+  ASSERT_TRUE(b->is_sleeping());
+  carrier->set_velocity({2, 0, 0});
+  steps(50);
+  EXPECT_GT(carrier->transform().position().x, 6.5f);
+  EXPECT_NEAR(b->transform().position().x, 0, 1e-3f) << "its own pose is written back over the carrier's move";
+  EXPECT_NEAR(b->position().x, 0, 1e-3f);
 }
 
 }  // namespace
