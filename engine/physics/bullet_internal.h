@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -102,6 +103,25 @@ struct ColliderState {
   const Rigidbody* sig_owner = nullptr;
 };
 
+struct BodyState;
+
+/// What the planar guard made of the last Bullet pose it saw. Bullet often hands back a body
+/// exactly where the last step started (resting, kinematic, wedged): from the same bits and the
+/// same frame it would work out the same pose again.
+struct GuardMemo {
+  bool valid = false;
+  bool planar = false;
+  btTransform in;   // the body's Bullet transform before the guard
+  btTransform out;  // and after it
+  Pose pose;        // the object's pose it gave
+  Vec3 com;
+  Quat plane_ref;
+  float plane_z = 0;
+
+  [[nodiscard]] bool holds(const BodyState& s, const btTransform& now, bool planar_now) const;
+  void remember_input(const BodyState& s, const btTransform& now, bool planar_now);
+};
+
 struct BodyState {
   bool live = false;
   std::unique_ptr<btRigidBody> rb;
@@ -138,7 +158,31 @@ struct BodyState {
   Pose move_target;
   Vec3 pre_velocity;
   int depth = 0;
+  GuardMemo guard;
 };
+
+namespace detail {
+template <class T>
+bool same_bytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace detail
+
+// Compared byte for byte: equal values with different bits (a zero's sign) could give other bits.
+inline bool GuardMemo::holds(const BodyState& s, const btTransform& now, bool planar_now) const {
+  using detail::same_bytes;
+  return valid && planar == planar_now && same_bytes(in, now) && same_bytes(com, s.com) &&
+         same_bytes(plane_ref, s.plane_ref) && same_bytes(plane_z, s.plane_z);
+}
+
+inline void GuardMemo::remember_input(const BodyState& s, const btTransform& now, bool planar_now) {
+  valid = true;
+  planar = planar_now;
+  in = now;
+  com = s.com;
+  plane_ref = s.plane_ref;
+  plane_z = s.plane_z;
+}
 
 struct JointState {
   std::unique_ptr<btTypedConstraint> constraint;

@@ -151,13 +151,26 @@ void PhysicsWorldImpl::post_step() {
     btRigidBody& rb = *s.rb;
     s.prev = s.cur;
     if (!rb.isActive() && !s.kinematic) continue;
-    Pose obj = object_pose(*b);
-    if (b->freeze.planar()) {
-      // Keep the body on its plane and turning about z only.
-      Quat turn = z_twist((obj.q * s.plane_ref.inverse()).normalized());
-      obj.q = (turn * s.plane_ref).normalized();
-      obj.p.z = s.plane_z;
-      rb.setWorldTransform((obj * Pose{s.com, {}}).bt());
+    const bool planar = b->freeze.planar();
+    Pose obj;
+    if (s.guard.holds(s, rb.getWorldTransform(), planar)) {
+      // Bullet left it exactly where the last step started: the same pose, no math.
+      obj = s.guard.pose;
+      if (planar) rb.setWorldTransform(s.guard.out);
+    } else {
+      s.guard.remember_input(s, rb.getWorldTransform(), planar);
+      obj = object_pose(*b);
+      if (planar) {
+        // Keep the body on its plane and turning about z only.
+        Quat turn = z_twist((obj.q * s.plane_ref.inverse()).normalized());
+        obj.q = (turn * s.plane_ref).normalized();
+        obj.p.z = s.plane_z;
+        rb.setWorldTransform((obj * Pose{s.com, {}}).bt());
+      }
+      s.guard.pose = obj;
+      s.guard.out = rb.getWorldTransform();
+    }
+    if (planar) {
       btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
       rb.setLinearVelocity(btVector3(v.x(), v.y(), 0));
       rb.setAngularVelocity(btVector3(0, 0, w.z()));
