@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/live.h"
@@ -151,7 +152,7 @@ struct BodyState {
   // The pose last handed to the transform, and the transform's world version right after: while
   // both hold, writing it again would leave the transform exactly as it is.
   Pose write_input;
-  uint64_t written_version = 0;
+  uint64_t written_version = ~0ull;
   Quat plane_ref;  // rotation without its turn about z, for the planar guard
   float plane_z = 0;
   bool pending_move = false;
@@ -223,6 +224,17 @@ struct PairKey {
     if (b.slot != o.b.slot) return b.slot < o.b.slot;
     return b.generation < o.b.generation;
   }
+  bool operator==(const PairKey&) const = default;
+};
+
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const noexcept {
+    auto id = [](LiveId i) { return (static_cast<uint64_t>(i.slot) << 32) | i.generation; };
+    uint64_t h = id(k.a) * 0x9E3779B97F4A7C15ull ^ id(k.b);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
 };
 
 struct PairState {
@@ -285,7 +297,9 @@ struct PhysicsWorldImpl {
   // Shapes replaced during a flush stay alive until it ends.
   std::vector<Piece> graveyard;
 
+  // Ordered, as exits go out in this order; the index finds an entry without walking the tree.
   std::map<PairKey, PairState> pairs;
+  std::unordered_map<PairKey, PairState*, PairKeyHash> pair_index;
   std::vector<PendingEvent> events;
   // Kept between steps so a step allocates nothing for them.
   std::vector<PairState*> touched_pairs;

@@ -291,11 +291,13 @@ void PhysicsWorldImpl::collect_contacts() {
       bool flip = c1->live_id().slot < c0->live_id().slot;
       if (!last || c0 != last0 || c1 != last1) {
         PairKey key = flip ? PairKey{c1->live_id(), c0->live_id()} : PairKey{c0->live_id(), c1->live_id()};
-        auto [it, fresh] = pairs.try_emplace(key);
-        last = &it->second;
         last0 = c0;
         last1 = c1;
-        if (fresh) {
+        if (auto found = pair_index.find(key); found != pair_index.end()) {
+          last = found->second;
+        } else {
+          last = &pairs.try_emplace(key).first->second;
+          pair_index.emplace(key, last);
           last->a = flip ? c1 : c0;
           last->b = flip ? c0 : c1;
           last->trigger = trigger;
@@ -358,6 +360,7 @@ void PhysicsWorldImpl::collect_contacts() {
                      {}};
       (ps.trigger ? trig : coll).push_back(std::move(e));
     }
+    pair_index.erase(it->first);
     it = pairs.erase(it);
   }
   for (auto& e : trig) events.push_back(std::move(e));

@@ -410,9 +410,15 @@ ColliderSignature signature_of(const Collider& c, const Rigidbody* owner) {
 }  // namespace
 
 bool PhysicsWorldImpl::signature_holds(const Collider& c, ColliderState& s) {
-  const uint64_t version = c.transform().world_version();
   const bool apart = s.owner && &s.owner->game_object() != &c.game_object();
-  const uint64_t owner_version = apart ? s.owner->transform().world_version() : 0;
+  if (!apart) {
+    // On its body's own object, or static: the transform gives only the scale.
+    return c.is_trigger == s.sig.trigger && same_bits(c.center, s.sig.center) && c.has_shape(s.sig.desc) &&
+           same_bits(c.transform().lossy_scale(), s.sig.scale) && same_bits(s.sig.rel.p, Vec3{}) &&
+           same_bits(s.sig.rel.q, Quat{});
+  }
+  const uint64_t version = c.transform().world_version();
+  const uint64_t owner_version = s.owner->transform().world_version();
   if (version == s.sig_version && owner_version == s.sig_owner_version && s.owner == s.sig_owner) {
     // Scale and placement come from transforms that have not changed since they last matched.
     return c.is_trigger == s.sig.trigger && same_bits(c.center, s.sig.center) && c.has_shape(s.sig.desc);
@@ -702,6 +708,7 @@ void PhysicsWorldImpl::teleport(Rigidbody& b, const Pose& pose) {
   s.cur = s.prev = pose;
   s.written = pose;
   s.has_written = true;
+  s.written_version = ~0ull;
   s.plane_ref = z_twist(pose.q).inverse() * pose.q;
   s.plane_z = pose.p.z;
   s.pending_move = false;
@@ -741,6 +748,7 @@ void PhysicsWorldImpl::sync_poses() {
   for (Rigidbody* b : bodies) {
     BodyState& s = *b->state_;
     if (!s.live || !s.rb) continue;
+    if (s.has_written && b->transform().world_version() == s.written_version) continue;  // as written
     Pose t = transform_pose(b->transform());
     if (!s.has_written || !same_bits(t.p, s.written.p) || !same_bits(t.q, s.written.q)) teleport(*b, t);
   }
