@@ -32,7 +32,9 @@ inline Quat from_bt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}
 struct Pose {
   Vec3 p;
   Quat q;
-  [[nodiscard]] Pose operator*(const Pose& o) const { return {p + q * o.p, (q * o.q).normalized()}; }
+  [[nodiscard]] [[gnu::always_inline]] Pose operator*(const Pose& o) const {
+    return {p + q * o.p, (q * o.q).normalized()};
+  }
   [[nodiscard]] Pose inverse() const {
     Quat qi = q.inverse();
     return {qi * -p, qi};
@@ -193,9 +195,6 @@ struct JointState {
   bool hinge = false;
   // The body on the joint's object, looked up again when the structure changes.
   Rigidbody* own_body = nullptr;
-  // The settings the last reconcile saw (the Ref as stored, not looked up).
-  Ref<Rigidbody> seen_connected;
-  bool seen_collide = false;
   uint64_t own_body_version = ~0ull;
   uint32_t gen_a = 0, gen_b = 0;
   bool live = false;
@@ -306,6 +305,7 @@ struct PhysicsWorldImpl {
   std::vector<PendingEvent> trigger_events, collision_events;
   std::vector<Vec3> step_contacts;
   uint64_t step_index = 0;
+  bool moves_pending = false;  // some kinematic body has a move for the next step
   double last_step_ms = 0;
   float dt = 0.02f;
   bool stepping = false;

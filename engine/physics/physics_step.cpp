@@ -269,11 +269,12 @@ void PhysicsWorldImpl::collect_contacts() {
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     const ObjRec* r0 = rec_of(o0);
     const ObjRec* r1 = rec_of(o1);
-    if (!r0 || !r1 || m->getNumContacts() == 0) continue;
+    if (!r0 || !r1) continue;
     // Ignored or jointed since the points were made. (Sleeping pairs keep their points.)
     if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) continue;
     bool trigger = r0->kind == ObjKind::Trigger || r1->kind == ObjKind::Trigger;
@@ -407,8 +408,9 @@ void PhysicsWorldImpl::deliver_events() {
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b) break;
-        Collision for_a = make_collision(*b, e.va, e.vb, e.points);
-        Collision for_b = make_collision(*a, e.vb, e.va, mirrored(e.points));
+        std::vector<ContactPoint> seen_from_b = mirrored(e.points);
+        Collision for_a = make_collision(*b, e.va, e.vb, std::move(e.points));
+        Collision for_b = make_collision(*a, e.vb, e.va, std::move(seen_from_b));
         for_each_receiver(*a, [&](Component& c) { enter ? c.on_collision_enter(for_a) : c.on_collision_exit(for_a); });
         for_each_receiver(*b, [&](Component& c) { enter ? c.on_collision_enter(for_b) : c.on_collision_exit(for_b); });
         break;

@@ -856,10 +856,8 @@ PhysicsWorldImpl::JointsSeen PhysicsWorldImpl::joints_now() const {
 bool PhysicsWorldImpl::joints_settled() const {
   if (!(joints_seen == joints_now())) return false;
   // The two settings game code may change on a joint at any time.
-  for (const Joint* j : joints) {
-    const JointState& s = *j->state_;
-    if (!same_ref(j->connected_body, s.seen_connected) || j->enable_collision != s.seen_collide) return false;
-  }
+  for (const Joint* j : joints)
+    if (!same_ref(j->connected_body, j->seen_connected_) || j->enable_collision != j->seen_collide_) return false;
   return true;
 }
 
@@ -868,8 +866,8 @@ void PhysicsWorldImpl::reconcile_joints() {
   if (joints_settled()) return;
   for (Joint* j : joints) {
     JointState& s = *j->state_;
-    s.seen_connected = j->connected_body;
-    s.seen_collide = j->enable_collision;
+    j->seen_connected_ = j->connected_body;
+    j->seen_collide_ = j->enable_collision;
     if (s.own_body_version != structure_version) {
       s.own_body = j->game_object().get_component<Rigidbody>();
       s.own_body_version = structure_version;
@@ -947,9 +945,15 @@ void PhysicsWorldImpl::prepare_step() {
     if (b->state_->live) apply_settings(*b, false);
   sync_poses();
   reconcile_joints();
+  if (!moves_pending) return;
+  moves_pending = false;
   for (Rigidbody* b : bodies) {
     BodyState& s = *b->state_;
-    if (!s.pending_move || !s.in_world) continue;
+    if (!s.pending_move) continue;
+    if (!s.in_world) {
+      moves_pending = true;  // it moves once it is back
+      continue;
+    }
     s.pending_move = false;
     s.rb->setWorldTransform((s.move_target * Pose{s.com, {}}).bt());
     dw->updateSingleAabb(s.rb.get());
