@@ -242,6 +242,9 @@ struct PairState {
   bool entered = false;
   uint64_t step = 0;                 // the last step it was touching
   std::vector<ContactPoint> points;  // this step, seen from a
+  // a and b as this step's manifolds named them (alive: their bodies are in the world).
+  Collider* a_now = nullptr;
+  Collider* b_now = nullptr;
 };
 
 struct PendingEvent {
@@ -301,7 +304,7 @@ struct PhysicsWorldImpl {
   std::unordered_map<PairKey, PairState*, PairKeyHash> pair_index;
   std::vector<PendingEvent> events;
   // Kept between steps so a step allocates nothing for them.
-  std::vector<PairState*> touched_pairs;
+  std::vector<PairState*> entering_pairs;
   std::vector<PendingEvent> trigger_events, collision_events;
   std::vector<Vec3> step_contacts;
   uint64_t step_index = 0;

@@ -265,7 +265,7 @@ void PhysicsWorldImpl::collect_contacts() {
     ColliderState* s = c->state_.get();
     return s && s->owner && s->owner->state_ ? s->owner->state_->pre_velocity : Vec3{};
   };
-  touched_pairs.clear();
+  entering_pairs.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -308,12 +308,14 @@ void PhysicsWorldImpl::collect_contacts() {
       if (ps.step != step_index) {
         ps.step = step_index;
         ps.points.clear();
-        touched_pairs.push_back(&ps);
+        ps.a_now = flip ? c1 : c0;
+        ps.b_now = flip ? c0 : c1;
+        if (!ps.entered) entering_pairs.push_back(&ps);
       }
       Vec3 pt = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
       Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
       if (flip) normal = -normal;
-      ps.points.push_back({pt, normal, p.getDistance(), ps.a.get(), ps.b.get()});
+      ps.points.push_back({pt, normal, p.getDistance(), ps.a_now, ps.b_now});
       step_contacts.push_back(pt);
     }
   }
@@ -323,9 +325,8 @@ void PhysicsWorldImpl::collect_contacts() {
   std::vector<PendingEvent>& coll = collision_events;
   trig.clear();
   coll.clear();
-  for (PairState* touched : touched_pairs) {
-    PairState& ps = *touched;
-    if (ps.entered) continue;
+  for (PairState* entering : entering_pairs) {
+    PairState& ps = *entering;
     ps.entered = true;
     Collider* a = ps.a.get();
     Collider* b = ps.b.get();
@@ -342,8 +343,9 @@ void PhysicsWorldImpl::collect_contacts() {
   }
   for (auto it = pairs.begin(); it != pairs.end();) {
     PairState& ps = it->second;
-    Collider* a = ps.a.get();
-    Collider* b = ps.b.get();
+    const bool touching = ps.step == step_index;
+    Collider* a = touching ? ps.a_now : ps.a.get();
+    Collider* b = touching ? ps.b_now : ps.b.get();
     bool alive = a && b && a->state_ && b->state_ && a->state_->live && b->state_->live;
     if (alive && ps.step == step_index) {
       ++it;
