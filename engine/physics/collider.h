@@ -67,6 +67,7 @@ class BoxCollider final : public Collider {
   /// A z size of 0 (a size given as [w, h]) means 1 m deep.
   Vec3 size{1, 1, 1};
   [[nodiscard]] ShapeDesc shape() const override;
+  [[nodiscard]] bool has_shape(const ShapeDesc& d) const override;
 };
 
 /// A sphere; in the game's flat world, a circle.
@@ -74,6 +75,7 @@ class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;
   [[nodiscard]] ShapeDesc shape() const override;
+  [[nodiscard]] bool has_shape(const ShapeDesc& d) const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -84,6 +86,7 @@ class CapsuleCollider final : public Collider {
   /// 0 x, 1 y, 2 z.
   int direction = 1;
   [[nodiscard]] ShapeDesc shape() const override;
+  [[nodiscard]] bool has_shape(const ShapeDesc& d) const override;
 };
 
 /// A convex outline in the XY plane, extruded along z. A concave outline is split into convex parts.

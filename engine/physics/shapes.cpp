@@ -34,11 +34,19 @@ ShapeDesc BoxCollider::shape() const {
   return d;
 }
 
+bool BoxCollider::has_shape(const ShapeDesc& d) const {
+  return d.kind == ShapeDesc::Kind::Box && same_bits(Vec3{size.x, size.y, size.z <= 0 ? 1.0f : size.z}, d.size);
+}
+
 ShapeDesc SphereCollider::shape() const {
   ShapeDesc d;
   d.kind = ShapeDesc::Kind::Sphere;
   d.radius = radius;
   return d;
+}
+
+bool SphereCollider::has_shape(const ShapeDesc& d) const {
+  return d.kind == ShapeDesc::Kind::Sphere && d.radius == radius;
 }
 
 ShapeDesc CapsuleCollider::shape() const {
@@ -48,6 +56,11 @@ ShapeDesc CapsuleCollider::shape() const {
   d.height = height;
   d.direction = std::clamp(direction, 0, 2);
   return d;
+}
+
+bool CapsuleCollider::has_shape(const ShapeDesc& d) const {
+  return d.kind == ShapeDesc::Kind::Capsule && d.radius == radius && d.height == height &&
+         d.direction == std::clamp(direction, 0, 2);
 }
 
 ShapeDesc PolygonCollider::shape() const {

@@ -272,5 +272,35 @@ TEST_F(Data, SleepingChildOfAMovingBodyStaysWhereItSleeps) {
   EXPECT_NEAR(b->position().x, 0, 1e-3f);
 }
 
+// The cheap shape comparison a step makes must agree with building the description.
+TEST_F(Data, HasShapeAgreesWithTheShapeItDescribes) {
+  GameObject* o = world.create_object("shapes");
+  auto* box = o->add_component<BoxCollider>();
+  auto* sphere = o->add_component<SphereCollider>();
+  auto* capsule = o->add_component<CapsuleCollider>();
+  auto* polygon = o->add_component<PolygonCollider>();
+  polygon->points = {{0, 0}, {1, 0}, {0, 1}};
+  std::vector<Collider*> all = {box, sphere, capsule, polygon};
+  std::vector<ShapeDesc> descs;
+  for (Collider* c : all) descs.push_back(c->shape());
+  // Variants of each: every field the description holds, and the defaults it fills in.
+  const std::vector<std::function<void()>> edits = {
+      [&] { box->size = {2, 1, 1}; },  [&] { box->size = {1, 1, 0}; },    [&] { box->size = {1, 1, -2}; },
+      [&] { sphere->radius = 0.25f; }, [&] { capsule->radius = 0.1f; },   [&] { capsule->height = 3; },
+      [&] { capsule->direction = 7; }, [&] { capsule->direction = 0; },   [&] { polygon->depth = 0; },
+      [&] { polygon->depth = 2; },     [&] { polygon->points[1].x = 2; }, [&] { polygon->points.push_back({-1, 0}); },
+  };
+  auto check = [&] {
+    for (Collider* c : all)
+      for (const ShapeDesc& d : descs) EXPECT_EQ(c->has_shape(d), c->shape() == d);
+  };
+  check();
+  for (const auto& edit : edits) {
+    edit();
+    for (Collider* c : all) descs.push_back(c->shape());
+    check();
+  }
+}
+
 }  // namespace
 }  // namespace bc::test
