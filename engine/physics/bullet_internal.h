@@ -208,6 +208,9 @@ struct JointState {
   // Hinge limits as applied.
   bool limits_on = false;
   JointLimits limits;
+  // The spring drive's relaxation rate, worked out again only when its inputs change.
+  bool rate_known = false;
+  float rate_k = 0, rate_c = 0, rate_dt = 0, rate = 0;
   // The last step's load on the anchor; worked out when read for a joint that cannot break.
   Vec3 force, torque;
   bool load_pending = false;

@@ -17,6 +17,8 @@ constexpr float kContactOffset = 0.01f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 float wrap_pi(float a) {
+  // fmod returns a value already in range unchanged; skip the slow call for the usual case.
+  if (const float t = a + kPi; t >= 0 && t < 2 * kPi) return t - kPi;
   a = std::fmod(a + kPi, 2 * kPi);
   if (a < 0) a += 2 * kPi;
   return a - kPi;
@@ -131,7 +133,14 @@ void PhysicsWorldImpl::pre_step_joints() {
       // exponential at each step, and stays stable for light limbs where an explicit spring would not.
       float k = h->spring.spring, c = h->spring.damper;
       float err = wrap_pi(h->spring.target_position * kDeg2Rad - hc->getHingeAngle());
-      float rate = c > 0 ? (1 - std::exp(-dt * k / c)) / dt : 1 / dt;
+      if (!(s.rate_k == k && s.rate_c == c && s.rate_dt == dt && s.rate_known)) {
+        s.rate = c > 0 ? (1 - std::exp(-dt * k / c)) / dt : 1 / dt;
+        s.rate_k = k;
+        s.rate_c = c;
+        s.rate_dt = dt;
+        s.rate_known = true;
+      }
+      const float rate = s.rate;
       hc->enableAngularMotor(true, err * rate, k * kPi * dt);
       drive = std::fabs(err) > 1e-4f;
     } else {
