@@ -34,13 +34,19 @@ template <class F>
 void for_each_receiver(Collider& c, F&& f) {
   GameObject* objects[2] = {&c.game_object(), nullptr};
   if (Rigidbody* b = c.attached_rigidbody(); b && &b->game_object() != objects[0]) objects[1] = &b->game_object();
+  // Events come by the hundred: the list is reused (taken out while in use, so a callback that
+  // raises more finds its own).
+  thread_local std::vector<Ref<Component>> spare;
+  std::vector<Ref<Component>> targets = std::move(spare);
   for (GameObject* o : objects) {
     if (!o || o->destroying() || !o->active_in_hierarchy()) continue;
-    std::vector<Ref<Component>> targets;
+    targets.clear();
     for (Component* comp : o->get_components<Component>()) targets.emplace_back(comp);
     for (auto& r : targets)
       if (Component* comp = r.get()) f(*comp);
   }
+  targets.clear();
+  spare = std::move(targets);
 }
 
 Collision make_collision(Collider& other, Vec3 v_self, Vec3 v_other, std::vector<ContactPoint> points) {

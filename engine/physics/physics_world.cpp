@@ -366,8 +366,15 @@ btCollisionObject* PhysicsWorldImpl::object_of(const Collider& c) const {
 Rigidbody* PhysicsWorldImpl::live_body_for(const Collider& c) const {
   for (const GameObject* o = &c.game_object(); o;
        o = o->transform().parent() ? &o->transform().parent()->game_object() : nullptr) {
+    auto ours = [this](const Rigidbody* b) {
+      return b->state_ && b->state_->live && b->pw_ && &b->pw_->impl() == this;
+    };
+    // Nearly always one body or none: look at the first before listing them all.
+    Rigidbody* first = o->get_component<Rigidbody>();
+    if (!first) continue;
+    if (ours(first)) return first;
     for (Rigidbody* b : o->get_components<Rigidbody>())
-      if (b->state_ && b->state_->live && b->pw_ && &b->pw_->impl() == this) return b;
+      if (ours(b)) return b;
   }
   return nullptr;
 }
