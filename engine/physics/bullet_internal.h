@@ -364,7 +364,13 @@ struct PhysicsWorldImpl {
   /// it far enough to skip a wall, it is moved back to just inside the first static solid on
   /// its path, so its trigger meets it.
   void sweep_fast_triggers(Rigidbody& b);
+  /// Works out each body's depth in the hierarchy; true when the list has parents first.
+  bool depths_in_order();
+  static bool shallower(const Rigidbody* x, const Rigidbody* y);
   void write_poses(bool interpolated, double alpha);
+  void write_pose(Rigidbody& b, bool interpolated, float alpha);
+  /// The body's pose after the step, kept on its plane.
+  void settle_pose(Rigidbody& b);
   void check_joint_breaks();
   /// Fills a joint's force and torque from the step's feedback (torque taken about the anchor).
   static void settle_load(JointState& s);

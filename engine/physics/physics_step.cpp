@@ -160,42 +160,49 @@ void PhysicsWorldImpl::pre_step_joints() {
 }
 
 void PhysicsWorldImpl::post_step() {
+  // Bodies usually stand parents first already: then each pose is written as soon as it is made.
+  const bool in_order = depths_in_order();
   for (Rigidbody* b : bodies) {
-    BodyState& s = *b->state_;
-    if (!s.in_world) continue;
-    btRigidBody& rb = *s.rb;
-    s.prev = s.cur;
-    if (!rb.isActive() && !s.kinematic) continue;
-    const bool planar = b->freeze.planar();
-    Pose obj;
-    if (s.guard.holds(s, rb.getWorldTransform(), planar)) {
-      // Bullet left it exactly where the last step started: the same pose, no math.
-      obj = s.guard.pose;
-      if (planar) rb.setWorldTransform(s.guard.out);
-    } else {
-      s.guard.remember_input(s, rb.getWorldTransform(), planar);
-      obj = object_pose(*b);
-      if (planar) {
-        // Keep the body on its plane and turning about z only.
-        Quat turn = z_twist((obj.q * s.plane_ref.inverse()).normalized());
-        obj.q = (turn * s.plane_ref).normalized();
-        obj.p.z = s.plane_z;
-        rb.setWorldTransform((obj * Pose{s.com, {}}).bt());
-      }
-      s.guard.pose = obj;
-      s.guard.out = rb.getWorldTransform();
-    }
-    if (planar) {
-      btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
-      rb.setLinearVelocity(btVector3(v.x(), v.y(), 0));
-      rb.setAngularVelocity(btVector3(0, 0, w.z()));
-    }
-    s.cur = obj;
-    if (s.half_width == 0 && !s.kinematic && !s.colliders.empty()) sweep_fast_triggers(*b);
+    if (!b->state_->in_world) continue;
+    settle_pose(*b);
+    if (in_order) write_pose(*b, false, 1.0f);
   }
-  write_poses(false, 1.0);
+  if (!in_order) write_poses(false, 1.0);
   for (Rigidbody* b : bodies)
     if (b->state_->in_world && !b->state_->colliders.empty()) place_body_triggers(*b);
+}
+
+void PhysicsWorldImpl::settle_pose(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  btRigidBody& rb = *s.rb;
+  s.prev = s.cur;
+  if (!rb.isActive() && !s.kinematic) return;
+  const bool planar = b.freeze.planar();
+  Pose obj;
+  if (s.guard.holds(s, rb.getWorldTransform(), planar)) {
+    // Bullet left it exactly where the last step started: the same pose, no math.
+    obj = s.guard.pose;
+    if (planar) rb.setWorldTransform(s.guard.out);
+  } else {
+    s.guard.remember_input(s, rb.getWorldTransform(), planar);
+    obj = object_pose(b);
+    if (planar) {
+      // Keep the body on its plane and turning about z only.
+      Quat turn = z_twist((obj.q * s.plane_ref.inverse()).normalized());
+      obj.q = (turn * s.plane_ref).normalized();
+      obj.p.z = s.plane_z;
+      rb.setWorldTransform((obj * Pose{s.com, {}}).bt());
+    }
+    s.guard.pose = obj;
+    s.guard.out = rb.getWorldTransform();
+  }
+  if (planar) {
+    btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
+    rb.setLinearVelocity(btVector3(v.x(), v.y(), 0));
+    rb.setAngularVelocity(btVector3(0, 0, w.z()));
+  }
+  s.cur = obj;
+  if (s.half_width == 0 && !s.kinematic && !s.colliders.empty()) sweep_fast_triggers(b);
 }
 
 namespace {

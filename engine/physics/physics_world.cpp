@@ -772,28 +772,35 @@ void PhysicsWorldImpl::sync_poses() {
   synced_structure = structure_version;
 }
 
-void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
+bool PhysicsWorldImpl::shallower(const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; }
+
+bool PhysicsWorldImpl::depths_in_order() {
   for (Rigidbody* b : bodies) b->state_->depth = depth_of(b->game_object());
-  auto by_depth = [](const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; };
-  if (!std::is_sorted(bodies.begin(), bodies.end(), by_depth)) std::stable_sort(bodies.begin(), bodies.end(), by_depth);
+  return std::is_sorted(bodies.begin(), bodies.end(), shallower);
+}
+
+void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
+  if (!depths_in_order()) std::stable_sort(bodies.begin(), bodies.end(), shallower);
   float a = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
-  for (Rigidbody* b : bodies) {
-    BodyState& s = *b->state_;
-    if (!s.in_world) continue;
-    Pose p = s.cur;
-    if (interpolated && b->interpolate) p = {Vec3::lerp(s.prev.p, s.cur.p, a), Quat::slerp(s.prev.q, s.cur.q, a)};
-    Transform& t = b->transform();
-    // A sleeping body, or one whose step left it where it was: nothing to write.
-    if (s.has_written && same_bits(p.p, s.write_input.p) && same_bits(p.q, s.write_input.q) &&
-        t.world_version() == s.written_version)
-      continue;
-    t.set_position(p.p);
-    t.set_rotation(p.q);
-    s.written = transform_pose(t);
-    s.has_written = true;
-    s.write_input = p;
-    s.written_version = t.world_version();
-  }
+  for (Rigidbody* b : bodies) write_pose(*b, interpolated, a);
+}
+
+void PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
+  BodyState& s = *b.state_;
+  if (!s.in_world) return;
+  Pose p = s.cur;
+  if (interpolated && b.interpolate) p = {Vec3::lerp(s.prev.p, s.cur.p, a), Quat::slerp(s.prev.q, s.cur.q, a)};
+  Transform& t = b.transform();
+  // A sleeping body, or one whose step left it where it was: nothing to write.
+  if (s.has_written && same_bits(p.p, s.write_input.p) && same_bits(p.q, s.write_input.q) &&
+      t.world_version() == s.written_version)
+    return;
+  t.set_position(p.p);
+  t.set_rotation(p.q);
+  s.written = transform_pose(t);
+  s.has_written = true;
+  s.write_input = p;
+  s.written_version = t.world_version();
 }
 
 // --- Ignored pairs -------------------------------------------------------------------------------------

@@ -302,5 +302,18 @@ TEST_F(Data, HasShapeAgreesWithTheShapeItDescribes) {
   }
 }
 
+TEST_F(Data, BodyUnderAnotherBodyMovesOnItsOwn) {
+  // The child is made first, so the list starts with it: poses must still be written parents first.
+  Rigidbody* child = box("child", {0, 5, 0}, {1, 1, 1}, 1, false);
+  Rigidbody* carrier = box("carrier", {10, 5, 0}, {1, 1, 1}, 1, false);
+  child->transform().set_parent(&carrier->transform());
+  child->set_velocity({1, 0, 0});
+  carrier->set_velocity({0, -2, 0});
+  steps(25);
+  EXPECT_NEAR(child->transform().position().x, 0.5f, 1e-3f);
+  EXPECT_NEAR(child->transform().position().y, 5, 1e-3f) << "the carrier's fall is not passed on";
+  EXPECT_NEAR(carrier->transform().position().y, 4, 1e-3f);
+}
+
 }  // namespace
 }  // namespace bc::test
