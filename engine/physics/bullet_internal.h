@@ -54,13 +54,22 @@ enum class ObjKind : uint8_t { Body, Static, Trigger };
 /// compound child comes from.
 struct ObjRec {
   ObjKind kind = ObjKind::Static;
-  Rigidbody* body = nullptr;        // the owning body (Body, or a trigger carried by a body)
-  bool dynamic = false;             // a body that is not kinematic
-  std::vector<Collider*> children;  // compound child index -> collider
-  [[nodiscard]] Collider* collider_at(int index) const {
+  Rigidbody* body = nullptr;  // the owning body (Body, or a trigger carried by a body)
+  bool dynamic = false;       // a body that is not kinematic
+  struct Child {
+    Collider* collider;
+    LiveId id;  // the collider's, kept here so contacts need not visit it
+  };
+  std::vector<Child> children;  // compound child index -> collider
+  void add_child(Collider* c) { children.push_back({c, c->live_id()}); }
+  [[nodiscard]] const Child* child_at(int index) const {
     if (children.empty()) return nullptr;
-    if (index < 0 || static_cast<size_t>(index) >= children.size()) return children.front();
-    return children[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return &children.front();
+    return &children[static_cast<size_t>(index)];
+  }
+  [[nodiscard]] Collider* collider_at(int index) const {
+    const Child* c = child_at(index);
+    return c ? c->collider : nullptr;
   }
 };
 

@@ -308,12 +308,15 @@ void PhysicsWorldImpl::collect_contacts() {
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > limit) continue;
-      Collider* c0 = r0->collider_at(p.m_index0);
-      Collider* c1 = r1->collider_at(p.m_index1);
+      const ObjRec::Child* k0 = r0->child_at(p.m_index0);
+      const ObjRec::Child* k1 = r1->child_at(p.m_index1);
+      if (!k0 || !k1) continue;
+      Collider* c0 = k0->collider;
+      Collider* c1 = k1->collider;
       if (!c0 || !c1 || c0 == c1) continue;
-      bool flip = c1->live_id().slot < c0->live_id().slot;
+      bool flip = k1->id.slot < k0->id.slot;
       if (!last || c0 != last0 || c1 != last1) {
-        PairKey key = flip ? PairKey{c1->live_id(), c0->live_id()} : PairKey{c0->live_id(), c1->live_id()};
+        PairKey key = flip ? PairKey{k1->id, k0->id} : PairKey{k0->id, k1->id};
         last0 = c0;
         last1 = c1;
         if (auto found = pair_index.find(key); found != pair_index.end()) {

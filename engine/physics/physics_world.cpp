@@ -496,7 +496,7 @@ void PhysicsWorldImpl::reconcile_collider(Collider& c) {
   s.rec.children.clear();
   for (auto& p : s.pieces) {
     s.compound->addChildShape(p.local.bt(), p.shape.get());
-    s.rec.children.push_back(&c);
+    s.rec.add_child(&c);
   }
   s.compound->recalculateLocalAabb();
   int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -573,7 +573,7 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
   for (const Placed& p : placed) {
     Pose child = Pose{-s.com, {}} * p.at;
     if (!direct) s.compound->addChildShape(child.bt(), p.piece->shape.get());
-    s.rec.children.push_back(p.c);
+    s.rec.add_child(p.c);
     // Unit-mass share by volume; rotate the piece's inertia into the body frame and move it to the centre of mass.
     float m = total > 0 ? p.piece->volume / total : 1.0f / static_cast<float>(placed.size());
     btVector3 local;
