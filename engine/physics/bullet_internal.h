@@ -5,7 +5,6 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -311,12 +310,16 @@ struct PhysicsWorldImpl {
   // Shapes replaced during a flush stay alive until it ends.
   std::vector<Piece> graveyard;
 
-  // Ordered, as exits go out in this order; the index finds an entry without walking the tree.
-  std::map<PairKey, PairState> pairs;
-  std::unordered_map<PairKey, PairState*, PairKeyHash> pair_index;
+  std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
   std::vector<PendingEvent> events;
   // Kept between steps so a step allocates nothing for them.
   std::vector<PairState*> entering_pairs;
+  // A step's exits, put in key order before they go out.
+  struct Exit {
+    PairKey key;
+    PendingEvent event;
+  };
+  std::vector<Exit> exits;
   std::vector<PendingEvent> trigger_events, collision_events;
   std::vector<Vec3> step_contacts;
   uint64_t step_index = 0;

@@ -319,11 +319,9 @@ void PhysicsWorldImpl::collect_contacts() {
         PairKey key = flip ? PairKey{k1->id, k0->id} : PairKey{k0->id, k1->id};
         last0 = c0;
         last1 = c1;
-        if (auto found = pair_index.find(key); found != pair_index.end()) {
-          last = found->second;
-        } else {
-          last = &pairs.try_emplace(key).first->second;
-          pair_index.emplace(key, last);
+        auto [it, fresh] = pairs.try_emplace(key);
+        last = &it->second;
+        if (fresh) {
           last->a = flip ? c1 : c0;
           last->b = flip ? c0 : c1;
           last->trigger = trigger;
@@ -366,6 +364,7 @@ void PhysicsWorldImpl::collect_contacts() {
                    ps.points};
     (ps.trigger ? trig : coll).push_back(std::move(e));
   }
+  exits.clear();
   for (auto it = pairs.begin(); it != pairs.end();) {
     PairState& ps = it->second;
     const bool touching = ps.step == step_index;
@@ -386,11 +385,14 @@ void PhysicsWorldImpl::collect_contacts() {
                      velocity_of(a),
                      velocity_of(b),
                      {}};
-      (ps.trigger ? trig : coll).push_back(std::move(e));
+      exits.push_back({it->first, std::move(e)});
     }
-    pair_index.erase(it->first);
     it = pairs.erase(it);
   }
+  // Exits go out in pair order, whatever order the table keeps.
+  std::sort(exits.begin(), exits.end(), [](const Exit& x, const Exit& y) { return x.key < y.key; });
+  for (Exit& x : exits) (x.event.kind == PendingEvent::Kind::TriggerExit ? trig : coll).push_back(std::move(x.event));
+  exits.clear();
   for (auto& e : trig) events.push_back(std::move(e));
   for (auto& e : coll) events.push_back(std::move(e));
   trig.clear();
