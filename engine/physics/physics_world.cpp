@@ -453,9 +453,10 @@ void PhysicsWorldImpl::reconcile_collider(Collider& c) {
     s.built = false;
   }
   if (!s.live) return;
-  ColliderSignature sig = signature_of(c, want);
-  bool changed = !s.built || !(sig == s.sig);
+  // s.owner is want by now: the quick check compares against the same body.
+  bool changed = !s.built || !signature_holds(c, s);
   if (changed) {
+    const ColliderSignature sig = signature_of(c, want);
     for (auto& p : s.pieces) graveyard.push_back(std::move(p));
     s.pieces = build_pieces(c, sig.scale);
     s.sig = sig;
