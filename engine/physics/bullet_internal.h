@@ -169,6 +169,7 @@ struct BodyState {
   Pose move_target;
   Vec3 pre_velocity;
   int depth = 0;
+  uint64_t depth_version = ~0ull;  // the transform's world version depth was worked out at
   GuardMemo guard;
 };
 

@@ -776,7 +776,14 @@ void PhysicsWorldImpl::sync_poses() {
 bool PhysicsWorldImpl::shallower(const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; }
 
 bool PhysicsWorldImpl::depths_in_order() {
-  for (Rigidbody* b : bodies) b->state_->depth = depth_of(b->game_object());
+  for (Rigidbody* b : bodies) {
+    BodyState& s = *b->state_;
+    // Re-parenting the object or any above it changes its world version.
+    const uint64_t version = b->transform().world_version();
+    if (version == s.depth_version) continue;
+    s.depth = depth_of(b->game_object());
+    s.depth_version = version;
+  }
   return std::is_sorted(bodies.begin(), bodies.end(), shallower);
 }
 
@@ -802,6 +809,7 @@ void PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
   s.has_written = true;
   s.write_input = p;
   s.written_version = t.world_version();
+  s.depth_version = s.written_version;  // writing a pose leaves the hierarchy as it was
 }
 
 // --- Ignored pairs -------------------------------------------------------------------------------------

@@ -303,16 +303,31 @@ TEST_F(Data, HasShapeAgreesWithTheShapeItDescribes) {
 }
 
 TEST_F(Data, BodyUnderAnotherBodyMovesOnItsOwn) {
-  // The child is made first, so the list starts with it: poses must still be written parents first.
-  Rigidbody* child = box("child", {0, 5, 0}, {1, 1, 1}, 1, false);
-  Rigidbody* carrier = box("carrier", {10, 5, 0}, {1, 1, 1}, 1, false);
-  child->transform().set_parent(&carrier->transform());
-  child->set_velocity({1, 0, 0});
-  carrier->set_velocity({0, -2, 0});
-  steps(25);
-  EXPECT_NEAR(child->transform().position().x, 0.5f, 1e-3f);
-  EXPECT_NEAR(child->transform().position().y, 5, 1e-3f) << "the carrier's fall is not passed on";
-  EXPECT_NEAR(carrier->transform().position().y, 4, 1e-3f);
+  // The child is made first, so the list starts with it: poses must still be written parents
+  // first, also when it is put under the other after steps that settled the order.
+  for (int before : {0, 10}) {
+    SCOPED_TRACE(before);
+    World w;
+    w.add_system(std::make_unique<PhysicsWorld>());
+    auto make = [&](const char* n, Vec3 p) {
+      GameObject* o = w.create_object(n);
+      o->transform().set_position(p);
+      o->add_component<BoxCollider>();
+      auto* rb = o->add_component<Rigidbody>();
+      rb->use_gravity = false;
+      return rb;
+    };
+    Rigidbody* child = make("child", {0, 5, 0});
+    Rigidbody* carrier = make("carrier", {10, 5, 0});
+    for (int i = 0; i < before; ++i) w.step_frame(kDt);
+    child->transform().set_parent(&carrier->transform());
+    child->set_velocity({1, 0, 0});
+    carrier->set_velocity({0, -2, 0});
+    for (int i = 0; i < 25; ++i) w.step_frame(kDt);
+    EXPECT_NEAR(child->transform().position().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(child->transform().position().y, 5, 1e-3f) << "the carrier's fall is not passed on";
+    EXPECT_NEAR(carrier->transform().position().y, 4, 1e-3f);
+  }
 }
 
 }  // namespace
