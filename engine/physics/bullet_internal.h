@@ -329,6 +329,14 @@ struct PhysicsWorldImpl {
   float dt = 0.02f;
   bool stepping = false;
 
+  /// The component lists point all over the heap: a loop at i asks for the component a few
+  /// places on and for the state of a nearer one, so neither keeps it waiting when reached.
+  template <class T>
+  static void prefetch_ahead(const std::vector<T*>& list, size_t i) {
+    if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
+    if (i + 4 < list.size()) __builtin_prefetch(list[i + 4]->state_.get());
+  }
+
   // Registration (from the components' lifecycle).
   void add_body(Rigidbody& b);
   void remove_body(Rigidbody& b, bool destroy);

@@ -103,7 +103,9 @@ void PhysicsWorld::pointer_events() {
 }
 
 void PhysicsWorldImpl::pre_step_joints() {
-  for (Joint* j : joints) {
+  for (size_t i = 0; i < joints.size(); ++i) {
+    prefetch_ahead(joints, i);
+    Joint* j = joints[i];
     JointState& s = *j->state_;
     if (!s.constraint) continue;
     s.feedback = btJointFeedback();
@@ -162,7 +164,9 @@ void PhysicsWorldImpl::pre_step_joints() {
 void PhysicsWorldImpl::post_step() {
   // Bodies usually stand parents first already: then each pose is written as soon as it is made.
   const bool in_order = depths_in_order();
-  for (Rigidbody* b : bodies) {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    Rigidbody* b = bodies[i];
     if (!b->state_->in_world) continue;
     settle_pose(*b);
     if (in_order) write_pose(*b, false, 1.0f);
@@ -262,7 +266,9 @@ void PhysicsWorldImpl::settle_load(JointState& s) {
 }
 
 void PhysicsWorldImpl::check_joint_breaks() {
-  for (Joint* j : joints) {
+  for (size_t i = 0; i < joints.size(); ++i) {
+    prefetch_ahead(joints, i);
+    Joint* j = joints[i];
     JointState& s = *j->state_;
     if (!s.constraint || s.broken) continue;
     // Most joints never break: their load is only worked out if someone reads it.

@@ -753,7 +753,9 @@ void PhysicsWorldImpl::place_body_triggers(Rigidbody& b) {
 void PhysicsWorldImpl::sync_poses() {
   // Several queries a frame find the world as the last one left it: nothing to compare.
   if (synced_pose_changes == Transform::pose_changes() && synced_structure == structure_version) return;
-  for (Rigidbody* b : bodies) {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    Rigidbody* b = bodies[i];
     BodyState& s = *b->state_;
     if (!s.live || !s.rb) continue;
     if (s.has_written && b->transform().world_version() == s.written_version) continue;  // as written
@@ -776,7 +778,9 @@ void PhysicsWorldImpl::sync_poses() {
 bool PhysicsWorldImpl::shallower(const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; }
 
 bool PhysicsWorldImpl::depths_in_order() {
-  for (Rigidbody* b : bodies) {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    Rigidbody* b = bodies[i];
     BodyState& s = *b->state_;
     // Re-parenting the object or any above it changes its world version.
     const uint64_t version = b->transform().world_version();
@@ -953,7 +957,9 @@ void PhysicsWorldImpl::build_joint(Joint& j) {
 void PhysicsWorldImpl::prepare_step() {
   flush(false);
   update_thinnest_static();
-  for (Collider* c : colliders) {
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    prefetch_ahead(colliders, i);
+    Collider* c = colliders[i];
     ColliderState& s = *c->state_;
     if (!s.live || !s.built) continue;
     if (!signature_holds(*c, s)) structure_dirty = true;
@@ -964,8 +970,10 @@ void PhysicsWorldImpl::prepare_step() {
     }
   }
   if (structure_dirty) flush(false);
-  for (Rigidbody* b : bodies)
-    if (b->state_->live) apply_settings(*b, false);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    if (bodies[i]->state_->live) apply_settings(*bodies[i], false);
+  }
   sync_poses();
   reconcile_joints();
   if (!moves_pending) return;
