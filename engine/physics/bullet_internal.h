@@ -334,7 +334,11 @@ struct PhysicsWorldImpl {
   template <class T>
   static void prefetch_ahead(const std::vector<T*>& list, size_t i) {
     if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
-    if (i + 4 < list.size()) __builtin_prefetch(list[i + 4]->state_.get());
+    if (i + 4 < list.size()) {
+      const auto* state = list[i + 4]->state_.get();
+      const char* bytes = reinterpret_cast<const char*>(state);
+      for (size_t at = 0; at < sizeof(*state); at += 64) __builtin_prefetch(bytes + at);
+    }
   }
 
   // Registration (from the components' lifecycle).
