@@ -401,6 +401,8 @@ struct PhysicsWorldImpl {
   static void settle_load(JointState& s);
   void collect_contacts();
   void deliver_events();
+  /// Collider::attached_rigidbody() right after a flush, which another flush would not change.
+  static Rigidbody* owner_as_flushed(const Collider& c) { return c.pw_ && c.state_ ? c.state_->owner : nullptr; }
 
   [[nodiscard]] btCollisionObject* object_of(const Collider& c) const;
   [[nodiscard]] Rigidbody* live_body_for(const Collider& c) const;

@@ -29,11 +29,12 @@ Quat z_twist(Quat q) {
   return l > 1e-8f ? Quat{0, 0, q.z / l, q.w / l} : Quat{};
 }
 
-/// Every component of the collider's object, and of its body's object when that is another one.
+/// Every component of the collider's object, and of its body's object (the collider's attached
+/// body, as the caller found it) when that is another one.
 template <class F>
-void for_each_receiver(Collider& c, F&& f) {
+void for_each_receiver(Collider& c, Rigidbody* body, F&& f) {
   GameObject* objects[2] = {&c.game_object(), nullptr};
-  if (Rigidbody* b = c.attached_rigidbody(); b && &b->game_object() != objects[0]) objects[1] = &b->game_object();
+  if (body && &body->game_object() != objects[0]) objects[1] = &body->game_object();
   // Events come by the hundred: the list is reused (taken out while in use, so a callback that
   // raises more finds its own).
   thread_local std::vector<Ref<Component>> spare;
@@ -49,10 +50,11 @@ void for_each_receiver(Collider& c, F&& f) {
   spare = std::move(targets);
 }
 
-Collision make_collision(Collider& other, Vec3 v_self, Vec3 v_other, std::vector<ContactPoint> points) {
+Collision make_collision(Collider& other, Rigidbody* other_body, Vec3 v_self, Vec3 v_other,
+                         std::vector<ContactPoint> points) {
   Collision col;
   col.collider = &other;
-  col.rigidbody = other.attached_rigidbody();
+  col.rigidbody = other_body;
   col.game_object = col.rigidbody ? &col.rigidbody->game_object() : &other.game_object();
   col.relative_velocity = v_other - v_self;
   col.contacts = std::move(points);
@@ -429,10 +431,10 @@ void PhysicsWorldImpl::deliver_events() {
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b) break;
-        for_each_receiver(*a, [&](Component& c) {
+        for_each_receiver(*a, a->attached_rigidbody(), [&](Component& c) {
           if (Collider* other = e.b.get()) enter ? c.on_trigger_enter(*other) : c.on_trigger_exit(*other);
         });
-        for_each_receiver(*b, [&](Component& c) {
+        for_each_receiver(*b, b->attached_rigidbody(), [&](Component& c) {
           if (Collider* other = e.a.get()) enter ? c.on_trigger_enter(*other) : c.on_trigger_exit(*other);
         });
         break;
@@ -444,10 +446,15 @@ void PhysicsWorldImpl::deliver_events() {
         Collider* b = e.b.get();
         if (!a || !b) break;
         std::vector<ContactPoint> seen_from_b = mirrored(e.points);
-        Collision for_a = make_collision(*b, e.va, e.vb, std::move(e.points));
-        Collision for_b = make_collision(*a, e.vb, e.va, std::move(seen_from_b));
-        for_each_receiver(*a, [&](Component& c) { enter ? c.on_collision_enter(for_a) : c.on_collision_exit(for_a); });
-        for_each_receiver(*b, [&](Component& c) { enter ? c.on_collision_enter(for_b) : c.on_collision_exit(for_b); });
+        // One flush serves both sides until a's receivers have run: no game code comes between.
+        Rigidbody* body_b = b->attached_rigidbody();
+        Rigidbody* body_a = owner_as_flushed(*a);
+        Collision for_a = make_collision(*b, body_b, e.va, e.vb, std::move(e.points));
+        Collision for_b = make_collision(*a, body_a, e.vb, e.va, std::move(seen_from_b));
+        for_each_receiver(*a, body_a,
+                          [&](Component& c) { enter ? c.on_collision_enter(for_a) : c.on_collision_exit(for_a); });
+        for_each_receiver(*b, b->attached_rigidbody(),
+                          [&](Component& c) { enter ? c.on_collision_enter(for_b) : c.on_collision_exit(for_b); });
         break;
       }
     }
