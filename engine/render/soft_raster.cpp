@@ -1,0 +1,278 @@
+#include "engine/render/soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace bc::soft_raster {
+namespace {
+
+// SDL's rasteriser works on whole pixels with one bit below: vertices are truncated to ints
+// and doubled, pixel centres are odd. Past this many pixels from the origin its int sums
+// could overflow, so such triangles stay with SDL.
+constexpr float kMaxCoordinate = 8192.0f;
+
+struct Point {
+  int x, y;
+};
+
+int cross(Point a, Point b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+// The top-left fill rule: an edge shared by two triangles paints its pixels once.
+bool top_left(Point a, Point b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+bool same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+Uint32 argb(int r, int g, int b, int a) {
+  return (static_cast<Uint32>(a) << 24) | (static_cast<Uint32>(r) << 16) | (static_cast<Uint32>(g) << 8) |
+         static_cast<Uint32>(b);
+}
+
+// The blend of SDL's ARGB-onto-ARGB blitter (what a scratch surface is blitted with): each
+// channel s·a/256 + d·(255−a)/256 rounded down, alpha taking 255 for a; a = 0 leaves the
+// pixel, a = 255 replaces it.
+Uint32 blend(Uint32 dst, Uint32 src) {
+  const Uint32 a = src >> 24;
+  if (a == 0) return dst;
+  if (a == 255) return src;
+  const Uint32 ia = 255 - a;
+  auto ch = [&](int shift, Uint32 f) {
+    Uint32 s = (src >> shift) & 0xff, d = (dst >> shift) & 0xff;
+    return (((s * f) >> 8) + ((d * ia) >> 8)) << shift;
+  };
+  return ch(24, 255) | ch(16, a) | ch(8, a) | ch(0, a);
+}
+
+// A row of pixels blended with one colour (0 < alpha < 255).
+void blend_span(Uint32* p, int n, Uint32 src) {
+  const Uint32 a = src >> 24, ia = 255 - a;
+  const Uint32 sb = ((src & 0xff) * a) >> 8, sg = (((src >> 8) & 0xff) * a) >> 8, sr = (((src >> 16) & 0xff) * a) >> 8,
+               sa = (a * 255) >> 8;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i term =
+      _mm_set_epi16(static_cast<short>(sa), static_cast<short>(sr), static_cast<short>(sg), static_cast<short>(sb),
+                    static_cast<short>(sa), static_cast<short>(sr), static_cast<short>(sg), static_cast<short>(sb));
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(ia));
+  for (; i + 4 <= n; i += 4) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
+    lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(lo, keep), 8), term);
+    hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(hi, keep), 8), term);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 d = p[i];
+    p[i] = ((sa + (((d >> 24) & 0xff) * ia >> 8)) << 24) | ((sr + (((d >> 16) & 0xff) * ia >> 8)) << 16) |
+           ((sg + (((d >> 8) & 0xff) * ia >> 8)) << 8) | (sb + ((d & 0xff) * ia >> 8));
+  }
+}
+
+int64_t floor_div(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Narrows [lo, hi) to the x where w + step·x + bias >= 0.
+void keep_inside(int64_t w, int64_t step, int bias, int64_t& lo, int64_t& hi) {
+  const int64_t v = w + bias;
+  if (step == 0) {
+    if (v < 0) hi = lo;
+  } else if (step > 0) {
+    lo = std::max(lo, -floor_div(v, step));  // ceil(-v / step)
+  } else {
+    hi = std::min(hi, floor_div(v, -step) + 1);
+  }
+}
+
+// One triangle as SDL_SW_FillTriangle paints it (same bounding box, clipping, sample points,
+// fill rule and colour interpolation), visiting only the covered pixels of each row.
+void fill_triangle(SDL_Surface* dst, Point d0, Point d1, Point d2, bool blended, SDL_Color c0, SDL_Color c1,
+                   SDL_Color c2) {
+  int area = cross(d0, d1, d2.x, d2.y);
+  if (area == 0) return;
+  const bool uniform = same(c0, c1) && same(c1, c2);
+  if (uniform && blended && c0.a == 0) return;
+
+  const int min_x = std::min({d0.x, d1.x, d2.x}), max_x = std::max({d0.x, d1.x, d2.x});
+  const int min_y = std::min({d0.y, d1.y, d2.y}), max_y = std::max({d0.y, d1.y, d2.y});
+  SDL_Rect box{min_x >> 1, min_y >> 1, (max_x - min_x) >> 1, (max_y - min_y) >> 1};
+  const SDL_Rect whole{0, 0, dst->w, dst->h};
+  SDL_Rect clip;
+  SDL_GetClipRect(dst, &clip);
+  if (!SDL_IntersectRect(&box, &whole, &box) || !SDL_IntersectRect(&box, &clip, &box)) return;
+
+  const bool clockwise = area > 0;
+  area = std::abs(area);
+  const int s = clockwise ? 1 : -1;
+  const int step0 = s * (d1.y - d2.y) * 2, step1 = s * (d2.y - d0.y) * 2, step2 = s * (d0.y - d1.y) * 2;
+  const int down0 = s * (d2.x - d1.x) * 2, down1 = s * (d0.x - d2.x) * 2, down2 = s * (d1.x - d0.x) * 2;
+  const int px = box.x * 2 + 1, py = box.y * 2 + 1;
+  int row0 = s * cross(d1, d2, px, py), row1 = s * cross(d2, d0, px, py), row2 = s * cross(d0, d1, px, py);
+  const int bias0 = top_left(d1, d2, clockwise) ? 0 : -1;
+  const int bias1 = top_left(d2, d0, clockwise) ? 0 : -1;
+  const int bias2 = top_left(d0, d1, clockwise) ? 0 : -1;
+
+  const Uint32 flat = argb(c0.r, c0.g, c0.b, c0.a);
+  auto* base = static_cast<Uint8*>(dst->pixels);
+  for (int y = 0; y < box.h; ++y, row0 += down0, row1 += down1, row2 += down2) {
+    int64_t lo = 0, hi = box.w;
+    keep_inside(row0, step0, bias0, lo, hi);
+    keep_inside(row1, step1, bias1, lo, hi);
+    keep_inside(row2, step2, bias2, lo, hi);
+    if (lo >= hi) continue;
+    auto* line = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(box.y + y) * dst->pitch) + box.x;
+    const int first = static_cast<int>(lo), count = static_cast<int>(hi - lo);
+    if (uniform) {
+      if (!blended || c0.a == 255)
+        std::fill_n(line + first, count, flat);
+      else
+        blend_span(line + first, count, flat);
+      continue;
+    }
+    int64_t w0 = row0 + static_cast<int64_t>(step0) * first, w1 = row1 + static_cast<int64_t>(step1) * first,
+            w2 = row2 + static_cast<int64_t>(step2) * first;
+    for (int x = first; x < first + count; ++x, w0 += step0, w1 += step1, w2 += step2) {
+      const int r = static_cast<int>((w0 * c0.r + w1 * c1.r + w2 * c2.r) / area);
+      const int g = static_cast<int>((w0 * c0.g + w1 * c1.g + w2 * c2.g) / area);
+      const int b = static_cast<int>((w0 * c0.b + w1 * c1.b + w2 * c2.b) / area);
+      const int a = static_cast<int>((w0 * c0.a + w1 * c1.a + w2 * c2.a) / area);
+      const Uint32 c = argb(r, g, b, a);
+      line[x] = blended ? blend(line[x], c) : c;
+    }
+  }
+}
+
+bool to_point(const SDL_FPoint& f, Point& p) {
+  if (!(std::fabs(f.x) < kMaxCoordinate) || !(std::fabs(f.y) < kMaxCoordinate)) return false;
+  p = {static_cast<int>(f.x) * 2, static_cast<int>(f.y) * 2};
+  return true;
+}
+
+class Drawer {
+ public:
+  Drawer(SDL_Renderer* r, SDL_Surface* target, const SDL_Vertex* v, int n) : r_(r), target_(target), v_(v), n_(n) {}
+
+  void triangle(const int k[3], SDL_BlendMode mode) {
+    Point p[3];
+    if (to_point(v_[k[0]].position, p[0]) && to_point(v_[k[1]].position, p[1]) && to_point(v_[k[2]].position, p[2])) {
+      fill_triangle(target_, p[0], p[1], p[2], mode != SDL_BLENDMODE_NONE, v_[k[0]].color, v_[k[1]].color,
+                    v_[k[2]].color);
+      return;
+    }
+    // Far off the frame: SDL's own arithmetic decides, whatever it does there.
+    SDL_SetRenderDrawBlendMode(r_, mode);
+    SDL_RenderGeometry(r_, nullptr, v_, n_, k, 3);
+    SDL_RenderFlush(r_);
+  }
+
+  void rectangle(const SDL_FRect& d, SDL_Color c) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r_, &d);
+    SDL_RenderFlush(r_);
+  }
+
+  [[nodiscard]] const SDL_FPoint& at(int k) const { return v_[k].position; }
+  [[nodiscard]] const SDL_Color& colour(int k) const { return v_[k].color; }
+
+ private:
+  SDL_Renderer* r_;
+  SDL_Surface* target_;
+  const SDL_Vertex* v_;
+  int n_;
+};
+
+// SDL's software path looks at each triangle with the one before: two sharing an edge that
+// make an upright rectangle of one colour become a filled rectangle (always blended), which
+// also leaves the renderer blending for the triangles after it. Returns the rectangle's
+// corners in a and b when the pair qualifies.
+bool upright_quad(const Drawer& d, const int prev[3], const int k[3], int& a_out, int& b_out) {
+  int shared = 0;
+  for (int j = 0; j < 3; ++j)
+    if (prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2]) ++shared;
+  if (shared != 2) return false;
+  const float x0 = d.at(k[0]).x, y0 = d.at(k[0]).y, x1 = d.at(k[1]).x, y1 = d.at(k[1]).y;
+  const float x2 = d.at(k[2]).x, y2 = d.at(k[2]).y;
+  int a, b, c, c2;
+  if (x0 <= x1 && y0 <= y1)
+    a = (x0 <= x2 && y0 <= y2) ? k[0] : k[2];
+  else
+    a = (x1 <= x2 && y1 <= y2) ? k[1] : k[2];
+  if (x0 >= x1 && y0 >= y1)
+    b = (x0 >= x2 && y0 >= y2) ? k[0] : k[2];
+  else
+    b = (x1 >= x2 && y1 >= y2) ? k[1] : k[2];
+  c = (k[0] != a && k[0] != b) ? k[0] : (k[1] != a && k[1] != b) ? k[1] : k[2];
+  c2 = (prev[0] != a && prev[0] != b) ? prev[0] : (prev[1] != a && prev[1] != b) ? prev[1] : prev[2];
+  const SDL_FPoint pa = d.at(a), pb = d.at(b);
+  auto corner = [&](int q) {
+    const SDL_FPoint p = d.at(q);
+    return (pa.x == p.x && pb.y == p.y) || (pa.y == p.y && pb.x == p.x);
+  };
+  if (!corner(c) || !corner(c2)) return false;
+  const SDL_Color ca = d.colour(a);
+  if (!same(ca, d.colour(b)) || !same(ca, d.colour(c)) || !same(ca, d.colour(c2))) return false;
+  a_out = a;
+  b_out = b;
+  return true;
+}
+
+}  // namespace
+
+bool can_draw(SDL_Renderer* r, SDL_Surface* target) {
+  if (!r || !target || !target->pixels || target->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  if (SDL_MUSTLOCK(target) || SDL_GetRenderTarget(r) != nullptr || SDL_RenderIsClipEnabled(r)) return false;
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(r, &sx, &sy);
+  if (sx != 1.0f || sy != 1.0f) return false;
+  SDL_Rect view;
+  SDL_RenderGetViewport(r, &view);
+  return view.x == 0 && view.y == 0 && view.w == target->w && view.h == target->h;
+}
+
+void draw(SDL_Renderer* r, SDL_Surface* target, SDL_BlendMode mode, const SDL_Vertex* verts, int vertex_count,
+          const int* indices, int index_count) {
+  SDL_RenderFlush(r);
+  Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
+  SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+  Drawer d(r, target, verts, vertex_count);
+  SDL_BlendMode current = mode;
+  int prev[3] = {-1, -1, -1};
+  for (int i = 0; i + 2 < index_count; i += 3) {
+    const int k[3] = {indices[i], indices[i + 1], indices[i + 2]};
+    if (prev[0] == -1) {
+      std::copy(k, k + 3, prev);
+      continue;
+    }
+    int a = -1, b = -1;
+    if (upright_quad(d, prev, k, a, b)) {
+      const SDL_FPoint pa = d.at(a), pb = d.at(b);
+      const SDL_FRect rect{pa.x, pa.y, pb.x - pa.x, pb.y - pa.y};
+      if (rect.w != 0.0f && rect.h != 0.0f) {
+        d.rectangle(rect, d.colour(k[0]));
+        current = SDL_BLENDMODE_BLEND;
+      }
+      prev[0] = -1;
+      continue;
+    }
+    d.triangle(prev, current);
+    std::copy(k, k + 3, prev);
+  }
+  if (prev[0] != -1) d.triangle(prev, current);
+  SDL_SetRenderDrawBlendMode(r, mode);
+  SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+}
+
+}  // namespace bc::soft_raster
