@@ -12,6 +12,7 @@
 
 #include "app/replay_mode.h"
 #include "app/resource_roots.h"
+#include "app/run_framing.h"
 #include "app/systems.h"
 #include "app/window_settings.h"
 #include "engine/core/resources.h"
@@ -120,13 +121,15 @@ void start_services(const Options& o) {
     });
 }
 
-nlohmann::json make_report(const World& world, const FrameStats& stats, double wall) {
+nlohmann::json make_report(const World& world, const FrameStats& stats, const FrameStats& live, double wall) {
   nlohmann::json r;
   r["scene"] = world.scene_name();
   r["frames"] = world.frame_count();
   r["game_time"] = world.time();
   r["wall_time"] = wall;
   r["frame_ms"] = {{"p50", stats.percentile(0.5)}, {"p99", stats.percentile(0.99)}, {"max", stats.max()}};
+  // The crash alone: frames from the launch until the end panel.
+  r["frame_ms"]["live"] = {{"frames", live.count()}, {"p50", live.percentile(0.5)}, {"p99", live.percentile(0.99)}};
   r["errors"] = log::errors();
   r["prefs"] = PrefStore::instance().dump();
   r["coins"] = PrefStore::instance().get_int("CoinGame", 0);
@@ -198,7 +201,7 @@ int run(const Options& o) {
   start_services(o);
 
   int exit_code = 0;
-  FrameStats stats;
+  FrameStats stats, live_stats;
   {
     World world;
     if (!add_systems(world, o)) {
@@ -232,8 +235,11 @@ int run(const Options& o) {
       double real_dt = o.headless ? 1.0 / 60.0 : std::min(seconds_between(last, now), 0.25);
       last = now;
       auto t0 = Clock::now();
+      const int live_before = RunFraming::counts().live_frames;
       world.step_frame(real_dt);
-      stats.add(seconds_between(t0, Clock::now()) * 1000.0);
+      const double frame_ms = seconds_between(t0, Clock::now()) * 1000.0;
+      stats.add(frame_ms);
+      if (RunFraming::counts().live_frames != live_before) live_stats.add(frame_ms);
       if (!o.headless && Time::target_frame_rate() > 0) {
         const auto frame_end = now + std::chrono::duration<double>(1.0 / Time::target_frame_rate());
         std::this_thread::sleep_until(std::chrono::time_point_cast<Clock::duration>(frame_end));
@@ -252,7 +258,7 @@ int run(const Options& o) {
     if (const RenderSystem* rs = world.system<RenderSystem>()) remember_window(*rs);
     PrefStore::instance().flush();
     if (!o.report.empty())
-      write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
+      write_report(o.report, make_report(world, stats, live_stats, seconds_between(process_start, Clock::now())));
   }
   sdk::shutdown_services();  // cancels downloads in flight instead of waiting for them
   PrefStore::instance().close();
