@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -243,11 +244,26 @@ struct RenderSystem::Impl : TextureSource {
     SDL_RenderSetViewport(renderer, nullptr);
   }
 
+  // X11 windows are usually XRGB8888: the same bytes as our ARGB (the fourth is unused), so
+  // rows are copied as they are instead of through SDL's per-pixel conversion.
+  void copy_to(SDL_Surface* shown) {
+    const Uint32 f = shown->format->format;
+    const bool same_bytes = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+    if (!same_bytes || shown->w != surface->w || shown->h != surface->h || SDL_MUSTLOCK(shown)) {
+      SDL_BlitSurface(surface, nullptr, shown, nullptr);
+      return;
+    }
+    const size_t row = static_cast<size_t>(surface->w) * 4;
+    for (int y = 0; y < surface->h; ++y)
+      std::memcpy(static_cast<Uint8*>(shown->pixels) + static_cast<ptrdiff_t>(y) * shown->pitch,
+                  static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch, row);
+  }
+
   void show_window_frame() {
     SDL_RenderFlush(renderer);
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return;
-    SDL_BlitSurface(surface, nullptr, shown, nullptr);
+    copy_to(shown);
     SDL_UpdateWindowSurface(window);
   }
 

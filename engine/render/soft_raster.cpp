@@ -52,6 +52,19 @@ Uint32 blend(Uint32 dst, Uint32 src) {
   return ch(24, 255) | ch(16, a) | ch(8, a) | ch(0, a);
 }
 
+// A row of pixels set to one colour (most of an opaque shape's pixels go here).
+void fill_span(Uint32* p, int n, Uint32 c) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+  for (; i + 8 <= n; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+  }
+#endif
+  for (; i < n; ++i) p[i] = c;
+}
+
 // A row of pixels blended with one colour (0 < alpha < 255).
 void blend_span(Uint32* p, int n, Uint32 src) {
   const Uint32 a = src >> 24, ia = 255 - a;
@@ -84,17 +97,47 @@ int64_t floor_div(int64_t a, int64_t b) {  // b > 0
   return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-// Narrows [lo, hi) to the x where w + step·x + bias >= 0.
-void keep_inside(int64_t w, int64_t step, int bias, int64_t& lo, int64_t& hi) {
-  const int64_t v = w + bias;
+int floor_div32(int a, int b) {  // b > 0
+  const int q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Narrows [lo, hi) to the x where w + step·x + bias >= 0. Within the coordinate limit the
+// values fit 32 bits (the division is the cost of a row).
+void keep_inside(int w, int step, int bias, int& lo, int& hi) {
+  const int v = w + bias;
   if (step == 0) {
     if (v < 0) hi = lo;
   } else if (step > 0) {
-    lo = std::max(lo, -floor_div(v, step));  // ceil(-v / step)
+    lo = std::max(lo, -floor_div32(v, step));  // ceil(-v / step)
   } else {
-    hi = std::min(hi, floor_div(v, -step) + 1);
+    hi = std::min(hi, floor_div32(v, -step) + 1);
   }
 }
+
+// One channel across a row: (w0·c0 + w1·c1 + w2·c2) / area rounded down, as SDL divides at
+// every pixel, kept as quotient and remainder that only add (the weights step linearly).
+struct Interpolated {
+  int value;
+  int64_t rest, step_value, step_rest, area;
+  Interpolated(int64_t w0, int64_t w1, int64_t w2, int64_t s0, int64_t s1, int64_t s2, int c0, int c1, int c2,
+               int64_t a)
+      : area(a) {
+    const int64_t n = w0 * c0 + w1 * c1 + w2 * c2, step = s0 * c0 + s1 * c1 + s2 * c2;
+    value = static_cast<int>(n / a);  // the weights are >= 0 inside: truncation is the floor
+    rest = n - value * a;
+    step_value = floor_div(step, a);
+    step_rest = step - step_value * a;
+  }
+  void next() {
+    value += static_cast<int>(step_value);
+    rest += step_rest;
+    if (rest >= area) {
+      rest -= area;
+      ++value;
+    }
+  }
+};
 
 // One triangle as SDL_SW_FillTriangle paints it (same bounding box, clipping, sample points,
 // fill rule and colour interpolation), visiting only the covered pixels of each row.
@@ -127,29 +170,30 @@ void fill_triangle(SDL_Surface* dst, Point d0, Point d1, Point d2, bool blended,
   const Uint32 flat = argb(c0.r, c0.g, c0.b, c0.a);
   auto* base = static_cast<Uint8*>(dst->pixels);
   for (int y = 0; y < box.h; ++y, row0 += down0, row1 += down1, row2 += down2) {
-    int64_t lo = 0, hi = box.w;
+    int lo = 0, hi = box.w;
     keep_inside(row0, step0, bias0, lo, hi);
     keep_inside(row1, step1, bias1, lo, hi);
     keep_inside(row2, step2, bias2, lo, hi);
     if (lo >= hi) continue;
     auto* line = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(box.y + y) * dst->pitch) + box.x;
-    const int first = static_cast<int>(lo), count = static_cast<int>(hi - lo);
+    const int first = lo, count = hi - lo;
     if (uniform) {
       if (!blended || c0.a == 255)
-        std::fill_n(line + first, count, flat);
+        fill_span(line + first, count, flat);
       else
         blend_span(line + first, count, flat);
       continue;
     }
-    int64_t w0 = row0 + static_cast<int64_t>(step0) * first, w1 = row1 + static_cast<int64_t>(step1) * first,
-            w2 = row2 + static_cast<int64_t>(step2) * first;
-    for (int x = first; x < first + count; ++x, w0 += step0, w1 += step1, w2 += step2) {
-      const int r = static_cast<int>((w0 * c0.r + w1 * c1.r + w2 * c2.r) / area);
-      const int g = static_cast<int>((w0 * c0.g + w1 * c1.g + w2 * c2.g) / area);
-      const int b = static_cast<int>((w0 * c0.b + w1 * c1.b + w2 * c2.b) / area);
-      const int a = static_cast<int>((w0 * c0.a + w1 * c1.a + w2 * c2.a) / area);
-      const Uint32 c = argb(r, g, b, a);
+    const int64_t w0 = row0 + static_cast<int64_t>(step0) * first, w1 = row1 + static_cast<int64_t>(step1) * first,
+                  w2 = row2 + static_cast<int64_t>(step2) * first;
+    Interpolated r(w0, w1, w2, step0, step1, step2, c0.r, c1.r, c2.r, area);
+    Interpolated g(w0, w1, w2, step0, step1, step2, c0.g, c1.g, c2.g, area);
+    Interpolated b(w0, w1, w2, step0, step1, step2, c0.b, c1.b, c2.b, area);
+    Interpolated a(w0, w1, w2, step0, step1, step2, c0.a, c1.a, c2.a, area);
+    for (int x = first; x < first + count; ++x) {
+      const Uint32 c = argb(r.value, g.value, b.value, a.value);
       line[x] = blended ? blend(line[x], c) : c;
+      r.next(), g.next(), b.next(), a.next();
     }
   }
 }
