@@ -726,6 +726,12 @@ bool RenderSystem::save_screenshot(const std::string& path) {
 namespace render_internal {
 SDL_Renderer* sdl_renderer(RenderSystem& rs) { return render_impl(rs).renderer; }
 SDL_Window* sdl_window(RenderSystem& rs) { return render_impl(rs).window; }
+
+bool copy_quad(RenderSystem& rs, SDL_Texture* texture, const SDL_Surface* pixels, const SDL_Vertex verts[4]) {
+  RenderSystem::Impl& im = render_impl(rs);
+  return im.direct_triangles && soft_raster::can_draw(im.renderer, im.surface) &&
+         soft_raster::copy_quad(im.renderer, im.surface, texture, pixels, verts);
+}
 int texture_id(RenderSystem& rs, std::string_view path) { return render_impl(rs).texture(std::string(path), nullptr); }
 SDL_Texture* texture_by_id(RenderSystem& rs, int id) {
   auto& t = render_impl(rs).textures;

@@ -273,6 +273,39 @@ bool upright_quad(const Drawer& d, const int prev[3], const int k[3], int& a_out
   return true;
 }
 
+// The per-pixel blend SDL's generated blitter does when the copy is tinted or faded:
+// modulation, then premultiplication, then the blend, each divided by 255.
+void copy_modulated(const Uint32* src, Uint32* dst, int n, SDL_Color mod, bool colour, bool alpha) {
+  for (int i = 0; i < n; ++i) {
+    const Uint32 s = src[i];
+    Uint32 sa = s >> 24;
+    if (alpha) sa = sa * mod.a / 255;
+    if (sa == 0) continue;  // leaves the pixel as it is, whatever the colour
+    Uint32 sr = (s >> 16) & 0xff, sg = (s >> 8) & 0xff, sb = s & 0xff;
+    if (colour) {
+      sr = sr * mod.r / 255;
+      sg = sg * mod.g / 255;
+      sb = sb * mod.b / 255;
+    }
+    if (sa < 255) {
+      sr = sr * sa / 255;
+      sg = sg * sa / 255;
+      sb = sb * sa / 255;
+    }
+    const Uint32 d = dst[i], keep = 255 - sa;
+    const Uint32 dr = sr + keep * ((d >> 16) & 0xff) / 255, dg = sg + keep * ((d >> 8) & 0xff) / 255,
+                 db = sb + keep * (d & 0xff) / 255, da = sa + keep * (d >> 24) / 255;
+    dst[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
+  }
+}
+
+void copy_blended(const Uint32* src, Uint32* dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    const Uint32 s = src[i];
+    if ((s >> 24) != 0) dst[i] = blend(dst[i], s);
+  }
+}
+
 }  // namespace
 
 bool can_draw(SDL_Renderer* r, SDL_Surface* target) {
@@ -317,6 +350,76 @@ void draw(SDL_Renderer* r, SDL_Surface* target, SDL_BlendMode mode, const SDL_Ve
   if (prev[0] != -1) d.triangle(prev, current);
   SDL_SetRenderDrawBlendMode(r, mode);
   SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+}
+
+}  // namespace bc::soft_raster
+
+namespace bc::soft_raster {
+
+bool copy_quad(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* texture, const SDL_Surface* pixels,
+               const SDL_Vertex verts[4]) {
+  if (!texture || !pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  if (SDL_QueryTexture(texture, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      tw != pixels->w || th != pixels->h || SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND)
+    return false;
+  // The pair as SDL's software path reads it: an upright rectangle of one colour.
+  Drawer d(r, target, verts, 4);
+  const int first[3] = {0, 1, 2}, second[3] = {0, 2, 3};
+  int a = -1, b = -1;
+  if (!upright_quad(d, first, second, a, b)) return false;
+  const SDL_Color col = verts[0].color;
+  SDL_Rect src{static_cast<int>(verts[a].tex_coord.x * static_cast<float>(tw)),
+               static_cast<int>(verts[a].tex_coord.y * static_cast<float>(th)), 0, 0};
+  src.w = static_cast<int>(verts[b].tex_coord.x * static_cast<float>(tw) - static_cast<float>(src.x));
+  src.h = static_cast<int>(verts[b].tex_coord.y * static_cast<float>(th) - static_cast<float>(src.y));
+  if (src.w <= 0 || src.h <= 0) return false;  // flipped or empty: SDL's other branches
+  SDL_SetTextureAlphaMod(texture, col.a);
+  SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+  const SDL_FRect dst_f{verts[a].position.x, verts[a].position.y, verts[b].position.x - verts[a].position.x,
+                        verts[b].position.y - verts[a].position.y};
+  // SDL_RenderCopyF: the source within the texture, the destination touching the viewport,
+  // then whole pixels; only a copy at the source's own size is a plain blit.
+  const SDL_Rect whole_texture{0, 0, tw, th};
+  SDL_Rect from;
+  if (!SDL_IntersectRect(&src, &whole_texture, &from)) return true;  // SDL draws nothing
+  const SDL_FRect view{0, 0, static_cast<float>(target->w), static_cast<float>(target->h)};
+  if (!SDL_HasIntersectionF(&dst_f, &view)) return true;
+  SDL_Rect to{static_cast<int>(dst_f.x), static_cast<int>(dst_f.y), static_cast<int>(dst_f.w),
+              static_cast<int>(dst_f.h)};
+  if (from.w != to.w || from.h != to.h) return false;  // scaled: SDL's scaler
+
+  SDL_RenderFlush(r);
+  // SDL_UpperBlit's clipping: the source to the picture, the destination to the clip rectangle.
+  int sx = from.x, sy = from.y, w = from.w, h = from.h;
+  if (sx < 0) w += sx, to.x -= sx, sx = 0;
+  w = std::min(w, pixels->w - sx);
+  if (sy < 0) h += sy, to.y -= sy, sy = 0;
+  h = std::min(h, pixels->h - sy);
+  SDL_Rect clip;
+  SDL_GetClipRect(target, &clip);
+  if (int dx = clip.x - to.x; dx > 0) w -= dx, to.x += dx, sx += dx;
+  if (int dx = to.x + w - clip.x - clip.w; dx > 0) w -= dx;
+  if (int dy = clip.y - to.y; dy > 0) h -= dy, to.y += dy, sy += dy;
+  if (int dy = to.y + h - clip.y - clip.h; dy > 0) h -= dy;
+  if (w <= 0 || h <= 0) return true;
+
+  const bool colour = (col.r & col.g & col.b) != 0xff, alpha = col.a != 0xff;
+  for (int y = 0; y < h; ++y) {
+    const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                    static_cast<ptrdiff_t>(sy + y) * pixels->pitch) +
+                    sx;
+    auto* t = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                        static_cast<ptrdiff_t>(to.y + y) * target->pitch) +
+              to.x;
+    if (colour || alpha)
+      copy_modulated(s, t, w, col, colour, alpha);
+    else
+      copy_blended(s, t, w);
+  }
+  return true;
 }
 
 }  // namespace bc::soft_raster

@@ -196,3 +196,65 @@ TEST(SoftRaster, RefusesTargetsItCannotMatch) {
 
 }  // namespace
 }  // namespace bc
+
+namespace bc {
+namespace {
+
+// Text is drawn as textured quads: pictures with clear, soft and solid pixels, tinted or not,
+// faded or not, at fractional places and partly off the frame.
+TEST(SoftRaster, TextQuadsGiveSdlsPixels) {
+  std::mt19937 rng(99);
+  Target sdl, ours;
+  std::uniform_int_distribution<int> byte(0, 255);
+  int copied = 0, left_to_sdl = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int tw = 1 + static_cast<int>(rng() % 90), th = 1 + static_cast<int>(rng() % 40);
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<Uint32*>(pic->pixels);
+    for (int i = 0; i < tw * th; ++i) {
+      const int kind = static_cast<int>(rng() % 4);
+      const Uint32 a = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<Uint32>(byte(rng));
+      px[i] = (a << 24) | (static_cast<Uint32>(rng()) & 0xffffff);
+    }
+    SDL_Texture* tex[2];
+    for (int k = 0; k < 2; ++k) {
+      Target& t = k == 0 ? sdl : ours;
+      tex[k] = SDL_CreateTextureFromSurface(t.renderer, pic);
+      SDL_SetTextureBlendMode(tex[k], SDL_BLENDMODE_BLEND);
+    }
+    backdrop(sdl.surface, rng);
+    std::memcpy(ours.surface->pixels, sdl.surface->pixels, static_cast<size_t>(kW) * kH * 4);
+
+    SDL_Color c{255, 255, 255, 255};
+    if (rng() % 2)
+      c = {static_cast<Uint8>(byte(rng)), static_cast<Uint8>(byte(rng)), static_cast<Uint8>(byte(rng)), 255};
+    if (rng() % 2) c.a = static_cast<Uint8>(byte(rng));
+    std::uniform_real_distribution<float> pos(-60.0f, kW + 10.0f);
+    const float x0 = pos(rng) + (rng() % 2 ? 0.0f : 0.37f), y0 = pos(rng) * kH / kW;
+    const float scale = rng() % 6 == 0 ? 1.5f : 1.0f;  // scaled copies stay with SDL
+    const float x1 = x0 + static_cast<float>(tw) * scale, y1 = y0 + static_cast<float>(th) * scale;
+    const float u = rng() % 4 == 0 ? 0.5f : 0.0f;  // sometimes part of the picture
+    const SDL_Vertex v[4] = {
+        {{x0, y0}, c, {u, 0}}, {{x1, y0}, c, {1, 0}}, {{x1, y1}, c, {1, 1}}, {{x0, y1}, c, {u, 1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl.renderer, tex[0], v, 4, idx, 6);
+    SDL_RenderFlush(sdl.renderer);
+    if (soft_raster::copy_quad(ours.renderer, ours.surface, tex[1], pic, v)) {
+      ++copied;
+    } else {
+      ++left_to_sdl;
+      SDL_RenderGeometry(ours.renderer, tex[1], v, 4, idx, 6);
+      SDL_RenderFlush(ours.renderer);
+    }
+    ASSERT_EQ(std::memcmp(sdl.surface->pixels, ours.surface->pixels, static_cast<size_t>(kW) * kH * 4), 0)
+        << "round " << round << ": " << tw << "x" << th << " at " << x0 << "," << y0 << " scale " << scale << " colour "
+        << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a);
+    for (int k = 0; k < 2; ++k) SDL_DestroyTexture(tex[k]);
+    SDL_FreeSurface(pic);
+  }
+  EXPECT_GT(copied, 150);
+  EXPECT_GT(left_to_sdl, 10);
+}
+
+}  // namespace
+}  // namespace bc
