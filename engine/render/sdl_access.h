@@ -26,8 +26,8 @@ namespace bc::render_internal {
 /// Draws a DrawList now, batch by batch.
 void submit(RenderSystem& rs, const DrawList& list);
 /// Draws a textured quad (triangles {0, 1, 2, 0, 2, 3}) straight into the frame in memory
-/// from `pixels`, the texture's ARGB content, when that gives SDL's own pixels (an upright copy
-/// at the picture's size); false when it must go through SDL_RenderGeometry.
+/// from `pixels`, the texture's ARGB content, when that gives SDL's own pixels (an upright copy,
+/// see soft_raster::copy_quad); false when it must go through SDL_RenderGeometry.
 [[nodiscard]] bool copy_quad(RenderSystem& rs, SDL_Texture* texture, const SDL_Surface* pixels,
                              const SDL_Vertex verts[4]);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -139,63 +140,90 @@ struct Interpolated {
   }
 };
 
-// One triangle as SDL_SW_FillTriangle paints it (same bounding box, clipping, sample points,
-// fill rule and colour interpolation), visiting only the covered pixels of each row.
+// SDL's rasterising of one triangle (same bounding box, clipping, sample points, fill rule),
+// handing over the covered run of each row with the edge weights at its first pixel.
+class Raster {
+ public:
+  Raster(SDL_Surface* dst, Point d0, Point d1, Point d2) : dst_(dst) {
+    area = cross(d0, d1, d2.x, d2.y);
+    if (area == 0) return;
+    const int min_x = std::min({d0.x, d1.x, d2.x}), max_x = std::max({d0.x, d1.x, d2.x});
+    const int min_y = std::min({d0.y, d1.y, d2.y}), max_y = std::max({d0.y, d1.y, d2.y});
+    box_ = {min_x >> 1, min_y >> 1, (max_x - min_x) >> 1, (max_y - min_y) >> 1};
+    const SDL_Rect whole{0, 0, dst->w, dst->h};
+    SDL_Rect clip;
+    SDL_GetClipRect(dst, &clip);
+    if (!SDL_IntersectRect(&box_, &whole, &box_) || !SDL_IntersectRect(&box_, &clip, &box_)) return;
+    const bool clockwise = area > 0;
+    area = std::abs(area);
+    const int s = clockwise ? 1 : -1;
+    step0 = s * (d1.y - d2.y) * 2, step1 = s * (d2.y - d0.y) * 2, step2 = s * (d0.y - d1.y) * 2;
+    down0_ = s * (d2.x - d1.x) * 2, down1_ = s * (d0.x - d2.x) * 2, down2_ = s * (d1.x - d0.x) * 2;
+    const int px = box_.x * 2 + 1, py = box_.y * 2 + 1;
+    row0_ = s * cross(d1, d2, px, py), row1_ = s * cross(d2, d0, px, py), row2_ = s * cross(d0, d1, px, py);
+    bias0_ = top_left(d1, d2, clockwise) ? 0 : -1;
+    bias1_ = top_left(d2, d0, clockwise) ? 0 : -1;
+    bias2_ = top_left(d0, d1, clockwise) ? 0 : -1;
+    visible_ = true;
+  }
+
+  [[nodiscard]] bool visible() const { return visible_; }
+
+  /// f(pixels of the row from its first covered pixel, count, w0, w1, w2 there).
+  template <class F>
+  void spans(F&& f) const {
+    auto* base = static_cast<Uint8*>(dst_->pixels);
+    int row0 = row0_, row1 = row1_, row2 = row2_;
+    for (int y = 0; y < box_.h; ++y, row0 += down0_, row1 += down1_, row2 += down2_) {
+      int lo = 0, hi = box_.w;
+      keep_inside(row0, step0, bias0_, lo, hi);
+      keep_inside(row1, step1, bias1_, lo, hi);
+      keep_inside(row2, step2, bias2_, lo, hi);
+      if (lo >= hi) continue;
+      auto* line = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(box_.y + y) * dst_->pitch) + box_.x + lo;
+      f(line, hi - lo, row0 + static_cast<int64_t>(step0) * lo, row1 + static_cast<int64_t>(step1) * lo,
+        row2 + static_cast<int64_t>(step2) * lo);
+    }
+  }
+
+  int area = 0, step0 = 0, step1 = 0, step2 = 0;
+
+ private:
+  SDL_Surface* dst_;
+  SDL_Rect box_{};
+  int down0_ = 0, down1_ = 0, down2_ = 0, row0_ = 0, row1_ = 0, row2_ = 0, bias0_ = 0, bias1_ = 0, bias2_ = 0;
+  bool visible_ = false;
+};
+
+// One triangle as SDL_SW_FillTriangle paints it (colours interpolated as SDL does), visiting
+// only the covered pixels of each row.
 void fill_triangle(SDL_Surface* dst, Point d0, Point d1, Point d2, bool blended, SDL_Color c0, SDL_Color c1,
                    SDL_Color c2) {
-  int area = cross(d0, d1, d2.x, d2.y);
-  if (area == 0) return;
   const bool uniform = same(c0, c1) && same(c1, c2);
   if (uniform && blended && c0.a == 0) return;
-
-  const int min_x = std::min({d0.x, d1.x, d2.x}), max_x = std::max({d0.x, d1.x, d2.x});
-  const int min_y = std::min({d0.y, d1.y, d2.y}), max_y = std::max({d0.y, d1.y, d2.y});
-  SDL_Rect box{min_x >> 1, min_y >> 1, (max_x - min_x) >> 1, (max_y - min_y) >> 1};
-  const SDL_Rect whole{0, 0, dst->w, dst->h};
-  SDL_Rect clip;
-  SDL_GetClipRect(dst, &clip);
-  if (!SDL_IntersectRect(&box, &whole, &box) || !SDL_IntersectRect(&box, &clip, &box)) return;
-
-  const bool clockwise = area > 0;
-  area = std::abs(area);
-  const int s = clockwise ? 1 : -1;
-  const int step0 = s * (d1.y - d2.y) * 2, step1 = s * (d2.y - d0.y) * 2, step2 = s * (d0.y - d1.y) * 2;
-  const int down0 = s * (d2.x - d1.x) * 2, down1 = s * (d0.x - d2.x) * 2, down2 = s * (d1.x - d0.x) * 2;
-  const int px = box.x * 2 + 1, py = box.y * 2 + 1;
-  int row0 = s * cross(d1, d2, px, py), row1 = s * cross(d2, d0, px, py), row2 = s * cross(d0, d1, px, py);
-  const int bias0 = top_left(d1, d2, clockwise) ? 0 : -1;
-  const int bias1 = top_left(d2, d0, clockwise) ? 0 : -1;
-  const int bias2 = top_left(d0, d1, clockwise) ? 0 : -1;
-
+  const Raster t(dst, d0, d1, d2);
+  if (!t.visible()) return;
   const Uint32 flat = argb(c0.r, c0.g, c0.b, c0.a);
-  auto* base = static_cast<Uint8*>(dst->pixels);
-  for (int y = 0; y < box.h; ++y, row0 += down0, row1 += down1, row2 += down2) {
-    int lo = 0, hi = box.w;
-    keep_inside(row0, step0, bias0, lo, hi);
-    keep_inside(row1, step1, bias1, lo, hi);
-    keep_inside(row2, step2, bias2, lo, hi);
-    if (lo >= hi) continue;
-    auto* line = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(box.y + y) * dst->pitch) + box.x;
-    const int first = lo, count = hi - lo;
-    if (uniform) {
+  if (uniform) {
+    t.spans([&](Uint32* line, int count, int64_t, int64_t, int64_t) {
       if (!blended || c0.a == 255)
-        fill_span(line + first, count, flat);
+        fill_span(line, count, flat);
       else
-        blend_span(line + first, count, flat);
-      continue;
-    }
-    const int64_t w0 = row0 + static_cast<int64_t>(step0) * first, w1 = row1 + static_cast<int64_t>(step1) * first,
-                  w2 = row2 + static_cast<int64_t>(step2) * first;
-    Interpolated r(w0, w1, w2, step0, step1, step2, c0.r, c1.r, c2.r, area);
-    Interpolated g(w0, w1, w2, step0, step1, step2, c0.g, c1.g, c2.g, area);
-    Interpolated b(w0, w1, w2, step0, step1, step2, c0.b, c1.b, c2.b, area);
-    Interpolated a(w0, w1, w2, step0, step1, step2, c0.a, c1.a, c2.a, area);
-    for (int x = first; x < first + count; ++x) {
+        blend_span(line, count, flat);
+    });
+    return;
+  }
+  t.spans([&](Uint32* line, int count, int64_t w0, int64_t w1, int64_t w2) {
+    Interpolated r(w0, w1, w2, t.step0, t.step1, t.step2, c0.r, c1.r, c2.r, t.area);
+    Interpolated g(w0, w1, w2, t.step0, t.step1, t.step2, c0.g, c1.g, c2.g, t.area);
+    Interpolated b(w0, w1, w2, t.step0, t.step1, t.step2, c0.b, c1.b, c2.b, t.area);
+    Interpolated a(w0, w1, w2, t.step0, t.step1, t.step2, c0.a, c1.a, c2.a, t.area);
+    for (int x = 0; x < count; ++x) {
       const Uint32 c = argb(r.value, g.value, b.value, a.value);
       line[x] = blended ? blend(line[x], c) : c;
       r.next(), g.next(), b.next(), a.next();
     }
-  }
+  });
 }
 
 bool to_point(const SDL_FPoint& f, Point& p) {
@@ -275,28 +303,84 @@ bool upright_quad(const Drawer& d, const int prev[3], const int k[3], int& a_out
 
 // The per-pixel blend SDL's generated blitter does when the copy is tinted or faded:
 // modulation, then premultiplication, then the blend, each divided by 255.
-void copy_modulated(const Uint32* src, Uint32* dst, int n, SDL_Color mod, bool colour, bool alpha) {
-  for (int i = 0; i < n; ++i) {
-    const Uint32 s = src[i];
-    Uint32 sa = s >> 24;
-    if (alpha) sa = sa * mod.a / 255;
-    if (sa == 0) continue;  // leaves the pixel as it is, whatever the colour
-    Uint32 sr = (s >> 16) & 0xff, sg = (s >> 8) & 0xff, sb = s & 0xff;
-    if (colour) {
-      sr = sr * mod.r / 255;
-      sg = sg * mod.g / 255;
-      sb = sb * mod.b / 255;
-    }
-    if (sa < 255) {
-      sr = sr * sa / 255;
-      sg = sg * sa / 255;
-      sb = sb * sa / 255;
-    }
-    const Uint32 d = dst[i], keep = 255 - sa;
-    const Uint32 dr = sr + keep * ((d >> 16) & 0xff) / 255, dg = sg + keep * ((d >> 8) & 0xff) / 255,
-                 db = sb + keep * (d & 0xff) / 255, da = sa + keep * (d >> 24) / 255;
-    dst[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
+const Uint32* row_of(const SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch) +
+         x;
+}
+
+Uint32* row_of(SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch) + x;
+}
+
+// A clear source pixel leaves the target as it is, whatever the colour.
+Uint32 modulated(Uint32 s, Uint32 d, SDL_Color mod, bool colour, bool alpha) {
+  Uint32 sa = s >> 24;
+  if (alpha) sa = sa * mod.a / 255;
+  if (sa == 0) return d;
+  Uint32 sr = (s >> 16) & 0xff, sg = (s >> 8) & 0xff, sb = s & 0xff;
+  if (colour) {
+    sr = sr * mod.r / 255;
+    sg = sg * mod.g / 255;
+    sb = sb * mod.b / 255;
   }
+  if (sa < 255) {
+    sr = sr * sa / 255;
+    sg = sg * sa / 255;
+    sb = sb * sa / 255;
+  }
+  const Uint32 keep = 255 - sa;
+  const Uint32 dr = sr + keep * ((d >> 16) & 0xff) / 255, dg = sg + keep * ((d >> 8) & 0xff) / 255,
+               db = sb + keep * (d & 0xff) / 255, da = sa + keep * (d >> 24) / 255;
+  return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+void copy_modulated(const Uint32* src, Uint32* dst, int n, SDL_Color mod, bool colour, bool alpha) {
+  for (int i = 0; i < n; ++i)
+    if (src[i] >> 24) dst[i] = modulated(src[i], dst[i], mod, colour, alpha);
+}
+
+// One textured triangle as SDL_SW_BlitTriangle paints it with blending on (its slow path):
+// texture coordinates and colours interpolated by SDL's rule, then SDL's divide-by-255 blend.
+// False, with nothing drawn, when SDL's int sums could overflow there.
+bool blit_triangle(SDL_Surface* dst, const SDL_Surface* src, const Point d[3], Point s[3], const SDL_Color c[3]) {
+  // SDL interpolates up to the largest coordinate included, so it takes one off.
+  const int max_x = std::max({s[0].x, s[1].x, s[2].x}), min_x = std::min({s[0].x, s[1].x, s[2].x});
+  const int max_y = std::max({s[0].y, s[1].y, s[2].y}), min_y = std::min({s[0].y, s[1].y, s[2].y});
+  for (int k = 0; k < 3; ++k) {
+    if (max_x > min_x && s[k].x == max_x) --s[k].x;
+    if (max_y > min_y && s[k].y == max_y) --s[k].y;
+  }
+  const Raster t(dst, d[0], d[1], d[2]);
+  if (!t.visible()) return true;
+  const int64_t big = std::max(std::abs(static_cast<int64_t>(s[2].x)), std::abs(static_cast<int64_t>(s[2].y))) * t.area;
+  if (big > 0x7fffffff || min_x < 0 || min_y < 0 || max_x > src->w || max_y > src->h) return false;
+  const bool uniform = same(c[0], c[1]) && same(c[1], c[2]);
+  bool colour = false, alpha = false;
+  for (int k = 0; k < 3; ++k) {
+    colour = colour || c[k].r != 255 || c[k].g != 255 || c[k].b != 255;
+    alpha = alpha || c[k].a != 255;
+  }
+  t.spans([&](Uint32* line, int count, int64_t w0, int64_t w1, int64_t w2) {
+    Interpolated u(w0, w1, w2, t.step0, t.step1, t.step2, s[0].x, s[1].x, s[2].x, t.area);
+    Interpolated v(w0, w1, w2, t.step0, t.step1, t.step2, s[0].y, s[1].y, s[2].y, t.area);
+    if (uniform) {
+      for (int x = 0; x < count; ++x, u.next(), v.next()) {
+        const Uint32 px = row_of(src, u.value, v.value)[0];
+        if (px >> 24) line[x] = modulated(px, line[x], c[0], colour, alpha);
+      }
+      return;
+    }
+    Interpolated r(w0, w1, w2, t.step0, t.step1, t.step2, c[0].r, c[1].r, c[2].r, t.area);
+    Interpolated g(w0, w1, w2, t.step0, t.step1, t.step2, c[0].g, c[1].g, c[2].g, t.area);
+    Interpolated b(w0, w1, w2, t.step0, t.step1, t.step2, c[0].b, c[1].b, c[2].b, t.area);
+    Interpolated a(w0, w1, w2, t.step0, t.step1, t.step2, c[0].a, c[1].a, c[2].a, t.area);
+    for (int x = 0; x < count; ++x, u.next(), v.next(), r.next(), g.next(), b.next(), a.next()) {
+      const SDL_Color m{static_cast<Uint8>(r.value), static_cast<Uint8>(g.value), static_cast<Uint8>(b.value),
+                        static_cast<Uint8>(a.value)};
+      line[x] = modulated(row_of(src, u.value, v.value)[0], line[x], m, colour, alpha);
+    }
+  });
+  return true;
 }
 
 void copy_blended(const Uint32* src, Uint32* dst, int n) {
@@ -355,6 +439,61 @@ void draw(SDL_Renderer* r, SDL_Surface* target, SDL_BlendMode mode, const SDL_Ve
 }  // namespace bc::soft_raster
 
 namespace bc::soft_raster {
+namespace {
+
+// Source pixel index for each target pixel along a row (or each row), as SDL's nearest
+// scaler steps: 16.16 fixed point starting half a step in.
+void nearest_steps(int src_n, int dst_n, std::vector<int>& out) {
+  const int inc = (src_n << 16) / dst_n;
+  out.resize(static_cast<size_t>(dst_n));
+  Uint32 pos = static_cast<Uint32>(inc / 2);
+  for (int i = 0; i < dst_n; ++i, pos += static_cast<Uint32>(inc))
+    out[static_cast<size_t>(i)] = static_cast<int>(pos >> 16);
+}
+
+// SDL_PrivateUpperBlitScaled's clipping (in doubles, rounded), then the nearest blit with the
+// generated blitter's rounding. False when SDL would refuse the sizes.
+bool scaled_copy(const SDL_Surface* pixels, SDL_Rect from, SDL_Surface* target, SDL_Rect to, SDL_Color mod, bool colour,
+                 bool alpha, SDL_Renderer* r) {
+  const double scale_w = static_cast<double>(to.w) / from.w, scale_h = static_cast<double>(to.h) / from.h;
+  double dx0 = to.x, dy0 = to.y, dx1 = dx0 + to.w, dy1 = dy0 + to.h;
+  double sx0 = from.x, sy0 = from.y, sx1 = sx0 + from.w, sy1 = sy0 + from.h;
+  if (sx0 < 0) dx0 -= sx0 * scale_w, sx0 = 0;
+  if (sx1 > pixels->w) dx1 -= (sx1 - pixels->w) * scale_w, sx1 = pixels->w;
+  if (sy0 < 0) dy0 -= sy0 * scale_h, sy0 = 0;
+  if (sy1 > pixels->h) dy1 -= (sy1 - pixels->h) * scale_h, sy1 = pixels->h;
+  SDL_Rect clip;
+  SDL_GetClipRect(target, &clip);
+  dx0 -= clip.x, dx1 -= clip.x, dy0 -= clip.y, dy1 -= clip.y;
+  if (dx0 < 0) sx0 -= dx0 / scale_w, dx0 = 0;
+  if (dx1 > clip.w) sx1 -= (dx1 - clip.w) / scale_w, dx1 = clip.w;
+  if (dy0 < 0) sy0 -= dy0 / scale_h, dy0 = 0;
+  if (dy1 > clip.h) sy1 -= (dy1 - clip.h) / scale_h, dy1 = clip.h;
+  dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
+  SDL_Rect fs{static_cast<int>(std::round(sx0)), static_cast<int>(std::round(sy0)),
+              static_cast<int>(std::round(sx1 - sx0)), static_cast<int>(std::round(sy1 - sy0))};
+  SDL_Rect fd{static_cast<int>(std::round(dx0)), static_cast<int>(std::round(dy0)),
+              static_cast<int>(std::round(dx1 - dx0)), static_cast<int>(std::round(dy1 - dy0))};
+  const SDL_Rect whole{0, 0, pixels->w, pixels->h};
+  SDL_IntersectRect(&whole, &fs, &fs);
+  SDL_IntersectRect(&clip, &fd, &fd);
+  if (fd.w == 0 || fd.h == 0 || fs.w <= 0 || fs.h <= 0) return true;  // SDL: nothing to do
+  if (fs.w > 0xffff || fs.h > 0xffff || fd.w > 0xffff || fd.h > 0xffff || fd.w < 0 || fd.h < 0) return false;
+  SDL_RenderFlush(r);
+  static thread_local std::vector<int> xs, ys;
+  static thread_local std::vector<Uint32> row;
+  nearest_steps(fs.w, fd.w, xs);
+  nearest_steps(fs.h, fd.h, ys);
+  row.resize(static_cast<size_t>(fd.w));
+  for (int y = 0; y < fd.h; ++y) {
+    const Uint32* s = row_of(pixels, fs.x, fs.y + ys[static_cast<size_t>(y)]);
+    for (int x = 0; x < fd.w; ++x) row[static_cast<size_t>(x)] = s[xs[static_cast<size_t>(x)]];
+    copy_modulated(row.data(), row_of(target, fd.x, fd.y + y), fd.w, mod, colour, alpha);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool copy_quad(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* texture, const SDL_Surface* pixels,
                const SDL_Vertex verts[4]) {
@@ -369,7 +508,32 @@ bool copy_quad(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* texture, const
   Drawer d(r, target, verts, 4);
   const int first[3] = {0, 1, 2}, second[3] = {0, 2, 3};
   int a = -1, b = -1;
-  if (!upright_quad(d, first, second, a, b)) return false;
+  if (!upright_quad(d, first, second, a, b)) {
+    // SDL draws the two triangles one by one (positions and texture coordinates in whole
+    // pixels as its geometry queue takes them).
+    Point pos[2][3], tex[2][3];
+    SDL_Color col[2][3];
+    for (int t = 0; t < 2; ++t)
+      for (int k = 0; k < 3; ++k) {
+        const SDL_Vertex& v = verts[t == 0 ? first[k] : second[k]];
+        if (!to_point(v.position, pos[t][k])) return false;
+        tex[t][k] = {static_cast<int>(v.tex_coord.x * static_cast<float>(tw)),
+                     static_cast<int>(v.tex_coord.y * static_cast<float>(th))};
+        col[t][k] = v.color;
+      }
+    // Both checked before either is drawn: all or nothing.
+    for (int t = 0; t < 2; ++t) {
+      const int64_t extent =
+          std::max(std::abs(static_cast<int64_t>(tex[t][2].x)), std::abs(static_cast<int64_t>(tex[t][2].y)));
+      const int64_t area = std::abs(static_cast<int64_t>(cross(pos[t][0], pos[t][1], pos[t][2].x, pos[t][2].y)));
+      if (extent * area > 0x7fffffff) return false;
+      for (int k = 0; k < 3; ++k)
+        if (tex[t][k].x < 0 || tex[t][k].y < 0 || tex[t][k].x > tw || tex[t][k].y > th) return false;
+    }
+    SDL_RenderFlush(r);
+    for (int t = 0; t < 2; ++t) (void)blit_triangle(target, pixels, pos[t], tex[t], col[t]);
+    return true;
+  }
   const SDL_Color col = verts[0].color;
   SDL_Rect src{static_cast<int>(verts[a].tex_coord.x * static_cast<float>(tw)),
                static_cast<int>(verts[a].tex_coord.y * static_cast<float>(th)), 0, 0};
@@ -389,7 +553,15 @@ bool copy_quad(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* texture, const
   if (!SDL_HasIntersectionF(&dst_f, &view)) return true;
   SDL_Rect to{static_cast<int>(dst_f.x), static_cast<int>(dst_f.y), static_cast<int>(dst_f.w),
               static_cast<int>(dst_f.h)};
-  if (from.w != to.w || from.h != to.h) return false;  // scaled: SDL's scaler
+  const bool colour = (col.r & col.g & col.b) != 0xff, alpha = col.a != 0xff;
+  if (from.w != to.w || from.h != to.h) {
+    SDL_ScaleMode scaling = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(texture, &scaling);
+    if (scaling != SDL_ScaleModeNearest || to.x < 0 || to.y < 0 || to.x + to.w > target->w || to.y + to.h > target->h) {
+      return false;  // SDL scales this one through a picture of its own
+    }
+    return scaled_copy(pixels, from, target, to, col, colour, alpha, r);
+  }
 
   SDL_RenderFlush(r);
   // SDL_UpperBlit's clipping: the source to the picture, the destination to the clip rectangle.
@@ -406,7 +578,6 @@ bool copy_quad(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* texture, const
   if (int dy = to.y + h - clip.y - clip.h; dy > 0) h -= dy;
   if (w <= 0 || h <= 0) return true;
 
-  const bool colour = (col.r & col.g & col.b) != 0xff, alpha = col.a != 0xff;
   for (int y = 0; y < h; ++y) {
     const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
                                                     static_cast<ptrdiff_t>(sy + y) * pixels->pitch) +
@@ -414,6 +585,7 @@ bool copy_quad(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* texture, const
     auto* t = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
                                         static_cast<ptrdiff_t>(to.y + y) * target->pitch) +
               to.x;
+    // Tinted or faded, SDL's generated blitter (divide by 255); else its MMX one.
     if (colour || alpha)
       copy_modulated(s, t, w, col, colour, alpha);
     else

@@ -20,11 +20,12 @@ void draw(SDL_Renderer* r, SDL_Surface* target, SDL_BlendMode mode, const SDL_Ve
           const int* indices, int index_count);
 
 /// A textured quad (4 vertices, triangles {0, 1, 2, 0, 2, 3}) that SDL's software renderer
-/// takes for a copy of part of the texture at its own size (upright, one colour, source and
-/// destination the same size): blended into `target` from `pixels`, the texture's content
-/// (ARGB8888), skipping clear pixels, with SDL's rounding (and its colour and alpha modulation,
-/// left set on the texture as SDL leaves them). False, with nothing drawn, in any other case:
-/// the caller leaves the quad to SDL.
+/// takes for an upright copy of part of the texture in one colour: blended into `target` from
+/// `pixels`, the texture's content (ARGB8888), skipping clear pixels, with SDL's rounding, its
+/// colour and alpha modulation (left set on the texture as SDL leaves them) and, when the
+/// copy is a pixel wider or narrower than the picture (a float size that truncates one
+/// short), its nearest-pixel scaling. False, with nothing drawn, when SDL must draw the quad
+/// (turned, scaled across the frame's edge, smoothly scaled, ...).
 [[nodiscard]] bool copy_quad(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* texture, const SDL_Surface* pixels,
                              const SDL_Vertex verts[4]);
 

@@ -168,7 +168,7 @@ struct UiPainter::Impl {
   }
 
   void fill_polygon(const Poly& p, const ScreenMap& map, Color c, SDL_Texture* tex, const LocalRect& uv_rect,
-                    const SDL_Surface* pixels = nullptr) {
+                    TextTex* text = nullptr) {
     if (p.size() < 3) return;
     std::vector<SDL_Vertex> v;
     v.reserve(p.size());
@@ -182,7 +182,7 @@ struct UiPainter::Impl {
       v.push_back({{s.x, s.y}, col, {u, t}});
     }
     // A glyph run at its own size is a plain copy: straight into the frame when possible.
-    if (pixels && v.size() == 4 && render_internal::copy_quad(*rs, tex, pixels, v.data())) return;
+    if (text && text->pixels && v.size() == 4 && render_internal::copy_quad(*rs, tex, text->pixels, v.data())) return;
     std::vector<int> idx;
     for (size_t i = 1; i + 1 < p.size(); ++i) {
       idx.push_back(0);
@@ -203,7 +203,7 @@ struct UiPainter::Impl {
     render_internal::submit(*rs, shapes);
   }
 
-  const TextTex* text_texture(const std::string& s, bool bold, int px) {
+  TextTex* text_texture(const std::string& s, bool bold, int px) {
     auto key = std::make_tuple(bold, px, s);
     auto it = text_cache.find(key);
     if (it != text_cache.end()) {
@@ -291,13 +291,13 @@ struct UiPainter::Impl {
       if (col == 2) lx += block_width - line.width / ppu;
       float top = top_left.y - static_cast<float>(i) * l.line_height / ppu;
       for (const TextSegment& seg : line.segments) {
-        const TextTex* t = text_texture(seg.text, bold, l.font_px);
+        TextTex* t = text_texture(seg.text, bold, l.font_px);
         if (!t) continue;
         Color c = base;
         if (seg.color && !one_colour) c = {seg.color->r, seg.color->g, seg.color->b, seg.color->a * base.a};
         float x0 = lx + seg.x / ppu, w = static_cast<float>(t->w) / ppu, h = static_cast<float>(t->h) / ppu;
         Poly quad{{x0, top - h}, {x0 + w, top - h}, {x0 + w, top}, {x0, top}};
-        fill_polygon(quad, map, c, t->tex, LocalRect{{x0, top - h}, {w, h}}, t->pixels);
+        fill_polygon(quad, map, c, t->tex, LocalRect{{x0, top - h}, {w, h}}, t);
       }
     }
   }

@@ -201,12 +201,14 @@ namespace bc {
 namespace {
 
 // Text is drawn as textured quads: pictures with clear, soft and solid pixels, tinted or not,
-// faded or not, at fractional places and partly off the frame.
+// faded or not, at fractional places, partly off the frame, a pixel wider or narrower than
+// the picture or more (SDL then scales), drawn several times (a scaled copy must not change
+// how the next one at the picture's own size is blended).
 TEST(SoftRaster, TextQuadsGiveSdlsPixels) {
   std::mt19937 rng(99);
   Target sdl, ours;
   std::uniform_int_distribution<int> byte(0, 255);
-  int copied = 0, left_to_sdl = 0;
+  int copied = 0, scaled = 0, as_triangles = 0, left_to_sdl = 0;
   for (int round = 0; round < 300; ++round) {
     const int tw = 1 + static_cast<int>(rng() % 90), th = 1 + static_cast<int>(rng() % 40);
     SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -224,35 +226,52 @@ TEST(SoftRaster, TextQuadsGiveSdlsPixels) {
     }
     backdrop(sdl.surface, rng);
     std::memcpy(ours.surface->pixels, sdl.surface->pixels, static_cast<size_t>(kW) * kH * 4);
-
-    SDL_Color c{255, 255, 255, 255};
-    if (rng() % 2)
-      c = {static_cast<Uint8>(byte(rng)), static_cast<Uint8>(byte(rng)), static_cast<Uint8>(byte(rng)), 255};
-    if (rng() % 2) c.a = static_cast<Uint8>(byte(rng));
-    std::uniform_real_distribution<float> pos(-60.0f, kW + 10.0f);
-    const float x0 = pos(rng) + (rng() % 2 ? 0.0f : 0.37f), y0 = pos(rng) * kH / kW;
-    const float scale = rng() % 6 == 0 ? 1.5f : 1.0f;  // scaled copies stay with SDL
-    const float x1 = x0 + static_cast<float>(tw) * scale, y1 = y0 + static_cast<float>(th) * scale;
-    const float u = rng() % 4 == 0 ? 0.5f : 0.0f;  // sometimes part of the picture
-    const SDL_Vertex v[4] = {
-        {{x0, y0}, c, {u, 0}}, {{x1, y0}, c, {1, 0}}, {{x1, y1}, c, {1, 1}}, {{x0, y1}, c, {u, 1}}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl.renderer, tex[0], v, 4, idx, 6);
-    SDL_RenderFlush(sdl.renderer);
-    if (soft_raster::copy_quad(ours.renderer, ours.surface, tex[1], pic, v)) {
-      ++copied;
-    } else {
-      ++left_to_sdl;
-      SDL_RenderGeometry(ours.renderer, tex[1], v, 4, idx, 6);
-      SDL_RenderFlush(ours.renderer);
+    const int draws = 1 + static_cast<int>(rng() % 3);
+    for (int draw = 0; draw < draws; ++draw) {
+      SDL_Color c{255, 255, 255, 255};
+      if (rng() % 2)
+        c = {static_cast<Uint8>(byte(rng)), static_cast<Uint8>(byte(rng)), static_cast<Uint8>(byte(rng)), 255};
+      if (rng() % 2) c.a = static_cast<Uint8>(byte(rng));
+      std::uniform_real_distribution<float> pos(-60.0f, kW + 10.0f);
+      const float x0 = pos(rng) + (rng() % 2 ? 0.0f : 0.37f), y0 = pos(rng) * kH / kW;
+      static constexpr float kScales[] = {1.0f, 1.0f, 1.0f, 0.99999f, 1.00001f, 1.5f, 0.6f};
+      const float scale = kScales[rng() % 7];
+      const float x1 = x0 + static_cast<float>(tw) * scale, y1 = y0 + static_cast<float>(th) * scale;
+      const float u = rng() % 4 == 0 ? 0.5f : 0.0f;  // sometimes part of the picture
+      SDL_Vertex v[4] = {{{x0, y0}, c, {u, 0}}, {{x1, y0}, c, {1, 0}}, {{x1, y1}, c, {1, 1}}, {{x0, y1}, c, {u, 1}}};
+      const int order = static_cast<int>(rng() % 4);
+      if (order == 1) {  // the painter's order (bottom left first): SDL draws two triangles
+        const SDL_Vertex tl = v[0], tr = v[1], br = v[2], bl = v[3];
+        v[0] = bl, v[1] = br, v[2] = tr, v[3] = tl;
+      } else if (order == 2) {  // turned a little
+        for (SDL_Vertex& q : v) q.position.x += 0.3f * (q.position.y - y0);
+      } else if (order == 3) {  // corners in different colours
+        v[2].color.g = static_cast<Uint8>(byte(rng));
+        v[3].color.a = static_cast<Uint8>(byte(rng));
+      }
+      const int idx[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(sdl.renderer, tex[0], v, 4, idx, 6);
+      SDL_RenderFlush(sdl.renderer);
+      const bool same_size = static_cast<int>(x1 - x0) == tw && static_cast<int>(y1 - y0) == th;
+      if (soft_raster::copy_quad(ours.renderer, ours.surface, tex[1], pic, v)) {
+        ++copied;
+        if (!same_size && u == 0.0f && order == 0) ++scaled;
+        if (order != 0) ++as_triangles;
+      } else {
+        ++left_to_sdl;
+        SDL_RenderGeometry(ours.renderer, tex[1], v, 4, idx, 6);
+        SDL_RenderFlush(ours.renderer);
+      }
+      ASSERT_EQ(std::memcmp(sdl.surface->pixels, ours.surface->pixels, static_cast<size_t>(kW) * kH * 4), 0)
+          << "round " << round << " draw " << draw << ": " << tw << "x" << th << " at " << x0 << "," << y0 << " scale "
+          << scale << " colour " << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a);
     }
-    ASSERT_EQ(std::memcmp(sdl.surface->pixels, ours.surface->pixels, static_cast<size_t>(kW) * kH * 4), 0)
-        << "round " << round << ": " << tw << "x" << th << " at " << x0 << "," << y0 << " scale " << scale << " colour "
-        << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a);
     for (int k = 0; k < 2; ++k) SDL_DestroyTexture(tex[k]);
     SDL_FreeSurface(pic);
   }
-  EXPECT_GT(copied, 150);
+  EXPECT_GT(copied, 400);
+  EXPECT_GT(scaled, 15);
+  EXPECT_GT(as_triangles, 200);
   EXPECT_GT(left_to_sdl, 10);
 }
 
