@@ -103,19 +103,6 @@ int floor_div32(int a, int b) {  // b > 0
   return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-// Narrows [lo, hi) to the x where w + step·x + bias >= 0. Within the coordinate limit the
-// values fit 32 bits (the division is the cost of a row).
-void keep_inside(int w, int step, int bias, int& lo, int& hi) {
-  const int v = w + bias;
-  if (step == 0) {
-    if (v < 0) hi = lo;
-  } else if (step > 0) {
-    lo = std::max(lo, -floor_div32(v, step));  // ceil(-v / step)
-  } else {
-    hi = std::min(hi, floor_div32(v, -step) + 1);
-  }
-}
-
 // One channel across a row: (w0·c0 + w1·c1 + w2·c2) / area rounded down, as SDL divides at
 // every pixel, kept as quotient and remainder that only add (the weights step linearly).
 struct Interpolated {
@@ -138,6 +125,48 @@ struct Interpolated {
       ++value;
     }
   }
+};
+
+// Where one edge lets a row start or end: the x with w + step·x + bias >= 0 from one row to
+// the next (w grows by `down`), kept as quotient and remainder so a row costs adds only.
+class EdgeBound {
+ public:
+  EdgeBound() = default;
+  EdgeBound(int w, int step, int down, int bias) : step_(step) {
+    const int v = w + bias;
+    if (step == 0) {
+      zero_v_ = v;
+      zero_down_ = down;
+      return;
+    }
+    den_ = step > 0 ? step : -step;
+    q_ = floor_div32(v, den_);
+    r_ = v - q_ * den_;
+    dq_ = floor_div32(down, den_);
+    dr_ = down - dq_ * den_;
+  }
+  /// Narrows [lo, hi) for the current row.
+  void apply(int& lo, int& hi) const {
+    if (step_ == 0) {
+      if (zero_v_ < 0) hi = lo;
+    } else if (step_ > 0) {
+      lo = std::max(lo, -q_);  // ceil(-v / step) = -floor(v / step)
+    } else {
+      hi = std::min(hi, q_ + 1);
+    }
+  }
+  void next_row() {
+    if (step_ == 0) {
+      zero_v_ += zero_down_;
+      return;
+    }
+    q_ += dq_;
+    r_ += dr_;
+    if (r_ >= den_) r_ -= den_, ++q_;
+  }
+
+ private:
+  int step_ = 0, den_ = 1, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0, zero_v_ = 0, zero_down_ = 0;
 };
 
 // SDL's rasterising of one triangle (same bounding box, clipping, sample points, fill rule),
@@ -174,11 +203,13 @@ class Raster {
   void spans(F&& f) const {
     auto* base = static_cast<Uint8*>(dst_->pixels);
     int row0 = row0_, row1 = row1_, row2 = row2_;
-    for (int y = 0; y < box_.h; ++y, row0 += down0_, row1 += down1_, row2 += down2_) {
+    EdgeBound e0(row0, step0, down0_, bias0_), e1(row1, step1, down1_, bias1_), e2(row2, step2, down2_, bias2_);
+    for (int y = 0; y < box_.h;
+         ++y, row0 += down0_, row1 += down1_, row2 += down2_, e0.next_row(), e1.next_row(), e2.next_row()) {
       int lo = 0, hi = box_.w;
-      keep_inside(row0, step0, bias0_, lo, hi);
-      keep_inside(row1, step1, bias1_, lo, hi);
-      keep_inside(row2, step2, bias2_, lo, hi);
+      e0.apply(lo, hi);
+      e1.apply(lo, hi);
+      e2.apply(lo, hi);
       if (lo >= hi) continue;
       auto* line = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(box_.y + y) * dst_->pitch) + box_.x + lo;
       f(line, hi - lo, row0 + static_cast<int64_t>(step0) * lo, row1 + static_cast<int64_t>(step1) * lo,
