@@ -244,6 +244,19 @@ void fill_triangle(SDL_Surface* dst, Point d0, Point d1, Point d2, bool blended,
     });
     return;
   }
+  if (c0.r == c1.r && c1.r == c2.r && c0.g == c1.g && c1.g == c2.g && c0.b == c1.b && c1.b == c2.b) {
+    // A feathered rim: one colour fading out, only alpha varies (the interpolation of a
+    // constant gives the constant).
+    const Uint32 rgb = argb(c0.r, c0.g, c0.b, 0);
+    t.spans([&](Uint32* line, int count, int64_t w0, int64_t w1, int64_t w2) {
+      Interpolated a(w0, w1, w2, t.step0, t.step1, t.step2, c0.a, c1.a, c2.a, t.area);
+      for (int x = 0; x < count; ++x, a.next()) {
+        const Uint32 c = rgb | (static_cast<Uint32>(a.value) << 24);
+        line[x] = blended ? blend(line[x], c) : c;
+      }
+    });
+    return;
+  }
   t.spans([&](Uint32* line, int count, int64_t w0, int64_t w1, int64_t w2) {
     Interpolated r(w0, w1, w2, t.step0, t.step1, t.step2, c0.r, c1.r, c2.r, t.area);
     Interpolated g(w0, w1, w2, t.step0, t.step1, t.step2, c0.g, c1.g, c2.g, t.area);
