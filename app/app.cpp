@@ -16,6 +16,7 @@
 #include "app/window_settings.h"
 #include "engine/core/resources.h"
 #include "progression/Scrpit_Coin.h"
+#include "replay/run_replays.h"
 #include "content/pref_keys.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -250,6 +251,7 @@ int run(const Options& o) {
       if (o.frames && world.frame_count() >= *o.frames) break;
     }
     if (const RenderSystem* rs = world.system<RenderSystem>()) remember_window(*rs);
+    replays::wait_for_saves();  // the report and the log tell how the best-replay save went
     PrefStore::instance().flush();
     if (!o.report.empty())
       write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
