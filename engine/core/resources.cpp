@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
@@ -101,8 +104,8 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
 }
 }  // namespace
 
-std::optional<std::string> load_text(std::string_view path) {
-  auto file = find(path);
+namespace {
+std::optional<std::string> read_found(std::string_view path, const std::optional<std::filesystem::path>& file) {
   if (!file) {
     log::error("resources: no resource \"", strip_ref(path), "\" under any resource root");
     return std::nullopt;
@@ -110,6 +113,84 @@ std::optional<std::string> load_text(std::string_view path) {
   auto text = read_whole_file(*file);
   if (!text) log::error("resources: cannot read ", file->string());
   return text;
+}
+}  // namespace
+
+std::optional<std::string> load_text(std::string_view path) { return read_found(path, find(path)); }
+
+namespace {
+
+// A quick 64-bit digest of a file's text, in four independent lanes. It tells whether a file
+// changed since it was parsed; nothing here needs to resist a crafted collision.
+uint64_t text_digest(std::string_view s) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  auto mix = [](uint64_t h) {
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 29);
+  };
+  uint64_t lane[4] = {kMul ^ s.size(), 0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull};
+  size_t i = 0;
+  for (; i + 32 <= s.size(); i += 32)
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i + 8 * k, 8);
+      lane[k] = mix(lane[k] ^ w) * kMul;
+    }
+  uint64_t tail = 0;
+  for (size_t shift = 0; i < s.size(); ++i, shift = (shift + 8) % 64)
+    tail ^= static_cast<uint64_t>(static_cast<unsigned char>(s[i])) << shift;
+  uint64_t h = mix(lane[0] ^ mix(lane[1] ^ mix(lane[2] ^ mix(lane[3] ^ tail))));
+  return h;
+}
+
+struct ParsedFile {
+  uint64_t digest = 0;
+  size_t size = 0;
+  std::shared_ptr<const nlohmann::json> value;
+};
+
+// Never freed: freeing a scene's value costs about as much as parsing it, and the process's
+// end returns the memory anyway.
+struct ParsedCache {
+  std::mutex mutex;
+  std::unordered_map<std::string, ParsedFile> by_file;
+  size_t text_bytes = 0;
+};
+ParsedCache& parsed_cache() {
+  static auto* cache = new ParsedCache;
+  return *cache;
+}
+constexpr size_t kMaxCachedTextBytes = 64u << 20;
+
+}  // namespace
+
+std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::string_view name) {
+  const auto file = find(path);
+  const auto text = read_found(path, file);
+  if (!text) return nullptr;
+  const std::string key = file->string();
+  const uint64_t digest = text_digest(*text);
+  ParsedCache& cache = parsed_cache();
+  {
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.by_file.find(key);
+    if (it != cache.by_file.end() && it->second.digest == digest && it->second.size == text->size())
+      return it->second.value;
+  }
+  auto parsed = parse_json(*text, name);
+  if (!parsed) return nullptr;
+  auto value = std::make_shared<const nlohmann::json>(std::move(*parsed));
+  std::lock_guard lock(cache.mutex);
+  auto& slot = cache.by_file[key];
+  if (slot.value) cache.text_bytes -= slot.size;
+  if (cache.text_bytes + text->size() <= kMaxCachedTextBytes) {
+    slot = {digest, text->size(), value};
+    cache.text_bytes += text->size();
+  } else {
+    cache.by_file.erase(key);
+  }
+  return value;
 }
 
 }  // namespace bc::resources

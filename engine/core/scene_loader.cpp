@@ -301,13 +301,13 @@ std::vector<GameObject*> World::build_objects(const json& scene, const std::stri
 }
 
 const json* World::template_data(const std::string& path) {
+  // Within one World a template is read once; across Worlds the process's cache keeps the
+  // parsed value while the file's text stays the same.
   auto it = template_cache_.find(path);
   if (it != template_cache_.end()) return it->second.get();
-  auto text = resources::load_text(path);
-  if (!text) return nullptr;
-  auto j = parse_json(*text, path);
+  auto j = resources::load_json(path, path);
   if (!j) return nullptr;
-  auto [ins, _] = template_cache_.emplace(path, std::make_unique<json>(std::move(*j)));
+  auto [ins, _] = template_cache_.emplace(path, std::move(j));
   return ins->second.get();
 }
 
@@ -391,10 +391,8 @@ void World::load_scene(int build_index) {
   if (!name.empty()) load_scene(name);
 }
 
-std::optional<json> World::read_scene(const std::string& name) {
-  auto text = resources::load_text("scenes/" + name);
-  if (!text) return std::nullopt;
-  return parse_json(*text, "scenes/" + name + ".json");
+std::shared_ptr<const json> World::read_scene(const std::string& name) {
+  return resources::load_json("scenes/" + name, "scenes/" + name + ".json");
 }
 
 AsyncLoad* World::load_scene_async(std::string_view name) {
@@ -405,7 +403,7 @@ AsyncLoad* World::load_scene_async(std::string_view name) {
     async_load_->progress_ = 0;
     return async_load_.get();
   }
-  async_load_->parsed_ = std::make_unique<nlohmann::json>(std::move(*scene));
+  async_load_->parsed_ = std::move(scene);
   async_load_->progress_ = 0.9f;
   return async_load_.get();
 }

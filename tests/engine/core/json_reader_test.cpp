@@ -150,7 +150,7 @@ TEST(JsonReader, AgreesWithNlohmannOnRandomAndDamagedDocuments) {
 
 TEST(JsonReader, AgreesWithNlohmannOnTheShippedContent) {
   int files = 0;
-  for (const auto& root : resources::roots()) {
+  for (const char* root : {BONECRASH_SOURCE_RESOURCES, BONECRASH_GENERATED_RESOURCES}) {
     std::error_code ec;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec)) {
       if (e.path().extension() != ".json") continue;

@@ -1,5 +1,8 @@
 #include "core_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace bc::test {
 namespace {
 
@@ -119,6 +122,32 @@ TEST_F(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_TRUE(op->is_done());
   EXPECT_FLOAT_EQ(op->progress(), 1.0f);
   EXPECT_EQ(world.scene_name(), "nested");
+}
+
+TEST_F(Scenes, AFileIsParsedOncePerProcessUntilItsTextChanges) {
+  const auto root = std::filesystem::temp_directory_path() / "bc_scene_cache_test";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "templates");
+  const auto write = [&](int value) {
+    std::ofstream(root / "templates" / "box.json")
+        << R"({"name": "Box", "components": [{"type": "Recorder", "value": )" << value << "}]}";
+  };
+  resources::set_roots({root});
+  write(1);
+  const auto first = resources::load_json("templates/box", "templates/box");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(resources::load_json("templates/box", "templates/box"), first) << "the same text is not parsed again";
+  {
+    World other;
+    EXPECT_EQ(other.instantiate(TemplateRef{"templates/box"})->get_component<Recorder>()->value, 1);
+  }
+  write(2);  // the same length: only the text tells the files apart
+  World later;
+  EXPECT_EQ(later.instantiate(TemplateRef{"templates/box"})->get_component<Recorder>()->value, 2);
+  { std::ofstream(root / "templates" / "box.json") << R"({"name": "Box", "components": [)"; }
+  World broken;
+  EXPECT_EQ(broken.instantiate(TemplateRef{"templates/box"}), nullptr) << "a file broken since is not served stale";
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
