@@ -75,6 +75,7 @@ TEST_F(Scenes, MalformedFilesFailWithNameplaceAndExpectation) {
       {"bad_ref", "objects[0].components[0].other: no object at \"#Missing\""},
       {"unknown_field", "objects[0].components[0].colour: expected a field of Recorder"},
       {"missing_template", "objects[0].template: expected an existing, well-formed template"},
+      {"bad_set_fields", "objects[0].set[0].fields: expected an object of fields"},
   };
   for (const auto& c : cases) {
     log::clear_errors();
