@@ -184,8 +184,10 @@ int run(const Options& o) {
     log::info("app: the clock starts at ", o.now);
   }
   catch_hangup();
-  open_storage(o);
   resources::set_roots(resource_roots(o.content_dirs, executable_dir()));
+  // The first scene is read and parsed on a worker while the store opens and the systems start.
+  if (!o.scene.empty() && o.replay.empty() && o.export_video.empty()) resources::prefetch_json("scenes/" + o.scene);
+  open_storage(o);
   for (const auto& root : resources::roots()) log::info("app: resources from ", root.string());
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();

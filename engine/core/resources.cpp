@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/json_reader.h"
@@ -155,6 +157,7 @@ struct ParsedFile {
 struct ParsedCache {
   std::mutex mutex;
   std::unordered_map<std::string, ParsedFile> by_file;
+  std::unordered_map<std::string, std::shared_future<void>> prefetching;  // by file
   size_t text_bytes = 0;
 };
 ParsedCache& parsed_cache() {
@@ -165,8 +168,31 @@ constexpr size_t kMaxCachedTextBytes = 64u << 20;
 
 }  // namespace
 
+namespace {
+// Keeps a parsed value unless the cache is full. The caller holds the cache's lock.
+void keep_parsed(ParsedCache& cache, const std::string& file, const ParsedFile& parsed) {
+  auto& slot = cache.by_file[file];
+  if (slot.value) cache.text_bytes -= slot.size;
+  if (cache.text_bytes + parsed.size <= kMaxCachedTextBytes) {
+    slot = parsed;
+    cache.text_bytes += parsed.size;
+  } else {
+    cache.by_file.erase(file);
+  }
+}
+}  // namespace
+
 std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::string_view name) {
   const auto file = find(path);
+  if (file) {  // a read started ahead of time is waited for, not repeated
+    std::shared_future<void> pending;
+    {
+      std::lock_guard lock(parsed_cache().mutex);
+      auto it = parsed_cache().prefetching.find(file->string());
+      if (it != parsed_cache().prefetching.end()) pending = it->second;
+    }
+    if (pending.valid()) pending.wait();
+  }
   const auto text = read_found(path, file);
   if (!text) return nullptr;
   const std::string key = file->string();
@@ -182,15 +208,30 @@ std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::stri
   if (!parsed) return nullptr;
   auto value = std::make_shared<const nlohmann::json>(std::move(*parsed));
   std::lock_guard lock(cache.mutex);
-  auto& slot = cache.by_file[key];
-  if (slot.value) cache.text_bytes -= slot.size;
-  if (cache.text_bytes + text->size() <= kMaxCachedTextBytes) {
-    slot = {digest, text->size(), value};
-    cache.text_bytes += text->size();
-  } else {
-    cache.by_file.erase(key);
-  }
+  keep_parsed(cache, key, {digest, text->size(), value});
   return value;
+}
+
+void prefetch_json(std::string_view path) {
+  const auto file = find(path);
+  if (!file) return;  // load_json says so when it is asked
+  const std::string key = file->string();
+  ParsedCache& cache = parsed_cache();
+  std::lock_guard lock(cache.mutex);
+  if (cache.prefetching.count(key) || cache.by_file.count(key)) return;
+  // The worker touches only its own copies and the cache, which is never freed, so a process
+  // that ends before anyone waits for it loses nothing.
+  std::packaged_task<void()> task([key, &cache] {
+    auto text = read_whole_file(key);
+    if (!text) return;
+    auto parsed = json_reader::read(*text);  // silent: a broken file is reported by load_json
+    if (!parsed) return;
+    ParsedFile done{text_digest(*text), text->size(), std::make_shared<const nlohmann::json>(std::move(*parsed))};
+    std::lock_guard done_lock(cache.mutex);
+    if (!cache.by_file.count(key)) keep_parsed(cache, key, done);
+  });
+  cache.prefetching[key] = task.get_future().share();
+  std::thread(std::move(task)).detach();
 }
 
 }  // namespace bc::resources

@@ -32,6 +32,10 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// anew). Null with the error line of load_text or parse_json (naming the file as `name`)
 /// when the file is missing or malformed. The values live until the process ends.
 [[nodiscard]] std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::string_view name);
+/// Reads and parses a resource's JSON on a worker thread, so that a later load_json finds it
+/// ready (waiting for the worker if it is still busy). Silent: a missing or broken file is
+/// left to load_json to report.
+void prefetch_json(std::string_view path);
 
 /// Logs "load: MESSAGE" for a resource file that breaks its format, and counts it: a start
 /// that met a broken file stops rather than play on half-built content.

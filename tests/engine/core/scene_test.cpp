@@ -151,5 +151,29 @@ TEST_F(Scenes, AFileIsParsedOncePerProcessUntilItsTextChanges) {
   std::filesystem::remove_all(root);
 }
 
+TEST_F(Scenes, AReadStartedAheadIsWaitedForAndABrokenFileIsReportedOnce) {
+  const auto root = std::filesystem::temp_directory_path() / "bc_scene_prefetch_test";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "ahead.json") << R"({"objects": [{"name": "Early"}]})";
+  std::ofstream(root / "scenes" / "torn.json") << R"({"objects": [{"name": )";
+  std::ofstream(root / "scenes" / "build_order.json") << R"({"scenes": ["ahead", "torn"]})";
+  resources::set_roots({root});
+  resources::prefetch_json("scenes/ahead");
+  resources::prefetch_json("scenes/torn");
+  resources::prefetch_json("scenes/absent");  // says nothing; the load does
+  EXPECT_TRUE(log::errors().empty());
+  ASSERT_TRUE(world.load_scene_now("ahead"));
+  EXPECT_NE(world.find("Early"), nullptr);
+  const int broken = resources::broken_count();
+  EXPECT_FALSE(world.load_scene_now("torn"));
+  EXPECT_EQ(resources::broken_count(), broken + 1);
+  ASSERT_EQ(log::errors().size(), 1u);
+  EXPECT_NE(log::errors()[0].find("scenes/torn.json: not valid JSON"), std::string::npos) << log::errors()[0];
+  EXPECT_FALSE(world.load_scene_now("absent"));
+  EXPECT_EQ(log::errors().size(), 2u);
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace
 }  // namespace bc::test
