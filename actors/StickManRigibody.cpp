@@ -80,8 +80,8 @@ void StickManRigibody::checkAir() {
   controll_game* run = controll_game::instance.get();
   if (!run || !run->scoring_open()) return;
   if (bc::PhysicsWorld* pw = bc::PhysicsWorld::current()) {
-    auto ground = pw->overlap_sphere(transform().position(), _blowRadius, bc::layers::mask({"boxTuong"}));
-    run->checkFly(ground.empty());
+    const bool ground = pw->overlaps_sphere(transform().position(), _blowRadius, bc::layers::mask({"boxTuong"}));
+    run->checkFly(!ground);
   }
   float spin = 0;
   if (bc::Rigidbody* rb = thisRigibody.get()) spin = rb->angular_velocity().z;

@@ -2,7 +2,8 @@
 //   BM_FrameOverBullet/setup:N: a whole headless run of one of three set-ups (0: the rider alone
 //     on map 0; 1: vehicle 5 on map 3; 2: vehicle 17 on map 6 with both guns and a bomb), read
 //     from the report's profile: the mean frame over the mean time inside Bullet's world step
-//     ("frame/bullet"), with drawing off as headless runs play.
+//     ("frame/bullet"), with drawing off as headless runs play; also the mean update phase
+//     (the game's callbacks between the physics steps and the draw) per frame.
 //   BM_Batch/jobs:N: `bonecrash --batch` of 4 vehicles x 4 maps x 2 seeds with N worker
 //     processes; compare the wall times of jobs:1 and jobs:8.
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ fs::path scratch(const std::string& name) {
 void BM_FrameOverBullet(benchmark::State& state) {
   bc::log::set_echo(false);
   const auto& setup = kSetups[static_cast<size_t>(state.range(0))];
-  double ratio = 0, frame = 0, bullet = 0, runs = 0;
+  double ratio = 0, frame = 0, bullet = 0, update = 0, runs = 0;
   for (auto _ : state) {
     const fs::path dir = scratch("profile");
     const fs::path report = dir.string() + ".json";
@@ -69,12 +70,14 @@ void BM_FrameOverBullet(benchmark::State& state) {
     const auto& p = r["profile"];
     frame += p["frame_ms_mean"].get<double>();
     bullet += p["bullet_ms_mean"].get<double>();
+    update += p["update_ms_mean"].get<double>();
     ratio += p["frame_ms_mean"].get<double>() / std::max(1e-9, p["bullet_ms_mean"].get<double>());
     ++runs;
   }
   state.counters["frame/bullet"] = ratio / runs;
   state.counters["frame_ms_mean"] = frame / runs;
   state.counters["bullet_ms_mean"] = bullet / runs;
+  state.counters["update_ms_mean"] = update / runs;
 }
 BENCHMARK(BM_FrameOverBullet)->ArgName("setup")->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -25,10 +25,16 @@ class danPlay : public CanPoolObject {
   void update() override;
   void on_trigger_enter(bc::Collider& other) override;
   void on_became_invisible() override;
+  void on_disable() override;
 
   /// Launches along target (any length): body velocity vel × speed × 10 until the next frame.
   void setVel(bc::Vec3 target);
 
  private:
+  static constexpr uint64_t kNotHeld = ~0ull;
   uint64_t fired_frame_ = ~0ull;
+  // What update last set, and the physics step count then.
+  uint64_t held_since_step_ = kNotHeld;
+  const bc::Rigidbody* held_body_ = nullptr;
+  bc::Vec3 held_velocity_{};
 };

@@ -42,7 +42,7 @@ void height_marker::update() {
     // Only when the ground under the rider is out of the picture. Ground in the picture is found
     // by a ray that stops at its bottom edge, much cheaper than one through the whole map; the
     // long ray is cast only when the short one meets nothing.
-    const bool ground_in_view = p.y > bottom && physics->raycast(p, down, p.y - bottom, walls).has_value();
+    const bool ground_in_view = p.y > bottom && physics->raycast_hits(p, down, p.y - bottom, walls);
     auto ground = ground_in_view ? std::nullopt : physics->raycast(p, down, INFINITY, walls);
     if (ground && ground->point.y < bottom) {
       float speed = 0;

@@ -17,12 +17,14 @@ bool in_mask(const btBroadphaseProxy* p, uint32_t mask) {
 struct SphereHits : btCollisionWorld::ContactResultCallback {
   uint32_t mask;
   const btCollisionObject* probe;
+  bool first_only;  // the question is only whether there is one: no work once it is found
   std::vector<Collider*> out;
-  SphereHits(uint32_t m, const btCollisionObject* p) : mask(m), probe(p) {}
-  bool needsCollision(btBroadphaseProxy* p) const override { return in_mask(p, mask); }
+  SphereHits(uint32_t m, const btCollisionObject* p, bool first = false) : mask(m), probe(p), first_only(first) {}
+  [[nodiscard]] bool answered() const { return first_only && !out.empty(); }
+  bool needsCollision(btBroadphaseProxy* p) const override { return !answered() && in_mask(p, mask); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
-    if (cp.getDistance() > 0) return 0;
+    if (answered() || cp.getDistance() > 0) return 0;
     bool first = w0->getCollisionObject() == probe;
     const ObjRec* r = rec_of(first ? w1->getCollisionObject() : w0->getCollisionObject());
     Collider* c = r ? r->collider_at(first ? i1 : i0) : nullptr;
@@ -34,14 +36,17 @@ struct SphereHits : btCollisionWorld::ContactResultCallback {
 struct RayHits : btCollisionWorld::RayResultCallback {
   uint32_t mask;
   bool all;
+  bool first_only;  // the question is only whether there is a hit: no work once one is found
   struct Hit {
     float fraction;
     Collider* collider;
     btVector3 normal;
   };
   std::vector<Hit> hits;
-  RayHits(uint32_t m, bool every) : mask(m), all(every) {}
-  bool needsCollision(btBroadphaseProxy* p) const override { return in_mask(p, mask); }
+  RayHits(uint32_t m, bool every, bool first = false) : mask(m), all(every), first_only(first) {}
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return !(first_only && !hits.empty()) && in_mask(p, mask);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const ObjRec* rec = rec_of(r.m_collisionObject);
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -50,6 +55,11 @@ struct RayHits : btCollisionWorld::RayResultCallback {
     btVector3 n =
         normal_in_world ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     hits.push_back({r.m_hitFraction, c, n});
+    if (first_only) {
+      m_closestHitFraction = 0;  // Bullet tests nothing further along the ray
+      m_collisionObject = r.m_collisionObject;
+      return 0;
+    }
     if (all) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
@@ -68,17 +78,46 @@ void draw_box(DebugDraw& d, const Transform& t, Vec3 c, Vec3 size, Color col) {
 
 }  // namespace
 
-std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 centre, float radius, uint32_t layer_mask) {
-  PhysicsWorldImpl& I = *impl_;
+namespace {
+std::vector<Collider*> sphere_hits(PhysicsWorldImpl& I, Vec3 centre, float radius, uint32_t layer_mask,
+                                   bool first_only) {
   I.flush();
   I.sync_poses();
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
-  SphereHits hits(layer_mask, &probe);
+  SphereHits hits(layer_mask, &probe, first_only);
   I.dw->contactTest(&probe, hits);
   return hits.out;
+}
+
+struct RayCast {
+  Vec3 dir;
+  float reach = 0;
+  RayHits hits;
+};
+
+std::optional<RayCast> cast_ray(PhysicsWorldImpl& I, Vec3 origin, Vec3 direction, float max_distance,
+                                uint32_t layer_mask, bool first_only) {
+  I.flush();
+  I.sync_poses();
+  Vec3 dir = direction.normalized();
+  if (dir.sqr_length() == 0) return std::nullopt;
+  float reach = std::isfinite(max_distance) ? std::max(max_distance, 0.0f) : 1e4f;
+  Vec3 to = origin + dir * reach;
+  RayCast cast{dir, reach, RayHits(layer_mask, false, first_only)};
+  I.dw->rayTest(to_bt(origin), to_bt(to), cast.hits);
+  return cast;
+}
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 centre, float radius, uint32_t layer_mask) {
+  return sphere_hits(*impl_, centre, radius, layer_mask, false);
+}
+
+bool PhysicsWorld::overlaps_sphere(Vec3 centre, float radius, uint32_t layer_mask) {
+  return !sphere_hits(*impl_, centre, radius, layer_mask, true).empty();
 }
 
 std::vector<Collider*> PhysicsWorld::overlap_point(Vec2 point, uint32_t layer_mask) {
@@ -98,25 +137,24 @@ std::vector<Collider*> PhysicsWorld::overlap_point(Vec2 point, uint32_t layer_ma
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask) {
-  PhysicsWorldImpl& I = *impl_;
-  I.flush();
-  I.sync_poses();
-  Vec3 dir = direction.normalized();
-  if (dir.sqr_length() == 0) return std::nullopt;
-  float reach = std::isfinite(max_distance) ? std::max(max_distance, 0.0f) : 1e4f;
-  Vec3 to = origin + dir * reach;
-  RayHits hits(layer_mask, false);
-  I.dw->rayTest(to_bt(origin), to_bt(to), hits);
-  if (hits.hits.empty()) return std::nullopt;
-  auto best = std::min_element(hits.hits.begin(), hits.hits.end(),
-                               [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  auto cast = cast_ray(*impl_, origin, direction, max_distance, layer_mask, false);
+  if (!cast || cast->hits.hits.empty()) return std::nullopt;
+  const auto& hits = cast->hits.hits;
+  auto best =
+      std::min_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
   RaycastHit h;
   h.collider = best->collider;
-  h.rigidbody = best->collider->attached_rigidbody();
-  h.distance = best->fraction * reach;
-  h.point = origin + dir * h.distance;
+  // Flushed by the cast: the owner is current without asking the collider (which flushes again).
+  h.rigidbody = best->collider->state_ ? best->collider->state_->owner : nullptr;
+  h.distance = best->fraction * cast->reach;
+  h.point = origin + cast->dir * h.distance;
   h.normal = from_bt(best->normal).normalized();
   return h;
+}
+
+bool PhysicsWorld::raycast_hits(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask) {
+  auto cast = cast_ray(*impl_, origin, direction, max_distance, layer_mask, true);
+  return cast && !cast->hits.hits.empty();
 }
 
 void PhysicsWorld::ignore_collision(Collider& a, Collider& b, bool ignore) {

@@ -44,11 +44,16 @@ class PhysicsWorld : public EngineSystem {
   // --- Queries (triggers included) -------------------------------------------------------------
   /// Colliders overlapping the sphere, each once, on layers in layer_mask.
   std::vector<Collider*> overlap_sphere(Vec3 centre, float radius, uint32_t layer_mask = kDefaultRaycastLayers);
+  /// Whether overlap_sphere would find any collider; stops at the first one.
+  [[nodiscard]] bool overlaps_sphere(Vec3 centre, float radius, uint32_t layer_mask = kDefaultRaycastLayers);
   /// Colliders whose outline contains the point (whatever their z), each once, nearest +z first.
   std::vector<Collider*> overlap_point(Vec2 point, uint32_t layer_mask = kDefaultRaycastLayers);
   /// The first collider along the ray; a ray that starts inside a collider does not hit it.
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance = INFINITY,
                                     uint32_t layer_mask = kDefaultRaycastLayers);
+  /// Whether raycast would hit anything; stops at the first hit found, not the nearest.
+  [[nodiscard]] bool raycast_hits(Vec3 origin, Vec3 direction, float max_distance = INFINITY,
+                                  uint32_t layer_mask = kDefaultRaycastLayers);
 
   // --- Collision filtering ----------------------------------------------------------------------
   /// The pair never touches while ignored. Both ways; lost when either collider is disabled.

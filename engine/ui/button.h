@@ -23,7 +23,7 @@ struct ButtonCall {
   int arg = 0;
 };
 
-class Button : public Component {
+class Button final : public Component {
  public:
   std::vector<ButtonCall> on_click;
   bool interactable = true;

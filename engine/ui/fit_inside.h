@@ -10,7 +10,7 @@ namespace bc {
 
 struct LocalRect;
 
-class FitInside : public Component {
+class FitInside final : public Component {
  public:
   Vec2 min_size{1920, 1080};
 

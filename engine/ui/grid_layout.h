@@ -10,7 +10,7 @@ namespace bc {
 
 struct LocalRect;
 
-class GridLayout : public Component {
+class GridLayout final : public Component {
  public:
   Vec2 cell{100, 100};
   Vec2 spacing{16, 16};

@@ -22,7 +22,7 @@ struct LocalRect {
   }
 };
 
-class UIRect : public Component {
+class UIRect final : public Component {
  public:
   Vec2 anchor_min{0.5f, 0.5f};
   Vec2 anchor_max{0.5f, 0.5f};

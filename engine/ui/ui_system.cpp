@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -24,6 +27,64 @@
 #include "engine/ui/ui_painter.h"
 
 namespace bc {
+namespace {
+
+// The kinds of component the layout asks every object about. Most objects carry none of them:
+// one pass over the components tells which are there, and only those are looked up. The part
+// kinds are final classes, so comparing exact types finds what a search by kind would.
+enum LayoutKind : unsigned {
+  kGroupKind = 1,
+  kButtonKind = 2,
+  kGridKind = 4,
+  kRectKind = 8,
+  kFitKind = 16,
+  kGraphicKind = 32,  // drawn: derives from Graphic
+};
+
+unsigned classify(const Component& c, const std::type_info& t) {
+  unsigned kind = t == typeid(UIRect)        ? kRectKind
+                  : t == typeid(Button)      ? kButtonKind
+                  : t == typeid(CanvasGroup) ? kGroupKind
+                  : t == typeid(GridLayout)  ? kGridKind
+                  : t == typeid(FitInside)   ? kFitKind
+                                             : 0u;
+  if (dynamic_cast<const Graphic*>(&c) != nullptr) kind |= kGraphicKind;
+  return kind;
+}
+
+// A type's kind depends on the type alone: worked out once per type, then found by the address
+// of its type_info (a handful of types make up a UI).
+unsigned kind_of(const Component& c) {
+  const std::type_info& t = typeid(c);
+  thread_local std::vector<std::pair<const std::type_info*, unsigned>> known;
+  for (const auto& [type, kind] : known)
+    if (type == &t) return kind;
+  const unsigned kind = classify(c, t);
+  known.emplace_back(&t, kind);
+  return kind;
+}
+
+unsigned layout_kinds(const GameObject& o) {
+  unsigned kinds = 0;
+  for (const auto& comp : o.components()) kinds |= kind_of(*comp);
+  return kinds;
+}
+
+template <class T>
+T* part_of(const GameObject& o, unsigned kinds, LayoutKind kind) {
+  return (kinds & kind) != 0 ? o.get_component<T>() : nullptr;
+}
+
+// The buttons of an object active in the hierarchy and of its active children, depth first, in
+// the order get_components_in_children lists them, without a list per level.
+void buttons_under(const GameObject& o, std::vector<Button*>& out) {
+  if ((layout_kinds(o) & kButtonKind) != 0)
+    for (Button* b : o.get_components<Button>()) out.push_back(b);
+  for (GameObject* child : o.transform().children())
+    if (child->active_self()) buttons_under(*child, out);
+}
+
+}  // namespace
 
 std::optional<Vec2> ScreenMap::inverse(Vec2 q) const {
   float det = Vec2::cross(ex, ey);
@@ -128,7 +189,8 @@ void UISystem::lay_out_canvas(Canvas& c, Vec2 screen) {
 }
 
 void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale) {
-  if (auto* g = o.get_component<CanvasGroup>(); g && g->enabled()) {
+  const unsigned kinds = layout_kinds(o);
+  if (auto* g = part_of<CanvasGroup>(o, kinds, kGroupKind); g && g->enabled()) {
     if (g->ignore_parent_groups) w = {1, true, true};
     w.alpha *= g->alpha;
     w.interactable = w.interactable && g->interactable;
@@ -153,20 +215,23 @@ void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec
   map.ey = {to_canvas.ey.x * scale, -to_canvas.ey.y * scale};
   placements_[&o] = {map, rect};
 
-  for (const auto& comp : o.components()) {
-    auto* g = dynamic_cast<Graphic*>(comp.get());
-    if (g && g->enabled()) nodes_.push_back({Ref<Graphic>(g), map, rect, w.alpha, w.blocks, scale});
-  }
-  if (auto* b = o.get_component<Button>()) {
+  if ((kinds & kGraphicKind) != 0)
+    for (const auto& comp : o.components()) {
+      if ((kind_of(*comp) & kGraphicKind) == 0) continue;
+      auto* g = static_cast<Graphic*>(comp.get());
+      if (g->enabled()) nodes_.push_back({Ref<Graphic>(g), map, rect, w.alpha, w.blocks, scale});
+    }
+  if (auto* b = part_of<Button>(o, kinds, kButtonKind)) {
     b->set_group_interactable(w.interactable);
     b->update_tint();
   }
-  if (auto* grid = o.get_component<GridLayout>(); grid && grid->enabled()) grid->arrange(rect);
+  if (auto* grid = part_of<GridLayout>(o, kinds, kGridKind); grid && grid->enabled()) grid->arrange(rect);
   for (GameObject* child : o.transform().children()) {
     if (!child->active_self() || child->destroying()) continue;
     LocalRect child_rect{};
-    if (auto* r = child->get_component<UIRect>(); r && r->enabled()) {
-      if (auto* fit = child->get_component<FitInside>(); fit && fit->enabled()) fit->fit(rect);
+    const unsigned child_kinds = layout_kinds(*child);
+    if (auto* r = part_of<UIRect>(*child, child_kinds, kRectKind); r && r->enabled()) {
+      if (auto* fit = part_of<FitInside>(*child, child_kinds, kFitKind); fit && fit->enabled()) fit->fit(rect);
       r->lay_out(rect);
       child_rect = r->rect();
     }
@@ -405,7 +470,9 @@ void UISystem::navigate_focus() {
   }
   layout();
   std::vector<FocusCandidate<Button>> candidates;
-  for (Button* b : scope->game_object().get_components_in_children<Button>()) {
+  std::vector<Button*> buttons;
+  if (scope->game_object().active_in_hierarchy()) buttons_under(scope->game_object(), buttons);
+  for (Button* b : buttons) {
     if (!b->is_active_and_enabled() || !b->effectively_interactable()) continue;
     auto p = placement(b->game_object());
     if (!p) continue;

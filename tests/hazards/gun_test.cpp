@@ -133,6 +133,35 @@ TEST_F(Gun, BulletFiredByHandFliesAtOneHundredThenTen) {
   EXPECT_NEAR(bc::Vec3::distance(body->position(), {2.4f, 3.2f, 0}), 0, 1e-3);
 }
 
+TEST_F(Gun, BulletInFlightIsBackAtItsSpeedAfterEveryFrame) {
+  danPlay* d = bullet();
+  frames(1);
+  d->setVel({1, 0, 0});
+  auto* body = d->game_object().get_component<bc::Rigidbody>();
+  body->use_gravity = true;  // every step pulls it off its speed
+  frames(1);
+  const bc::Vec3 flying{10, 0, 0};
+  // Frames of 1/60 s: most take a physics step, some take none.
+  uint64_t steps = world.physics_steps();
+  int stepped = 0, still = 0;
+  for (int i = 0; i < 30; ++i) {
+    frames(1, 1.0 / 60);
+    (world.physics_steps() == steps ? still : stepped) += 1;
+    steps = world.physics_steps();
+    EXPECT_NEAR(bc::Vec3::distance(body->velocity(), flying), 0, 1e-5) << "frame " << i;
+  }
+  EXPECT_GT(stepped, 0);
+  EXPECT_GT(still, 0);
+  // Held and let go in frames too short for a step.
+  controll_game::check_stop = true;
+  frames(1, 0.001);
+  EXPECT_EQ(world.physics_steps(), steps);
+  EXPECT_EQ(body->velocity(), bc::Vec3{});
+  controll_game::check_stop = false;
+  frames(1, 0.001);
+  EXPECT_NEAR(bc::Vec3::distance(body->velocity(), flying), 0, 1e-5);
+}
+
 TEST_F(Gun, HeldBulletDoesNotLaunchAndStandsStill) {
   danPlay* d = bullet();
   frames(1);

@@ -253,6 +253,62 @@ TEST_F(Contacts, OverlapQueriesHonourTheLayerMask) {
   EXPECT_FALSE(physics->raycast({-5, 0, 0}, {1, 0, 0}, 2, kAllLayers).has_value()) << "out of reach";
 }
 
+TEST_F(Contacts, YesNoQueriesAnswerAsTheFullOnes) {
+  auto put = [&](const char* name, Vec3 p, int layer) {
+    GameObject* o = world.create_object(name);
+    o->transform().set_position(p);
+    o->layer = layer;
+    return o->add_component<BoxCollider>();
+  };
+  put("near", {2, 0, 0}, 8);
+  put("behind", {4, 0, 0}, 9);
+  put("far", {20, 0, 0}, 8);
+  put("trigger", {0, 3, 0}, 10)->is_trigger = true;
+  box("body", {0, -3, 0}, {1, 1, 1}, 1, false)->game_object().layer = 9;
+
+  struct Sphere {
+    Vec3 centre;
+    float radius;
+    uint32_t mask;
+    bool expected;
+  };
+  const Sphere spheres[] = {
+      {{3, 0, 0}, 1.0f, kAllLayers, true},                                          // touches two
+      {{3, 0, 0}, 1.0f, 1u << 9, true},                                             // only the second of them counts
+      {{3, 0, 0}, 1.0f, 1u << 3, false},      {{0, 3, 0}, 0.2f, kAllLayers, true},  // a trigger
+      {{0, -3, 0}, 0.2f, 1u << 9, true},                                            // a body
+      {{10, 10, 0}, 2.0f, kAllLayers, false},
+  };
+  for (const Sphere& k : spheres) {
+    SCOPED_TRACE(testing::Message() << "sphere at " << k.centre.x << "," << k.centre.y << " mask " << k.mask);
+    EXPECT_EQ(physics->overlaps_sphere(k.centre, k.radius, k.mask), k.expected);
+    EXPECT_EQ(!physics->overlap_sphere(k.centre, k.radius, k.mask).empty(), k.expected);
+  }
+
+  struct Ray {
+    Vec3 origin, direction;
+    float reach;
+    uint32_t mask;
+    bool expected;
+  };
+  const Ray rays[] = {
+      {{-5, 0, 0}, {1, 0, 0}, 100, kAllLayers, true},  // three along the way
+      {{-5, 0, 0}, {1, 0, 0}, 100, 1u << 9, true},     // past the first to the second
+      {{-5, 0, 0}, {1, 0, 0}, 6, kAllLayers, false},   // stops short of the first
+      {{-5, 0, 0}, {1, 0, 0}, INFINITY, 1u << 3, false},
+      {{2, 0, 0}, {0, 1, 0}, 0.4f, 1u << 8, false},  // starts inside, meets nothing after
+      {{2, 0, 0}, {1, 0, 0}, 10, 1u << 9, true},     // starts inside the first, meets the second
+      {{0, 10, 0}, {0, -1, 0}, INFINITY, kAllLayers, true},
+      {{0, 10, 0}, {0, 0, 0}, 100, kAllLayers, false},  // no direction
+  };
+  for (const Ray& k : rays) {
+    SCOPED_TRACE(testing::Message() << "ray from " << k.origin.x << "," << k.origin.y << " reach " << k.reach
+                                    << " mask " << k.mask);
+    EXPECT_EQ(physics->raycast_hits(k.origin, k.direction, k.reach, k.mask), k.expected);
+    EXPECT_EQ(physics->raycast(k.origin, k.direction, k.reach, k.mask).has_value(), k.expected);
+  }
+}
+
 TEST_F(Contacts, DisabledColliderLeavesTheSimulation) {
   BoxCollider* ground = floor(0);
   Rigidbody* b = box("b", {0, 0.6f, 0});
