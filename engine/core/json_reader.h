@@ -11,8 +11,8 @@ namespace bc::json_reader {
 
 /// The value nlohmann::json::parse(text) gives (same types, same numbers, last of duplicate
 /// keys), or nullopt when the text is not JSON - or is JSON this reader leaves to nlohmann
-/// (a byte-order mark, nesting deeper than 512, a number a double cannot hold exactly as
-/// nlohmann would read it). Never throws on bad input.
+/// (a byte-order mark, nesting deeper than 512, a number beyond a double's range either way).
+/// Never throws on bad input.
 [[nodiscard]] std::optional<nlohmann::json> read(std::string_view text);
 
 }  // namespace bc::json_reader
