@@ -17,6 +17,7 @@
 #include "app/window_settings.h"
 #include "engine/core/resources.h"
 #include "progression/Scrpit_Coin.h"
+#include "replay/run_replays.h"
 #include "content/pref_keys.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -186,8 +187,10 @@ int run(const Options& o) {
     log::info("app: the clock starts at ", o.now);
   }
   catch_hangup();
-  open_storage(o);
   resources::set_roots(resource_roots(o.content_dirs, executable_dir()));
+  // The first scene is read and parsed on a worker while the store opens and the systems start.
+  if (!o.scene.empty() && o.replay.empty() && o.export_video.empty()) resources::prefetch_json("scenes/" + o.scene);
+  open_storage(o);
   for (const auto& root : resources::roots()) log::info("app: resources from ", root.string());
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();
@@ -256,6 +259,7 @@ int run(const Options& o) {
       if (o.frames && world.frame_count() >= *o.frames) break;
     }
     if (const RenderSystem* rs = world.system<RenderSystem>()) remember_window(*rs);
+    replays::wait_for_saves();  // the report and the log tell how the best-replay save went
     PrefStore::instance().flush();
     if (!o.report.empty())
       write_report(o.report, make_report(world, stats, live_stats, seconds_between(process_start, Clock::now())));
