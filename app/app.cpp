@@ -12,10 +12,12 @@
 
 #include "app/replay_mode.h"
 #include "app/resource_roots.h"
+#include "app/run_framing.h"
 #include "app/systems.h"
 #include "app/window_settings.h"
 #include "engine/core/resources.h"
 #include "progression/Scrpit_Coin.h"
+#include "replay/run_replays.h"
 #include "content/pref_keys.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -120,13 +122,15 @@ void start_services(const Options& o) {
     });
 }
 
-nlohmann::json make_report(const World& world, const FrameStats& stats, double wall) {
+nlohmann::json make_report(const World& world, const FrameStats& stats, const FrameStats& live, double wall) {
   nlohmann::json r;
   r["scene"] = world.scene_name();
   r["frames"] = world.frame_count();
   r["game_time"] = world.time();
   r["wall_time"] = wall;
   r["frame_ms"] = {{"p50", stats.percentile(0.5)}, {"p99", stats.percentile(0.99)}, {"max", stats.max()}};
+  // The crash alone: frames from the launch until the end panel.
+  r["frame_ms"]["live"] = {{"frames", live.count()}, {"p50", live.percentile(0.5)}, {"p99", live.percentile(0.99)}};
   r["errors"] = log::errors();
   r["prefs"] = PrefStore::instance().dump();
   r["coins"] = PrefStore::instance().get_int("CoinGame", 0);
@@ -183,8 +187,10 @@ int run(const Options& o) {
     log::info("app: the clock starts at ", o.now);
   }
   catch_hangup();
-  open_storage(o);
   resources::set_roots(resource_roots(o.content_dirs, executable_dir()));
+  // The first scene is read and parsed on a worker while the store opens and the systems start.
+  if (!o.scene.empty() && o.replay.empty() && o.export_video.empty()) resources::prefetch_json("scenes/" + o.scene);
+  open_storage(o);
   for (const auto& root : resources::roots()) log::info("app: resources from ", root.string());
   random::seed(o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
   register_all_types();
@@ -198,7 +204,7 @@ int run(const Options& o) {
   start_services(o);
 
   int exit_code = 0;
-  FrameStats stats;
+  FrameStats stats, live_stats;
   {
     World world;
     if (!add_systems(world, o)) {
@@ -232,8 +238,11 @@ int run(const Options& o) {
       double real_dt = o.headless ? 1.0 / 60.0 : std::min(seconds_between(last, now), 0.25);
       last = now;
       auto t0 = Clock::now();
+      const int live_before = RunFraming::counts().live_frames;
       world.step_frame(real_dt);
-      stats.add(seconds_between(t0, Clock::now()) * 1000.0);
+      const double frame_ms = seconds_between(t0, Clock::now()) * 1000.0;
+      stats.add(frame_ms);
+      if (RunFraming::counts().live_frames != live_before) live_stats.add(frame_ms);
       if (!o.headless && Time::target_frame_rate() > 0) {
         const auto frame_end = now + std::chrono::duration<double>(1.0 / Time::target_frame_rate());
         std::this_thread::sleep_until(std::chrono::time_point_cast<Clock::duration>(frame_end));
@@ -250,9 +259,10 @@ int run(const Options& o) {
       if (o.frames && world.frame_count() >= *o.frames) break;
     }
     if (const RenderSystem* rs = world.system<RenderSystem>()) remember_window(*rs);
+    replays::wait_for_saves();  // the report and the log tell how the best-replay save went
     PrefStore::instance().flush();
     if (!o.report.empty())
-      write_report(o.report, make_report(world, stats, seconds_between(process_start, Clock::now())));
+      write_report(o.report, make_report(world, stats, live_stats, seconds_between(process_start, Clock::now())));
   }
   sdk::shutdown_services();  // cancels downloads in flight instead of waiting for them
   PrefStore::instance().close();

@@ -114,7 +114,7 @@ void add_frame_split_line(const World& world, DebugDraw& d) {
 }  // namespace
 
 bool add_systems(World& world, const Options& o) {
-  auto* input = world.add_system(std::make_unique<InputSystem>());
+  auto* input = world.add_system(std::make_unique<InputSystem>(!o.headless));
   if (!o.input_script.empty() && !input->load_script(o.input_script)) return false;
 
   std::unique_ptr<RenderSystem> render = o.headless ? RenderSystem::create_headless(o.width, o.height)

@@ -1,12 +1,15 @@
 // Drawing a crash against the fill limit of SDL's software renderer, at 1280x720, in one process:
 //   BM_FullScreenBlit/blend:N: one full-screen textured copy (RenderCopy of a 1280x720
 //     texture), opaque (0) or alpha-blended (1).
-//   BM_CrashDraw/new:N: the draw pass of a live heavy run (vehicle 17 on map 6, both guns and
-//     a bomb placed, launched at full power) on every frame from the launch until the end panel;
-//     new:0 draws the old way (every renderer each frame, curves by the whole shape's size),
-//     new:1 with the scenery tiles and curves by their own radius. Counters: median and p99 of
-//     the draw pass, and the median over the median blits measured beside it: "x_blit" against
-//     an opaque copy (a memory copy), "x_blend_blit" against an alpha-blended one.
+//   BM_CrashDraw/new:N/direct:D: the draw pass of a live heavy run (vehicle 17 on map 6, both
+//     guns and a bomb placed, launched at full power) on every frame from the launch until the
+//     end panel, then on the panel's first 100 frames (its full-screen shade over the frozen
+//     crash; "panel_p50_ms", "panel_p99_ms"); new:0 draws the old way (every renderer each
+//     frame, curves by the whole shape's size), new:1 with the scenery tiles and curves by their
+//     own radius; direct:1 writes untextured triangles straight into the frame, direct:0 leaves
+//     them to SDL. Counters: median and p99 of the flight frames' draw pass, and the median over
+//     the median blits measured beside it: "x_blit" against an opaque copy (a memory copy),
+//     "x_blend_blit" against an alpha-blended one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -81,7 +84,7 @@ void BM_FullScreenBlit(benchmark::State& state) {
 BENCHMARK(BM_FullScreenBlit)->ArgName("blend")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /// The heavy run, headless at 1280x720, drawn the old way or the new way.
-std::unique_ptr<bench::LiveRun> heavy_run(bool new_path) {
+std::unique_ptr<bench::LiveRun> heavy_run(bool new_path, bool direct) {
   auto run = std::make_unique<bench::LiveRun>(std::vector<std::string>{
       "--headless", "--seed", "7", "--scene", "SampleScene", "--launch", "1", "--pref", "Save_CarPlay=17", "--pref",
       "Save_MapPlay=6", "--place", "0=5", "--place", "1=6", "--place", "2=1"});
@@ -90,16 +93,17 @@ std::unique_ptr<bench::LiveRun> heavy_run(bool new_path) {
   rs->draw_enabled = true;
   rs->cache_static_scenery = new_path;
   rs->segments_per_curve = new_path;
+  rs->direct_triangles = direct;
   return run;
 }
 
 void BM_CrashDraw(benchmark::State& state) {
   log::set_echo(false);
-  const bool new_path = state.range(0) != 0;
-  std::vector<double> draw, blit, blend_blit;
+  const bool new_path = state.range(0) != 0, direct = state.range(1) != 0;
+  std::vector<double> draw, panel, blit, blend_blit;
   double drawn = 0, cached = 0, triangles = 0, built = 0;
   for (auto _ : state) {
-    auto owned = heavy_run(new_path);
+    auto owned = heavy_run(new_path, direct);
     bench::LiveRun& run = *owned;
     if (!run.world()) {
       state.SkipWithError("the heavy run could not be set up");
@@ -121,6 +125,10 @@ void BM_CrashDraw(benchmark::State& state) {
         blend_blit.push_back(blit_ms(r, 3, true));
       }
     }
+    for (int frame = 0; !run.over() && frame < 100; ++frame) {
+      run.world()->step_frame(kFrame);
+      panel.push_back(run.world()->profile().last.draw_ms);
+    }
   }
   const double blit_median = percentile(blit, 0.5), draw_median = percentile(draw, 0.5);
   const double frames = std::max<double>(1, static_cast<double>(draw.size()));
@@ -136,8 +144,16 @@ void BM_CrashDraw(benchmark::State& state) {
   const double blend_median = percentile(blend_blit, 0.5);
   state.counters["blend_blit_ms"] = blend_median;
   state.counters["x_blend_blit"] = blend_median > 0 ? draw_median / blend_median : 0;
+  state.counters["panel_p50_ms"] = percentile(panel, 0.5);
+  state.counters["panel_p99_ms"] = percentile(panel, 0.99);
 }
-BENCHMARK(BM_CrashDraw)->ArgName("new")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CrashDraw)
+    ->ArgNames({"new", "direct"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -9,6 +9,12 @@
 //     switch or the end of a run does.
 //   BM_QuietComponents/N: one frame of a World holding N components that override no frame
 //     callback beside 10 that do: the quiet ones should cost nothing per frame.
+//   BM_ParseScene/reader: the play scene's text (343 KB) into its JSON value, 0 by nlohmann's
+//     parser, 1 by the game's quick reader (what a load uses; nlohmann only for broken files).
+//   BM_SceneStart: a live run's set-up up to the end of its first frame (systems, the play
+//     scene built and started, the rider, vehicle and map made from their templates): the
+//     first iteration parses the files, later ones reuse the process's parsed values, as a
+//     second run in one process does.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,10 +24,15 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/anim_clip.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/types.h"
 #include "engine/core/world.h"
+#include "live_run.h"
 
 namespace {
 
@@ -128,6 +139,45 @@ void BM_QuietComponents(benchmark::State& state) {
   for (auto _ : state) world.step_frame(1.0 / 60.0);
 }
 BENCHMARK(BM_QuietComponents)->ArgName("quiet")->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseScene(benchmark::State& state) {
+  auto text = bc::resources::load_text("scenes/SampleScene");
+  if (!text) {
+    state.SkipWithError("no play scene");
+    return;
+  }
+  const bool quick = state.range(0) == 1;
+  for (auto _ : state) {
+    if (quick) {
+      auto j = bc::json_reader::read(*text);
+      if (!j) state.SkipWithError("the quick reader declined the play scene");
+      benchmark::DoNotOptimize(j);
+    } else {
+      auto j = nlohmann::json::parse(*text);
+      benchmark::DoNotOptimize(j);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+BENCHMARK(BM_ParseScene)->ArgName("reader")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SceneStart(benchmark::State& state) {
+  bc::log::set_echo(false);
+  for (auto _ : state) {
+    {
+      bench::LiveRun run({"--headless", "--seed", "7", "--scene", "SampleScene", "--pref", "Save_CarPlay=0", "--pref",
+                          "Save_MapPlay=0"});
+      if (!run.world()) {
+        state.SkipWithError("the run could not be set up");
+        return;
+      }
+      run.world()->step_frame(1.0 / 60.0);
+      state.PauseTiming();  // the teardown is not part of a start
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SceneStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

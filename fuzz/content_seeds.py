@@ -51,6 +51,7 @@ def main():
                 components(data["objects"], by_type)
             elif rel.startswith("templates" + os.sep) and isinstance(data, dict):
                 write(scene_dir, json.dumps({"objects": [data]}).encode())
+                write(os.path.join(seeds, "fuzz_json_reader"), raw)
                 components(data, by_type)
             elif rel == "dapan.json":
                 write(os.path.join(seeds, "fuzz_json_record"), raw)

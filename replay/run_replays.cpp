@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/report.h"
@@ -22,6 +23,19 @@ std::shared_ptr<const bc::replay::Replay>& last() {
   return r;
 }
 
+// The save in flight, if any; joined at the latest when the process's statics go.
+struct BackgroundSave {
+  std::thread worker;
+  ~BackgroundSave() { wait(); }
+  void wait() {
+    if (worker.joinable()) worker.join();
+  }
+};
+BackgroundSave& background_save() {
+  static BackgroundSave s;
+  return s;
+}
+
 std::string stamp(const char* format) {
   bc::DateTime d = bc::DateTime::now();
   char buf[64];
@@ -39,6 +53,7 @@ std::filesystem::path best_file(int map) {
 }
 
 bool save_copy(const bc::replay::Replay& r, std::filesystem::path& written, std::string& error) {
+  wait_for_saves();
   std::string base = "crash_" + stamp("%04d%02d%02d_%02d%02d%02d") + "_map" + std::to_string(r.header.map);
   std::filesystem::path file = folder() / (base + bc::replay::kFileExtension);
   for (int n = 2; std::filesystem::exists(file); ++n)
@@ -61,7 +76,15 @@ bool keep_if_best(const bc::replay::Replay& r) {
   return true;
 }
 
+void keep_if_best_in_background(std::shared_ptr<const bc::replay::Replay> r) {
+  wait_for_saves();
+  background_save().worker = std::thread([r = std::move(r)] { keep_if_best(*r); });
+}
+
+void wait_for_saves() { background_save().wait(); }
+
 std::vector<Entry> list() {
+  wait_for_saves();
   std::vector<Entry> out;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(folder(), ec)) {
@@ -101,12 +124,16 @@ RunReplays::RunReplays(bc::World& world, std::string record_file)
   });
 }
 
+RunReplays::~RunReplays() { replays::wait_for_saves(); }
+
 void RunReplays::frame_update(float) {
   controll_game* run = controll_game::instance.get();
   auto* rec = world_.system<bc::replay::ReplayRecorder>();
   if (!rec) return;
   if (run != run_seen_) {
-    // A new scene: a run left before its end panel leaves no replay.
+    // A new scene: a run left before its end panel leaves no replay; the last one's best
+    // save is done before the new scene reads the folder.
+    replays::wait_for_saves();
     if (recording_) rec->stop();
     run_seen_ = run;
     recording_ = false;
@@ -153,6 +180,6 @@ void RunReplays::finish() {
       world_.request_quit(1);
     }
   }
-  if (r->sample_count() > 0) replays::keep_if_best(*r);
+  if (r->sample_count() > 0) replays::keep_if_best_in_background(r);
   replays::set_last_run(std::move(r));
 }

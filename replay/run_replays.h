@@ -28,6 +28,12 @@ bool save_copy(const bc::replay::Replay& r, std::filesystem::path& written, std:
 /// Keeps r as its map's best when it scores more than the stored one (or none is stored).
 /// Returns true when it wrote the file.
 bool keep_if_best(const bc::replay::Replay& r);
+/// keep_if_best on a worker thread, so the end panel's frame does not wait for the encoding
+/// and the write. One save runs at a time; a new one waits for the one before.
+void keep_if_best_in_background(std::shared_ptr<const bc::replay::Replay> r);
+/// Waits for a background save to finish. Anything that reads the replays folder calls it
+/// first (list() does), and so does the end of the process.
+void wait_for_saves();
 
 struct Entry {
   std::filesystem::path file;
@@ -46,6 +52,7 @@ class RunReplays : public bc::EngineSystem {
  public:
   /// record_file: where --record writes the run's replay; empty for none.
   RunReplays(bc::World& world, std::string record_file);
+  ~RunReplays() override;
   void frame_update(float dt) override;
   [[nodiscard]] int order() const override { return 220; }
 

@@ -12,7 +12,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBONECRASH_SANITIZE=ON -DBONECRASH_FUZZ=ON
 fi
-targets=(fuzz_scene fuzz_json_record fuzz_input_script fuzz_date_line fuzz_command_line fuzz_remote_config)
+targets=(fuzz_scene fuzz_json_reader fuzz_json_record fuzz_input_script fuzz_date_line fuzz_command_line fuzz_remote_config)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 # Seed corpora from the real content, made afresh each time so they follow the content.

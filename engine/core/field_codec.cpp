@@ -24,10 +24,10 @@ void LoadContext::run_deferred() {
 }
 
 GameObject* LoadContext::object_at(const nlohmann::json& j) {
-  if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#')
-    fail("a reference \"#Path/To/Object\"");
-  GameObject* o = resolve_path ? resolve_path(j.get<std::string>().substr(1)) : nullptr;
-  if (!o) fail("an object at \"" + j.get<std::string>() + "\"");
+  const std::string* text = j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
+  if (!text || text->empty() || (*text)[0] != '#') fail("a reference \"#Path/To/Object\"");
+  GameObject* o = resolve_path ? resolve_path(std::string_view(*text).substr(1)) : nullptr;
+  if (!o) fail("an object at \"" + *text + "\"");
   return o;
 }
 
@@ -68,7 +68,7 @@ void FieldCodec<Quat>::load(Quat& out, const nlohmann::json& j, LoadContext& ctx
 
 void FieldCodec<Color>::load(Color& out, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_string()) {
-    std::string s = j.get<std::string>();
+    const std::string& s = j.get_ref<const std::string&>();
     bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!hex) ctx.fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
@@ -88,9 +88,9 @@ void FieldCodec<TemplateRef>::load(TemplateRef& out, const nlohmann::json& j, Lo
     out = {};
     return;
   }
-  if (!j.is_string() || j.get<std::string>().size() < 2 || j.get<std::string>()[0] != '@')
-    ctx.fail("a template reference \"@templates/...\" or null");
-  out.path = j.get<std::string>().substr(1);
+  const std::string* text = j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
+  if (!text || text->size() < 2 || (*text)[0] != '@') ctx.fail("a template reference \"@templates/...\" or null");
+  out.path.assign(*text, 1);
 }
 
 }  // namespace bc

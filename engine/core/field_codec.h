@@ -75,7 +75,7 @@ struct FieldCodec<std::string> {
   static std::string type_name() { return "string"; }
   static void load(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_string()) ctx.fail("a string");
-    out = j.get<std::string>();
+    out = j.get_ref<const std::string&>();
   }
 };
 
@@ -124,20 +124,18 @@ struct FieldCodec<Ref<T>> {
       out.reset();
       return;
     }
-    if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#')
-      ctx.fail("a reference \"#Path/To/Object\" or null");
-    std::string where = ctx.where();
-    Ref<T>* target = &out;
-    nlohmann::json copy = j;
-    ctx.defer([target, copy, where, &ctx] {
-      GameObject* o = ctx.resolve_path ? ctx.resolve_path(copy.get<std::string>().substr(1)) : nullptr;
-      if (!o) throw LoadError(ctx.file() + ": " + where + ": no object at \"" + copy.get<std::string>() + "\"");
+    const std::string* text = j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
+    if (!text || text->empty() || (*text)[0] != '#') ctx.fail("a reference \"#Path/To/Object\" or null");
+    // Resolved once the whole file is built; the place is kept now for the message.
+    ctx.defer([target = &out, path = text->substr(1), where = ctx.where(), &ctx] {
+      GameObject* o = ctx.resolve_path ? ctx.resolve_path(path) : nullptr;
+      if (!o) throw LoadError(ctx.file() + ": " + where + ": no object at \"#" + path + "\"");
       if constexpr (std::is_same_v<T, GameObject>) {
         *target = Ref<T>(o);
       } else {
         T* c = component_of<T>(*o);
         if (!c)
-          throw LoadError(ctx.file() + ": " + where + ": object \"" + copy.get<std::string>() +
+          throw LoadError(ctx.file() + ": " + where + ": object \"#" + path +
                           "\" has no component of the expected type");
         *target = Ref<T>(c);
       }

@@ -4,6 +4,7 @@
 // the folders set by set_roots (the source tree's resources/ and the build's generated/
 // by default).
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -25,6 +26,16 @@ void set_roots(std::vector<std::filesystem::path> roots);
 
 /// Parses JSON text; on failure logs "load: NAME: not valid JSON: ..." with the byte position.
 [[nodiscard]] std::optional<nlohmann::json> parse_json(std::string_view text, std::string_view name);
+
+/// The parsed JSON of a resource, parsed once per process: a later call reads the file again
+/// and hands back the same value while its text is unchanged (so an edited file is parsed
+/// anew). Null with the error line of load_text or parse_json (naming the file as `name`)
+/// when the file is missing or malformed. The values live until the process ends.
+[[nodiscard]] std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::string_view name);
+/// Reads and parses a resource's JSON on a worker thread, so that a later load_json finds it
+/// ready (waiting for the worker if it is still busy). Silent: a missing or broken file is
+/// left to load_json to report.
+void prefetch_json(std::string_view path);
 
 /// Logs "load: MESSAGE" for a resource file that breaks its format, and counts it: a start
 /// that met a broken file stops rather than play on half-built content.

@@ -67,13 +67,48 @@ struct DepthStep {
 
 namespace {
 
-void check_keys(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }) == allowed.end()) {
-      LoadContext::Scope s(ctx, it.key());
+// The members of an object's description, found in one pass over it; an unknown key fails
+// where it stands.
+struct ObjectKeys {
+  const json* name = nullptr;
+  const json* tag = nullptr;
+  const json* layer = nullptr;
+  const json* active = nullptr;
+  const json* transform = nullptr;
+  const json* components = nullptr;
+  const json* children = nullptr;
+  const json* templ = nullptr;
+  const json* set = nullptr;
+};
+
+ObjectKeys object_keys(const json& j, LoadContext& ctx) {
+  ObjectKeys k;
+  for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
+    const json* v = &value;
+    if (key == "name")
+      k.name = v;
+    else if (key == "tag")
+      k.tag = v;
+    else if (key == "layer")
+      k.layer = v;
+    else if (key == "active")
+      k.active = v;
+    else if (key == "transform")
+      k.transform = v;
+    else if (key == "components")
+      k.components = v;
+    else if (key == "children")
+      k.children = v;
+    else if (key == "template")
+      k.templ = v;
+    else if (key == "set")
+      k.set = v;
+    else if (key != "comment") {
+      LoadContext::Scope s(ctx, key);
       ctx.fail("one of the object keys (name, tag, layer, active, transform, components, children, template, set)");
     }
   }
+  return k;
 }
 
 void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
@@ -109,19 +144,20 @@ void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
 }
 
 void apply_fields(Component& c, const TypeInfo& type, const json& j, LoadContext& ctx) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() == "type") continue;
-    LoadContext::Scope s(ctx, it.key());
-    if (it.key() == "enabled") {
+  if (!j.is_object()) ctx.fail("an object of fields {\"name\": value, ...}");
+  for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
+    if (key == "type") continue;
+    LoadContext::Scope s(ctx, key);
+    if (key == "enabled") {
       bool e = true;
-      FieldCodec<bool>::load(e, it.value(), ctx);
+      FieldCodec<bool>::load(e, value, ctx);
       c.set_enabled(e);
       continue;
     }
-    const FieldInfo* f = type.find_field(it.key());
+    const FieldInfo* f = type.find_field(key);
     if (!f) ctx.fail("a field of " + type.name);
     try {
-      f->load(c, it.value(), ctx);
+      f->load(c, value, ctx);
     } catch (const json::exception& e) {  // a field reader that met a type it did not check for
       ctx.fail("a " + f->type_name + " (" + e.what() + ")");
     }
@@ -129,9 +165,10 @@ void apply_fields(Component& c, const TypeInfo& type, const json& j, LoadContext
 }
 
 void build_component(GameObject& o, const json& j, LoadContext& ctx) {
-  if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+  const auto type_at = j.is_object() ? j.find("type") : j.end();
+  if (!j.is_object() || type_at == j.end() || !type_at->is_string())
     ctx.fail("a component {\"type\": \"ClassName\", ...}");
-  const std::string type_name = j["type"].get<std::string>();
+  const std::string& type_name = type_at->get_ref<const std::string&>();
   const TypeInfo* type = types().find(type_name);
   if (!type) {
     LoadContext::Scope s(ctx, "type");
@@ -164,14 +201,13 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
   if (b.depth > kMaxObjectDepth)
     ctx.fail("objects nested at most " + std::to_string(kMaxObjectDepth) + " deep (through " + file_chain(b) + ")");
   if (!j.is_object()) ctx.fail("an object {\"name\": ..., \"components\": [...], \"children\": [...]}");
-  check_keys(j, {"name", "tag", "layer", "active", "transform", "components", "children", "template", "set", "comment"},
-             ctx);
+  const ObjectKeys k = object_keys(j, ctx);
 
   GameObject* o = nullptr;
-  if (j.contains("template")) {
+  if (k.templ) {
     LoadContext::Scope s(ctx, "template");
     TemplateRef ref;
-    FieldCodec<TemplateRef>::load(ref, j["template"], ctx);
+    FieldCodec<TemplateRef>::load(ref, *k.templ, ctx);
     if (std::string cycle = template_cycle(b, ref.path); !cycle.empty())
       ctx.fail("a template that does not include itself, not the cycle " + cycle);
     const json* data = template_data(ref.path);
@@ -190,52 +226,52 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     made.insert(made.end(), inner_made.begin(), inner_made.end());
   } else {
     std::string name = "GameObject";
-    if (j.contains("name")) {
+    if (k.name) {
       LoadContext::Scope s(ctx, "name");
-      FieldCodec<std::string>::load(name, j["name"], ctx);
+      FieldCodec<std::string>::load(name, *k.name, ctx);
     }
     o = create_object(std::move(name), parent ? &parent->transform() : nullptr);
     o->ever_active_ = false;
     made.push_back(o);
   }
-  if (j.contains("template") && j.contains("name")) {
+  if (k.templ && k.name) {
     LoadContext::Scope s(ctx, "name");
-    FieldCodec<std::string>::load(o->name, j["name"], ctx);
+    FieldCodec<std::string>::load(o->name, *k.name, ctx);
   }
-  if (j.contains("tag")) {
+  if (k.tag) {
     LoadContext::Scope s(ctx, "tag");
-    FieldCodec<std::string>::load(o->tag, j["tag"], ctx);
+    FieldCodec<std::string>::load(o->tag, *k.tag, ctx);
   }
-  if (j.contains("layer")) set_layer(*o, j["layer"], ctx);
-  if (j.contains("active")) {
+  if (k.layer) set_layer(*o, *k.layer, ctx);
+  if (k.active) {
     LoadContext::Scope s(ctx, "active");
     bool a = true;
-    FieldCodec<bool>::load(a, j["active"], ctx);
+    FieldCodec<bool>::load(a, *k.active, ctx);
     o->active_self_ = a;
   }
-  if (j.contains("transform")) apply_transform(*o, j["transform"], ctx);
-  if (j.contains("components")) {
+  if (k.transform) apply_transform(*o, *k.transform, ctx);
+  if (k.components) {
     LoadContext::Scope s(ctx, "components");
-    if (!j["components"].is_array()) ctx.fail("an array of components");
-    const json& comps = j["components"];
+    if (!k.components->is_array()) ctx.fail("an array of components");
+    const json& comps = *k.components;
     for (size_t i = 0; i < comps.size(); ++i) {
       LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
       build_component(*o, comps[i], ctx);
     }
   }
-  if (j.contains("children")) {
+  if (k.children) {
     LoadContext::Scope s(ctx, "children");
-    if (!j["children"].is_array()) ctx.fail("an array of objects");
-    const json& kids = j["children"];
+    if (!k.children->is_array()) ctx.fail("an array of objects");
+    const json& kids = *k.children;
     for (size_t i = 0; i < kids.size(); ++i) {
       LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
       build_object_into(kids[i], o, b, made);
     }
   }
-  if (j.contains("set")) {
+  if (k.set) {
     // Field overrides on an instance: [{"path": "Child/Sub", "type": "X", "fields": {...}}]
     LoadContext::Scope s(ctx, "set");
-    const json& sets = j["set"];
+    const json& sets = *k.set;
     if (!sets.is_array()) ctx.fail("an array of {path, type, fields}");
     for (size_t i = 0; i < sets.size(); ++i) {
       LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
@@ -301,13 +337,13 @@ std::vector<GameObject*> World::build_objects(const json& scene, const std::stri
 }
 
 const json* World::template_data(const std::string& path) {
+  // Within one World a template is read once; across Worlds the process's cache keeps the
+  // parsed value while the file's text stays the same.
   auto it = template_cache_.find(path);
   if (it != template_cache_.end()) return it->second.get();
-  auto text = resources::load_text(path);
-  if (!text) return nullptr;
-  auto j = parse_json(*text, path);
+  auto j = resources::load_json(path, path);
   if (!j) return nullptr;
-  auto [ins, _] = template_cache_.emplace(path, std::make_unique<json>(std::move(*j)));
+  auto [ins, _] = template_cache_.emplace(path, std::move(j));
   return ins->second.get();
 }
 
@@ -391,10 +427,8 @@ void World::load_scene(int build_index) {
   if (!name.empty()) load_scene(name);
 }
 
-std::optional<json> World::read_scene(const std::string& name) {
-  auto text = resources::load_text("scenes/" + name);
-  if (!text) return std::nullopt;
-  return parse_json(*text, "scenes/" + name + ".json");
+std::shared_ptr<const json> World::read_scene(const std::string& name) {
+  return resources::load_json("scenes/" + name, "scenes/" + name + ".json");
 }
 
 AsyncLoad* World::load_scene_async(std::string_view name) {
@@ -405,7 +439,7 @@ AsyncLoad* World::load_scene_async(std::string_view name) {
     async_load_->progress_ = 0;
     return async_load_.get();
   }
-  async_load_->parsed_ = std::make_unique<nlohmann::json>(std::move(*scene));
+  async_load_->parsed_ = std::move(scene);
   async_load_->progress_ = 0.9f;
   return async_load_.get();
 }

@@ -87,11 +87,10 @@ void World::step_frame(double real_dt) {
   free_destroyed();
 
   if (async_load_ && async_load_->allow_scene_activation && async_load_->parsed_) {
-    auto data = std::move(*async_load_->parsed_);
-    async_load_->parsed_.reset();
+    const auto data = std::move(async_load_->parsed_);
     std::string name = async_load_->scene_;
     unload_scene();
-    activate_scene_data(data, name);
+    activate_scene_data(*data, name);
     async_load_->progress_ = 1.0f;
     async_load_->done_ = true;
   } else if (pending_scene_) {

@@ -47,7 +47,7 @@ class AsyncLoad {
   std::string scene_;
   float progress_ = 0;
   bool done_ = false;
-  std::unique_ptr<nlohmann::json> parsed_;  // the scene read, until it is activated
+  std::shared_ptr<const nlohmann::json> parsed_;  // the scene read, until it is activated
 };
 
 class World {
@@ -174,7 +174,7 @@ class World {
   void disable(Component& c);
   void unload_scene();
   bool activate_scene_data(const nlohmann::json& scene, const std::string& name);
-  std::optional<nlohmann::json> read_scene(const std::string& name);
+  std::shared_ptr<const nlohmann::json> read_scene(const std::string& name);
   void build_object_into(const nlohmann::json& j, GameObject* parent, class ObjectBuilder& b,
                          std::vector<GameObject*>& made);
   std::string scene_for_index(int index);
@@ -198,7 +198,7 @@ class World {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systems_by_type_;
   std::unique_ptr<Scheduler> scheduler_;
-  std::unordered_map<std::string, std::unique_ptr<nlohmann::json>> template_cache_;
+  std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> template_cache_;
   std::vector<std::string> build_order_;
 
   std::string scene_name_;

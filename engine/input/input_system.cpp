@@ -83,13 +83,13 @@ Vec2 to_pixels(uint32_t window_id, float x, float y, bool normalised, Vec2 fallb
 
 }  // namespace
 
-InputSystem::InputSystem() {
+InputSystem::InputSystem(bool gamepads) {
   sdl_ok_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!sdl_ok_) log::error("input: cannot start the event queue: ", SDL_GetError());
   // Gamepads are optional: without the subsystem the game plays with pointer and keys, and
   // scripted gamepad events still arrive.
-  pads_ok_ = sdl_ok_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (sdl_ok_ && !pads_ok_) log::info("input: no gamepad support here: ", SDL_GetError());
+  pads_ok_ = gamepads && sdl_ok_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (gamepads && sdl_ok_ && !pads_ok_) log::info("input: no gamepad support here: ", SDL_GetError());
   if (sdl_ok_) {
     SDL_EventState(SDL_CONTROLLERBUTTONDOWN, SDL_ENABLE);
     SDL_EventState(SDL_CONTROLLERBUTTONUP, SDL_ENABLE);

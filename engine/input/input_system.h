@@ -19,7 +19,9 @@ namespace bc {
 
 class InputSystem : public EngineSystem {
  public:
-  InputSystem();
+  /// gamepads: open SDL's gamepad support (a scan of the devices, about 2 ms); a headless run,
+  /// which no one holds a pad to, passes false. Scripted gamepad events arrive either way.
+  explicit InputSystem(bool gamepads = true);
   ~InputSystem() override;
 
   void frame_begin() override;

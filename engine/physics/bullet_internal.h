@@ -4,9 +4,10 @@
 
 #include <array>
 #include <chrono>
-#include <map>
+#include <cstring>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/live.h"
@@ -30,7 +31,9 @@ inline Quat from_bt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}
 struct Pose {
   Vec3 p;
   Quat q;
-  [[nodiscard]] Pose operator*(const Pose& o) const { return {p + q * o.p, (q * o.q).normalized()}; }
+  [[nodiscard]] [[gnu::always_inline]] Pose operator*(const Pose& o) const {
+    return {p + q * o.p, (q * o.q).normalized()};
+  }
   [[nodiscard]] Pose inverse() const {
     Quat qi = q.inverse();
     return {qi * -p, qi};
@@ -50,13 +53,22 @@ enum class ObjKind : uint8_t { Body, Static, Trigger };
 /// compound child comes from.
 struct ObjRec {
   ObjKind kind = ObjKind::Static;
-  Rigidbody* body = nullptr;        // the owning body (Body, or a trigger carried by a body)
-  bool dynamic = false;             // a body that is not kinematic
-  std::vector<Collider*> children;  // compound child index -> collider
-  [[nodiscard]] Collider* collider_at(int index) const {
+  Rigidbody* body = nullptr;  // the owning body (Body, or a trigger carried by a body)
+  bool dynamic = false;       // a body that is not kinematic
+  struct Child {
+    Collider* collider;
+    LiveId id;  // the collider's, kept here so contacts need not visit it
+  };
+  std::vector<Child> children;  // compound child index -> collider
+  void add_child(Collider* c) { children.push_back({c, c->live_id()}); }
+  [[nodiscard]] const Child* child_at(int index) const {
     if (children.empty()) return nullptr;
-    if (index < 0 || static_cast<size_t>(index) >= children.size()) return children.front();
-    return children[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return &children.front();
+    return &children[static_cast<size_t>(index)];
+  }
+  [[nodiscard]] Collider* collider_at(int index) const {
+    const Child* c = child_at(index);
+    return c ? c->collider : nullptr;
   }
 };
 
@@ -95,7 +107,30 @@ struct ColliderState {
   ObjRec rec;
   bool in_world = false;
   int layer = 0;
-  Pose last_pose;  // the object's pose the collision object was placed from
+  Pose last_pose;                      // the object's pose the collision object was placed from
+  uint64_t last_pose_version = ~0ull;  // the transform's world version when last_pose was checked
+  // World versions of the collider's and its body's transforms when the signature last matched.
+  uint64_t sig_version = ~0ull, sig_owner_version = ~0ull;
+  const Rigidbody* sig_owner = nullptr;
+};
+
+struct BodyState;
+
+/// What the planar guard made of the last Bullet pose it saw. Bullet often hands back a body
+/// exactly where the last step started (resting, kinematic, wedged): from the same bits and the
+/// same frame it would work out the same pose again.
+struct GuardMemo {
+  bool valid = false;
+  bool planar = false;
+  btTransform in;   // the body's Bullet transform before the guard
+  btTransform out;  // and after it
+  Pose pose;        // the object's pose it gave
+  Vec3 com;
+  Quat plane_ref;
+  float plane_z = 0;
+
+  [[nodiscard]] bool holds(const BodyState& s, const btTransform& now, bool planar_now) const;
+  void remember_input(const BodyState& s, const btTransform& now, bool planar_now);
 };
 
 struct BodyState {
@@ -124,13 +159,42 @@ struct BodyState {
   Pose prev, cur;
   Pose written;
   bool has_written = false;
+  // The pose last handed to the transform, and the transform's world version right after: while
+  // both hold, writing it again would leave the transform exactly as it is.
+  Pose write_input;
+  uint64_t written_version = ~0ull;
   Quat plane_ref;  // rotation without its turn about z, for the planar guard
   float plane_z = 0;
   bool pending_move = false;
   Pose move_target;
   Vec3 pre_velocity;
   int depth = 0;
+  uint64_t depth_version = ~0ull;  // the transform's world version depth was worked out at
+  GuardMemo guard;
 };
+
+namespace detail {
+template <class T>
+bool same_bytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace detail
+
+// Compared byte for byte: equal values with different bits (a zero's sign) could give other bits.
+inline bool GuardMemo::holds(const BodyState& s, const btTransform& now, bool planar_now) const {
+  using detail::same_bytes;
+  return valid && planar == planar_now && same_bytes(in, now) && same_bytes(com, s.com) &&
+         same_bytes(plane_ref, s.plane_ref) && same_bytes(plane_z, s.plane_z);
+}
+
+inline void GuardMemo::remember_input(const BodyState& s, const btTransform& now, bool planar_now) {
+  valid = true;
+  planar = planar_now;
+  in = now;
+  com = s.com;
+  plane_ref = s.plane_ref;
+  plane_z = s.plane_z;
+}
 
 struct JointState {
   std::unique_ptr<btTypedConstraint> constraint;
@@ -153,6 +217,9 @@ struct JointState {
   // Hinge limits as applied.
   bool limits_on = false;
   JointLimits limits;
+  // The spring drive's relaxation rate, worked out again only when its inputs change.
+  bool rate_known = false;
+  float rate_k = 0, rate_c = 0, rate_dt = 0, rate = 0;
   // The last step's load on the anchor; worked out when read for a joint that cannot break.
   Vec3 force, torque;
   bool load_pending = false;
@@ -168,6 +235,17 @@ struct PairKey {
     if (b.slot != o.b.slot) return b.slot < o.b.slot;
     return b.generation < o.b.generation;
   }
+  bool operator==(const PairKey&) const = default;
+};
+
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const noexcept {
+    auto id = [](LiveId i) { return (static_cast<uint64_t>(i.slot) << 32) | i.generation; };
+    uint64_t h = id(k.a) * 0x9E3779B97F4A7C15ull ^ id(k.b);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
 };
 
 struct PairState {
@@ -176,6 +254,9 @@ struct PairState {
   bool entered = false;
   uint64_t step = 0;                 // the last step it was touching
   std::vector<ContactPoint> points;  // this step, seen from a
+  // a and b as this step's manifolds named them (alive: their bodies are in the world).
+  Collider* a_now = nullptr;
+  Collider* b_now = nullptr;
 };
 
 struct PendingEvent {
@@ -206,6 +287,15 @@ struct PhysicsWorldImpl {
   std::vector<Joint*> joints;
   bool structure_dirty = false;
   uint64_t structure_version = 0;  // bumped whenever a component joins or leaves
+  // Bumped whenever something a joint's constraint depends on changes: a body rebuilt, added to
+  // or taken out of the world, a joint leaving, breaking or losing its constraint.
+  uint64_t joint_inputs = 0;
+  // What the joints were last reconciled against; while all of it holds, reconciling is a no-op.
+  struct JointsSeen {
+    uint64_t structure = ~0ull, inputs = ~0ull, bodies_freed = ~0ull;
+    bool operator==(const JointsSeen&) const = default;
+  };
+  JointsSeen joints_seen;
   // What sync_poses last saw: the transforms' change count and the structure.
   uint64_t synced_pose_changes = ~0ull;
   uint64_t synced_structure = ~0ull;
@@ -221,13 +311,35 @@ struct PhysicsWorldImpl {
   // Shapes replaced during a flush stay alive until it ends.
   std::vector<Piece> graveyard;
 
-  std::map<PairKey, PairState> pairs;
+  std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
   std::vector<PendingEvent> events;
+  // Kept between steps so a step allocates nothing for them.
+  std::vector<PairState*> entering_pairs;
+  // A step's exits, put in key order before they go out.
+  struct Exit {
+    PairKey key;
+    PendingEvent event;
+  };
+  std::vector<Exit> exits;
+  std::vector<PendingEvent> trigger_events, collision_events;
   std::vector<Vec3> step_contacts;
   uint64_t step_index = 0;
+  bool moves_pending = false;  // some kinematic body has a move for the next step
   double last_step_ms = 0;
   float dt = 0.02f;
   bool stepping = false;
+
+  /// The component lists point all over the heap: a loop at i asks for the component a few
+  /// places on and for the state of a nearer one, so neither keeps it waiting when reached.
+  template <class T>
+  static void prefetch_ahead(const std::vector<T*>& list, size_t i) {
+    if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
+    if (i + 4 < list.size()) {
+      const auto* state = list[i + 4]->state_.get();
+      const char* bytes = reinterpret_cast<const char*>(state);
+      for (size_t at = 0; at < sizeof(*state); at += 64) __builtin_prefetch(bytes + at);
+    }
+  }
 
   // Registration (from the components' lifecycle).
   void add_body(Rigidbody& b);
@@ -243,6 +355,8 @@ struct PhysicsWorldImpl {
   void prepare_step();
   btRigidBody* ensure(const Rigidbody& b);
   void reconcile_collider(Collider& c);
+  /// Whether the collider still matches what it was built from (else it needs a rebuild).
+  [[nodiscard]] static bool signature_holds(const Collider& c, ColliderState& s);
   void rebuild_body(Rigidbody& b);
   void apply_settings(Rigidbody& b, bool force);
   /// Continuous collision for the body when one step at the motion threshold could carry it
@@ -250,6 +364,9 @@ struct PhysicsWorldImpl {
   void apply_ccd(BodyState& s) const;
   void update_thinnest_static();
   void reconcile_joints();
+  /// True when no joint's inputs changed since the last reconcile.
+  [[nodiscard]] bool joints_settled() const;
+  [[nodiscard]] JointsSeen joints_now() const;
   void build_joint(Joint& j);
   void drop_constraint(Joint& j);
   void sync_poses();
@@ -272,12 +389,20 @@ struct PhysicsWorldImpl {
   /// it far enough to skip a wall, it is moved back to just inside the first static solid on
   /// its path, so its trigger meets it.
   void sweep_fast_triggers(Rigidbody& b);
+  /// Works out each body's depth in the hierarchy; true when the list has parents first.
+  bool depths_in_order();
+  static bool shallower(const Rigidbody* x, const Rigidbody* y);
   void write_poses(bool interpolated, double alpha);
+  void write_pose(Rigidbody& b, bool interpolated, float alpha);
+  /// The body's pose after the step, kept on its plane.
+  void settle_pose(Rigidbody& b);
   void check_joint_breaks();
   /// Fills a joint's force and torque from the step's feedback (torque taken about the anchor).
   static void settle_load(JointState& s);
   void collect_contacts();
   void deliver_events();
+  /// Collider::attached_rigidbody() right after a flush, which another flush would not change.
+  static Rigidbody* owner_as_flushed(const Collider& c) { return c.pw_ && c.state_ ? c.state_->owner : nullptr; }
 
   [[nodiscard]] btCollisionObject* object_of(const Collider& c) const;
   [[nodiscard]] Rigidbody* live_body_for(const Collider& c) const;

@@ -48,6 +48,8 @@ class Collider : public Component {
   /// The body this collider is part of, or null when it is static.
   [[nodiscard]] Rigidbody* attached_rigidbody() const;
   [[nodiscard]] virtual ShapeDesc shape() const = 0;
+  /// shape() == d, without building the description.
+  [[nodiscard]] virtual bool has_shape(const ShapeDesc& d) const { return shape() == d; }
 
   void on_enable() override;
   void on_disable() override;
@@ -65,6 +67,7 @@ class BoxCollider final : public Collider {
   /// A z size of 0 (a size given as [w, h]) means 1 m deep.
   Vec3 size{1, 1, 1};
   [[nodiscard]] ShapeDesc shape() const override;
+  [[nodiscard]] bool has_shape(const ShapeDesc& d) const override;
 };
 
 /// A sphere; in the game's flat world, a circle.
@@ -72,6 +75,7 @@ class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;
   [[nodiscard]] ShapeDesc shape() const override;
+  [[nodiscard]] bool has_shape(const ShapeDesc& d) const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -82,6 +86,7 @@ class CapsuleCollider final : public Collider {
   /// 0 x, 1 y, 2 z.
   int direction = 1;
   [[nodiscard]] ShapeDesc shape() const override;
+  [[nodiscard]] bool has_shape(const ShapeDesc& d) const override;
 };
 
 /// A convex outline in the XY plane, extruded along z. A concave outline is split into convex parts.
@@ -90,6 +95,7 @@ class PolygonCollider final : public Collider {
   std::vector<Vec2> points;
   float depth = 1;
   [[nodiscard]] ShapeDesc shape() const override;
+  [[nodiscard]] bool has_shape(const ShapeDesc& d) const override;
 };
 
 }  // namespace bc

@@ -71,6 +71,10 @@ class Joint : public Component {
   friend class PhysicsWorld;
   PhysicsWorld* pw_ = nullptr;
   std::unique_ptr<JointState> state_;
+  // The two settings above as the last reconcile saw them (the Ref as stored, not looked up);
+  // kept beside them, as every query compares them.
+  Ref<Rigidbody> seen_connected_;
+  bool seen_collide_ = false;
 };
 
 class HingeJoint final : public Joint {

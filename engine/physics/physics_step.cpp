@@ -17,6 +17,8 @@ constexpr float kContactOffset = 0.01f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 float wrap_pi(float a) {
+  // fmod returns a value already in range unchanged; skip the slow call for the usual case.
+  if (const float t = a + kPi; t >= 0 && t < 2 * kPi) return t - kPi;
   a = std::fmod(a + kPi, 2 * kPi);
   if (a < 0) a += 2 * kPi;
   return a - kPi;
@@ -27,24 +29,32 @@ Quat z_twist(Quat q) {
   return l > 1e-8f ? Quat{0, 0, q.z / l, q.w / l} : Quat{};
 }
 
-/// Every component of the collider's object, and of its body's object when that is another one.
+/// Every component of the collider's object, and of its body's object (the collider's attached
+/// body, as the caller found it) when that is another one.
 template <class F>
-void for_each_receiver(Collider& c, F&& f) {
+void for_each_receiver(Collider& c, Rigidbody* body, F&& f) {
   GameObject* objects[2] = {&c.game_object(), nullptr};
-  if (Rigidbody* b = c.attached_rigidbody(); b && &b->game_object() != objects[0]) objects[1] = &b->game_object();
+  if (body && &body->game_object() != objects[0]) objects[1] = &body->game_object();
+  // Events come by the hundred: the list is reused (taken out while in use, so a callback that
+  // raises more finds its own).
+  thread_local std::vector<Ref<Component>> spare;
+  std::vector<Ref<Component>> targets = std::move(spare);
   for (GameObject* o : objects) {
     if (!o || o->destroying() || !o->active_in_hierarchy()) continue;
-    std::vector<Ref<Component>> targets;
+    targets.clear();
     for (Component* comp : o->get_components<Component>()) targets.emplace_back(comp);
     for (auto& r : targets)
       if (Component* comp = r.get()) f(*comp);
   }
+  targets.clear();
+  spare = std::move(targets);
 }
 
-Collision make_collision(Collider& other, Vec3 v_self, Vec3 v_other, std::vector<ContactPoint> points) {
+Collision make_collision(Collider& other, Rigidbody* other_body, Vec3 v_self, Vec3 v_other,
+                         std::vector<ContactPoint> points) {
   Collision col;
   col.collider = &other;
-  col.rigidbody = other.attached_rigidbody();
+  col.rigidbody = other_body;
   col.game_object = col.rigidbody ? &col.rigidbody->game_object() : &other.game_object();
   col.relative_velocity = v_other - v_self;
   col.contacts = std::move(points);
@@ -95,7 +105,9 @@ void PhysicsWorld::pointer_events() {
 }
 
 void PhysicsWorldImpl::pre_step_joints() {
-  for (Joint* j : joints) {
+  for (size_t i = 0; i < joints.size(); ++i) {
+    prefetch_ahead(joints, i);
+    Joint* j = joints[i];
     JointState& s = *j->state_;
     if (!s.constraint) continue;
     s.feedback = btJointFeedback();
@@ -131,7 +143,14 @@ void PhysicsWorldImpl::pre_step_joints() {
       // exponential at each step, and stays stable for light limbs where an explicit spring would not.
       float k = h->spring.spring, c = h->spring.damper;
       float err = wrap_pi(h->spring.target_position * kDeg2Rad - hc->getHingeAngle());
-      float rate = c > 0 ? (1 - std::exp(-dt * k / c)) / dt : 1 / dt;
+      if (!(s.rate_k == k && s.rate_c == c && s.rate_dt == dt && s.rate_known)) {
+        s.rate = c > 0 ? (1 - std::exp(-dt * k / c)) / dt : 1 / dt;
+        s.rate_k = k;
+        s.rate_c = c;
+        s.rate_dt = dt;
+        s.rate_known = true;
+      }
+      const float rate = s.rate;
       hc->enableAngularMotor(true, err * rate, k * kPi * dt);
       drive = std::fabs(err) > 1e-4f;
     } else {
@@ -145,29 +164,51 @@ void PhysicsWorldImpl::pre_step_joints() {
 }
 
 void PhysicsWorldImpl::post_step() {
-  for (Rigidbody* b : bodies) {
-    BodyState& s = *b->state_;
-    if (!s.in_world) continue;
-    btRigidBody& rb = *s.rb;
-    s.prev = s.cur;
-    if (!rb.isActive() && !s.kinematic) continue;
-    Pose obj = object_pose(*b);
-    if (b->freeze.planar()) {
+  // Bodies usually stand parents first already: then each pose is written as soon as it is made.
+  const bool in_order = depths_in_order();
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    Rigidbody* b = bodies[i];
+    if (!b->state_->in_world) continue;
+    settle_pose(*b);
+    if (in_order) write_pose(*b, false, 1.0f);
+  }
+  if (!in_order) write_poses(false, 1.0);
+  for (Rigidbody* b : bodies)
+    if (b->state_->in_world && !b->state_->colliders.empty()) place_body_triggers(*b);
+}
+
+void PhysicsWorldImpl::settle_pose(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  btRigidBody& rb = *s.rb;
+  s.prev = s.cur;
+  if (!rb.isActive() && !s.kinematic) return;
+  const bool planar = b.freeze.planar();
+  Pose obj;
+  if (s.guard.holds(s, rb.getWorldTransform(), planar)) {
+    // Bullet left it exactly where the last step started: the same pose, no math.
+    obj = s.guard.pose;
+    if (planar) rb.setWorldTransform(s.guard.out);
+  } else {
+    s.guard.remember_input(s, rb.getWorldTransform(), planar);
+    obj = object_pose(b);
+    if (planar) {
       // Keep the body on its plane and turning about z only.
       Quat turn = z_twist((obj.q * s.plane_ref.inverse()).normalized());
       obj.q = (turn * s.plane_ref).normalized();
       obj.p.z = s.plane_z;
       rb.setWorldTransform((obj * Pose{s.com, {}}).bt());
-      btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
-      rb.setLinearVelocity(btVector3(v.x(), v.y(), 0));
-      rb.setAngularVelocity(btVector3(0, 0, w.z()));
     }
-    s.cur = obj;
-    if (s.half_width == 0 && !s.kinematic && !s.colliders.empty()) sweep_fast_triggers(*b);
+    s.guard.pose = obj;
+    s.guard.out = rb.getWorldTransform();
   }
-  write_poses(false, 1.0);
-  for (Rigidbody* b : bodies)
-    if (b->state_->in_world && !b->state_->colliders.empty()) place_body_triggers(*b);
+  if (planar) {
+    btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
+    rb.setLinearVelocity(btVector3(v.x(), v.y(), 0));
+    rb.setAngularVelocity(btVector3(0, 0, w.z()));
+  }
+  s.cur = obj;
+  if (s.half_width == 0 && !s.kinematic && !s.colliders.empty()) sweep_fast_triggers(b);
 }
 
 namespace {
@@ -227,7 +268,9 @@ void PhysicsWorldImpl::settle_load(JointState& s) {
 }
 
 void PhysicsWorldImpl::check_joint_breaks() {
-  for (Joint* j : joints) {
+  for (size_t i = 0; i < joints.size(); ++i) {
+    prefetch_ahead(joints, i);
+    Joint* j = joints[i];
     JointState& s = *j->state_;
     if (!s.constraint || s.broken) continue;
     // Most joints never break: their load is only worked out if someone reads it.
@@ -239,6 +282,7 @@ void PhysicsWorldImpl::check_joint_breaks() {
     float fm = s.force.length(), tm = s.torque.length();
     if (fm > j->break_force || tm > j->break_torque) {
       s.broken = true;
+      ++joint_inputs;
       PendingEvent e{PendingEvent::Kind::JointBreak, Ref<Joint>(j), fm > j->break_force ? fm : tm, {}, {}, {}, {}, {}};
       events.push_back(std::move(e));
     }
@@ -251,52 +295,69 @@ void PhysicsWorldImpl::collect_contacts() {
     ColliderState* s = c->state_.get();
     return s && s->owner && s->owner->state_ ? s->owner->state_->pre_velocity : Vec3{};
   };
-  std::vector<PairKey> touched;
+  entering_pairs.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     const ObjRec* r0 = rec_of(o0);
     const ObjRec* r1 = rec_of(o1);
-    if (!r0 || !r1 || m->getNumContacts() == 0) continue;
+    if (!r0 || !r1) continue;
     // Ignored or jointed since the points were made. (Sleeping pairs keep their points.)
     if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) continue;
     bool trigger = r0->kind == ObjKind::Trigger || r1->kind == ObjKind::Trigger;
     float limit = trigger ? 0.0f : kContactOffset;
+    // The points of one manifold nearly always join the same two colliders: look the pair up once.
+    Collider* last0 = nullptr;
+    Collider* last1 = nullptr;
+    PairState* last = nullptr;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > limit) continue;
-      Collider* c0 = r0->collider_at(p.m_index0);
-      Collider* c1 = r1->collider_at(p.m_index1);
+      const ObjRec::Child* k0 = r0->child_at(p.m_index0);
+      const ObjRec::Child* k1 = r1->child_at(p.m_index1);
+      if (!k0 || !k1) continue;
+      Collider* c0 = k0->collider;
+      Collider* c1 = k1->collider;
       if (!c0 || !c1 || c0 == c1) continue;
-      bool flip = c1->live_id().slot < c0->live_id().slot;
-      PairKey key = flip ? PairKey{c1->live_id(), c0->live_id()} : PairKey{c0->live_id(), c1->live_id()};
-      auto [it, fresh] = pairs.try_emplace(key);
-      PairState& ps = it->second;
-      if (fresh) {
-        ps.a = flip ? c1 : c0;
-        ps.b = flip ? c0 : c1;
-        ps.trigger = trigger;
+      bool flip = k1->id.slot < k0->id.slot;
+      if (!last || c0 != last0 || c1 != last1) {
+        PairKey key = flip ? PairKey{k1->id, k0->id} : PairKey{k0->id, k1->id};
+        last0 = c0;
+        last1 = c1;
+        auto [it, fresh] = pairs.try_emplace(key);
+        last = &it->second;
+        if (fresh) {
+          last->a = flip ? c1 : c0;
+          last->b = flip ? c0 : c1;
+          last->trigger = trigger;
+        }
       }
+      PairState& ps = *last;
       if (ps.step != step_index) {
         ps.step = step_index;
         ps.points.clear();
-        touched.push_back(key);
+        ps.a_now = flip ? c1 : c0;
+        ps.b_now = flip ? c0 : c1;
+        if (!ps.entered) entering_pairs.push_back(&ps);
       }
       Vec3 pt = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
       Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
       if (flip) normal = -normal;
-      ps.points.push_back({pt, normal, p.getDistance(), ps.a.get(), ps.b.get()});
+      ps.points.push_back({pt, normal, p.getDistance(), ps.a_now, ps.b_now});
       step_contacts.push_back(pt);
     }
   }
 
   // Enters in the order the manifolds gave them; exits for pairs no longer touching.
-  std::vector<PendingEvent> trig, coll;
-  for (const PairKey& key : touched) {
-    PairState& ps = pairs[key];
-    if (ps.entered) continue;
+  std::vector<PendingEvent>& trig = trigger_events;
+  std::vector<PendingEvent>& coll = collision_events;
+  trig.clear();
+  coll.clear();
+  for (PairState* entering : entering_pairs) {
+    PairState& ps = *entering;
     ps.entered = true;
     Collider* a = ps.a.get();
     Collider* b = ps.b.get();
@@ -311,10 +372,12 @@ void PhysicsWorldImpl::collect_contacts() {
                    ps.points};
     (ps.trigger ? trig : coll).push_back(std::move(e));
   }
+  exits.clear();
   for (auto it = pairs.begin(); it != pairs.end();) {
     PairState& ps = it->second;
-    Collider* a = ps.a.get();
-    Collider* b = ps.b.get();
+    const bool touching = ps.step == step_index;
+    Collider* a = touching ? ps.a_now : ps.a.get();
+    Collider* b = touching ? ps.b_now : ps.b.get();
     bool alive = a && b && a->state_ && b->state_ && a->state_->live && b->state_->live;
     if (alive && ps.step == step_index) {
       ++it;
@@ -330,12 +393,18 @@ void PhysicsWorldImpl::collect_contacts() {
                      velocity_of(a),
                      velocity_of(b),
                      {}};
-      (ps.trigger ? trig : coll).push_back(std::move(e));
+      exits.push_back({it->first, std::move(e)});
     }
     it = pairs.erase(it);
   }
+  // Exits go out in pair order, whatever order the table keeps.
+  std::sort(exits.begin(), exits.end(), [](const Exit& x, const Exit& y) { return x.key < y.key; });
+  for (Exit& x : exits) (x.event.kind == PendingEvent::Kind::TriggerExit ? trig : coll).push_back(std::move(x.event));
+  exits.clear();
   for (auto& e : trig) events.push_back(std::move(e));
   for (auto& e : coll) events.push_back(std::move(e));
+  trig.clear();
+  coll.clear();
 }
 
 void PhysicsWorldImpl::deliver_events() {
@@ -362,10 +431,10 @@ void PhysicsWorldImpl::deliver_events() {
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b) break;
-        for_each_receiver(*a, [&](Component& c) {
+        for_each_receiver(*a, a->attached_rigidbody(), [&](Component& c) {
           if (Collider* other = e.b.get()) enter ? c.on_trigger_enter(*other) : c.on_trigger_exit(*other);
         });
-        for_each_receiver(*b, [&](Component& c) {
+        for_each_receiver(*b, b->attached_rigidbody(), [&](Component& c) {
           if (Collider* other = e.a.get()) enter ? c.on_trigger_enter(*other) : c.on_trigger_exit(*other);
         });
         break;
@@ -376,10 +445,16 @@ void PhysicsWorldImpl::deliver_events() {
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b) break;
-        Collision for_a = make_collision(*b, e.va, e.vb, e.points);
-        Collision for_b = make_collision(*a, e.vb, e.va, mirrored(e.points));
-        for_each_receiver(*a, [&](Component& c) { enter ? c.on_collision_enter(for_a) : c.on_collision_exit(for_a); });
-        for_each_receiver(*b, [&](Component& c) { enter ? c.on_collision_enter(for_b) : c.on_collision_exit(for_b); });
+        std::vector<ContactPoint> seen_from_b = mirrored(e.points);
+        // One flush serves both sides until a's receivers have run: no game code comes between.
+        Rigidbody* body_b = b->attached_rigidbody();
+        Rigidbody* body_a = owner_as_flushed(*a);
+        Collision for_a = make_collision(*b, body_b, e.va, e.vb, std::move(e.points));
+        Collision for_b = make_collision(*a, body_a, e.vb, e.va, std::move(seen_from_b));
+        for_each_receiver(*a, body_a,
+                          [&](Component& c) { enter ? c.on_collision_enter(for_a) : c.on_collision_exit(for_a); });
+        for_each_receiver(*b, b->attached_rigidbody(),
+                          [&](Component& c) { enter ? c.on_collision_enter(for_b) : c.on_collision_exit(for_b); });
         break;
       }
     }

@@ -1,7 +1,11 @@
 // The Bullet world, and keeping it in step with the components: registration, building bodies,
 // static and trigger objects and joints, settings and teleports.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -82,6 +86,16 @@ int depth_of(const GameObject& o) {
 }
 
 bool warned_no_world = false;
+
+// Freed bodies empty the Refs that name them, which turns a joint to such a body into a joint to
+// the world; counted across worlds, as a body freed without ever joining one does it too.
+std::atomic<uint64_t> g_bodies_freed{0};
+
+/// Whether two Refs name the same target as stored, without looking up whether it is alive.
+bool same_ref(const Ref<Rigidbody>& a, const Ref<Rigidbody>& b) {
+  static_assert(std::has_unique_object_representations_v<Ref<Rigidbody>>);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 }  // namespace
 
@@ -178,6 +192,7 @@ void Rigidbody::on_destroy() {
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() {
   if (pw_ && state_) pw_->impl().remove_body(*this, true);
+  g_bodies_freed.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Collider::on_enable() {
@@ -296,6 +311,7 @@ void PhysicsWorldImpl::add_joint(Joint& j) {
 void PhysicsWorldImpl::remove_joint(Joint& j, bool destroy) {
   if (!j.state_) return;
   j.state_->live = false;
+  ++joint_inputs;
   drop_constraint(j);
   if (destroy) {
     j.state_.reset();
@@ -309,9 +325,10 @@ void PhysicsWorldImpl::add_object(btCollisionObject* o, int layer, bool body) {
   int l = std::clamp(layer, 0, 31);
   int group = static_cast<int>(1u << l);
   int mask = static_cast<int>(layer_masks[static_cast<size_t>(l)]);
-  if (body)
+  if (body) {
     dw->addRigidBody(static_cast<btRigidBody*>(o), group, mask);
-  else
+    ++joint_inputs;
+  } else
     dw->addCollisionObject(o, group, mask);
 }
 
@@ -319,6 +336,7 @@ void PhysicsWorldImpl::remove_object(btCollisionObject* o, bool body) {
   if (body) {
     dw->removeRigidBody(static_cast<btRigidBody*>(o));
     if (BodyState* s = rec_of(o)->body->state_.get()) s->in_world = false;
+    ++joint_inputs;
   } else {
     dw->removeCollisionObject(o);
   }
@@ -348,8 +366,15 @@ btCollisionObject* PhysicsWorldImpl::object_of(const Collider& c) const {
 Rigidbody* PhysicsWorldImpl::live_body_for(const Collider& c) const {
   for (const GameObject* o = &c.game_object(); o;
        o = o->transform().parent() ? &o->transform().parent()->game_object() : nullptr) {
+    auto ours = [this](const Rigidbody* b) {
+      return b->state_ && b->state_->live && b->pw_ && &b->pw_->impl() == this;
+    };
+    // Nearly always one body or none: look at the first before listing them all.
+    Rigidbody* first = o->get_component<Rigidbody>();
+    if (!first) continue;
+    if (ours(first)) return first;
     for (Rigidbody* b : o->get_components<Rigidbody>())
-      if (b->state_ && b->state_->live && b->pw_ && &b->pw_->impl() == this) return b;
+      if (ours(b)) return b;
   }
   return nullptr;
 }
@@ -391,6 +416,27 @@ ColliderSignature signature_of(const Collider& c, const Rigidbody* owner) {
 }
 }  // namespace
 
+bool PhysicsWorldImpl::signature_holds(const Collider& c, ColliderState& s) {
+  const bool apart = s.owner && &s.owner->game_object() != &c.game_object();
+  if (!apart) {
+    // On its body's own object, or static: the transform gives only the scale.
+    return c.is_trigger == s.sig.trigger && same_bits(c.center, s.sig.center) && c.has_shape(s.sig.desc) &&
+           same_bits(c.transform().lossy_scale(), s.sig.scale) && same_bits(s.sig.rel.p, Vec3{}) &&
+           same_bits(s.sig.rel.q, Quat{});
+  }
+  const uint64_t version = c.transform().world_version();
+  const uint64_t owner_version = s.owner->transform().world_version();
+  if (version == s.sig_version && owner_version == s.sig_owner_version && s.owner == s.sig_owner) {
+    // Scale and placement come from transforms that have not changed since they last matched.
+    return c.is_trigger == s.sig.trigger && same_bits(c.center, s.sig.center) && c.has_shape(s.sig.desc);
+  }
+  if (!(signature_of(c, s.owner) == s.sig)) return false;
+  s.sig_version = version;
+  s.sig_owner_version = owner_version;
+  s.sig_owner = s.owner;
+  return true;
+}
+
 void PhysicsWorldImpl::reconcile_collider(Collider& c) {
   ColliderState& s = *c.state_;
   Rigidbody* want = s.live ? live_body_for(c) : nullptr;
@@ -407,12 +453,14 @@ void PhysicsWorldImpl::reconcile_collider(Collider& c) {
     s.built = false;
   }
   if (!s.live) return;
-  ColliderSignature sig = signature_of(c, want);
-  bool changed = !s.built || !(sig == s.sig);
+  // s.owner is want by now: the quick check compares against the same body.
+  bool changed = !s.built || !signature_holds(c, s);
   if (changed) {
+    const ColliderSignature sig = signature_of(c, want);
     for (auto& p : s.pieces) graveyard.push_back(std::move(p));
     s.pieces = build_pieces(c, sig.scale);
     s.sig = sig;
+    s.sig_version = ~0ull;
     s.built = true;
     if (want) want->state_->rebuild = true;
   }
@@ -449,7 +497,7 @@ void PhysicsWorldImpl::reconcile_collider(Collider& c) {
   s.rec.children.clear();
   for (auto& p : s.pieces) {
     s.compound->addChildShape(p.local.bt(), p.shape.get());
-    s.rec.children.push_back(&c);
+    s.rec.add_child(&c);
   }
   s.compound->recalculateLocalAabb();
   int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -460,6 +508,7 @@ void PhysicsWorldImpl::reconcile_collider(Collider& c) {
   Pose pose = transform_pose(c.transform());
   if (want && want->state_->rb) pose = object_pose(*want) * s.sig.rel;
   s.last_pose = transform_pose(c.transform());
+  s.last_pose_version = ~0ull;
   s.object->setWorldTransform(pose.bt());
   s.layer = c.game_object().layer;
   add_object(s.object.get(), s.layer, false);
@@ -469,6 +518,7 @@ void PhysicsWorldImpl::reconcile_collider(Collider& c) {
 void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
   BodyState& s = *b.state_;
   s.rebuild = false;
+  ++joint_inputs;
   if (!s.live) {
     if (s.in_world) remove_object(s.rb.get(), true);
     return;
@@ -524,7 +574,7 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
   for (const Placed& p : placed) {
     Pose child = Pose{-s.com, {}} * p.at;
     if (!direct) s.compound->addChildShape(child.bt(), p.piece->shape.get());
-    s.rec.children.push_back(p.c);
+    s.rec.add_child(p.c);
     // Unit-mass share by volume; rotate the piece's inertia into the body frame and move it to the centre of mass.
     float m = total > 0 ? p.piece->volume / total : 1.0f / static_cast<float>(placed.size());
     btVector3 local;
@@ -666,6 +716,7 @@ void PhysicsWorldImpl::teleport(Rigidbody& b, const Pose& pose) {
   s.cur = s.prev = pose;
   s.written = pose;
   s.has_written = true;
+  s.written_version = ~0ull;
   s.plane_ref = z_twist(pose.q).inverse() * pose.q;
   s.plane_z = pose.p.z;
   s.pending_move = false;
@@ -689,11 +740,12 @@ void PhysicsWorldImpl::place_own_object(Collider& c, const Pose& pose) {
 void PhysicsWorldImpl::place_body_triggers(Rigidbody& b) {
   BodyState& s = *b.state_;
   if (!s.rb) return;
-  Pose body_pose = object_pose(b);
+  std::optional<Pose> body_pose;  // only bodies carrying triggers need it
   for (Collider* c : s.colliders) {
     ColliderState& cs = *c->state_;
     if (!cs.object) continue;
-    cs.object->setWorldTransform((body_pose * cs.sig.rel).bt());
+    if (!body_pose) body_pose = object_pose(b);
+    cs.object->setWorldTransform((*body_pose * cs.sig.rel).bt());
     if (cs.in_world) dw->updateSingleAabb(cs.object.get());
   }
 }
@@ -701,38 +753,67 @@ void PhysicsWorldImpl::place_body_triggers(Rigidbody& b) {
 void PhysicsWorldImpl::sync_poses() {
   // Several queries a frame find the world as the last one left it: nothing to compare.
   if (synced_pose_changes == Transform::pose_changes() && synced_structure == structure_version) return;
-  for (Rigidbody* b : bodies) {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    Rigidbody* b = bodies[i];
     BodyState& s = *b->state_;
     if (!s.live || !s.rb) continue;
+    if (s.has_written && b->transform().world_version() == s.written_version) continue;  // as written
     Pose t = transform_pose(b->transform());
     if (!s.has_written || !same_bits(t.p, s.written.p) || !same_bits(t.q, s.written.q)) teleport(*b, t);
   }
   for (Collider* c : colliders) {
     ColliderState& s = *c->state_;
     if (!s.object || s.owner) continue;
+    const uint64_t version = c->transform().world_version();
+    if (version == s.last_pose_version) continue;  // not moved since it was checked
     Pose t = transform_pose(c->transform());
     if (!same_bits(t.p, s.last_pose.p) || !same_bits(t.q, s.last_pose.q)) place_own_object(*c, t);
+    s.last_pose_version = version;
   }
   synced_pose_changes = Transform::pose_changes();
   synced_structure = structure_version;
 }
 
-void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
-  for (Rigidbody* b : bodies) b->state_->depth = depth_of(b->game_object());
-  auto by_depth = [](const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; };
-  if (!std::is_sorted(bodies.begin(), bodies.end(), by_depth)) std::stable_sort(bodies.begin(), bodies.end(), by_depth);
-  float a = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
-  for (Rigidbody* b : bodies) {
+bool PhysicsWorldImpl::shallower(const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; }
+
+bool PhysicsWorldImpl::depths_in_order() {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    Rigidbody* b = bodies[i];
     BodyState& s = *b->state_;
-    if (!s.in_world) continue;
-    Pose p = s.cur;
-    if (interpolated && b->interpolate) p = {Vec3::lerp(s.prev.p, s.cur.p, a), Quat::slerp(s.prev.q, s.cur.q, a)};
-    Transform& t = b->transform();
-    t.set_position(p.p);
-    t.set_rotation(p.q);
-    s.written = transform_pose(t);
-    s.has_written = true;
+    // Re-parenting the object or any above it changes its world version.
+    const uint64_t version = b->transform().world_version();
+    if (version == s.depth_version) continue;
+    s.depth = depth_of(b->game_object());
+    s.depth_version = version;
   }
+  return std::is_sorted(bodies.begin(), bodies.end(), shallower);
+}
+
+void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
+  if (!depths_in_order()) std::stable_sort(bodies.begin(), bodies.end(), shallower);
+  float a = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
+  for (Rigidbody* b : bodies) write_pose(*b, interpolated, a);
+}
+
+void PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
+  BodyState& s = *b.state_;
+  if (!s.in_world) return;
+  Pose p = s.cur;
+  if (interpolated && b.interpolate) p = {Vec3::lerp(s.prev.p, s.cur.p, a), Quat::slerp(s.prev.q, s.cur.q, a)};
+  Transform& t = b.transform();
+  // A sleeping body, or one whose step left it where it was: nothing to write.
+  if (s.has_written && same_bits(p.p, s.write_input.p) && same_bits(p.q, s.write_input.q) &&
+      t.world_version() == s.written_version)
+    return;
+  t.set_position(p.p);
+  t.set_rotation(p.q);
+  s.written = transform_pose(t);
+  s.has_written = true;
+  s.write_input = p;
+  s.written_version = t.world_version();
+  s.depth_version = s.written_version;  // writing a pose leaves the hierarchy as it was
 }
 
 // --- Ignored pairs -------------------------------------------------------------------------------------
@@ -791,12 +872,29 @@ void PhysicsWorldImpl::drop_constraint(Joint& j) {
   btRigidBody& b = s->constraint->getRigidBodyB();
   dw->removeConstraint(s->constraint.get());
   s->constraint.reset();
+  ++joint_inputs;
   restore_pair(&a, &b);  // the two may touch from now on, even where they overlap already
 }
 
+PhysicsWorldImpl::JointsSeen PhysicsWorldImpl::joints_now() const {
+  return {structure_version, joint_inputs, g_bodies_freed.load(std::memory_order_relaxed)};
+}
+
+bool PhysicsWorldImpl::joints_settled() const {
+  if (!(joints_seen == joints_now())) return false;
+  // The two settings game code may change on a joint at any time.
+  for (const Joint* j : joints)
+    if (!same_ref(j->connected_body, j->seen_connected_) || j->enable_collision != j->seen_collide_) return false;
+  return true;
+}
+
 void PhysicsWorldImpl::reconcile_joints() {
+  // Queries flush many times a frame; mostly nothing a joint depends on has changed.
+  if (joints_settled()) return;
   for (Joint* j : joints) {
     JointState& s = *j->state_;
+    j->seen_connected_ = j->connected_body;
+    j->seen_collide_ = j->enable_collision;
     if (s.own_body_version != structure_version) {
       s.own_body = j->game_object().get_component<Rigidbody>();
       s.own_body_version = structure_version;
@@ -812,6 +910,7 @@ void PhysicsWorldImpl::reconcile_joints() {
     }
     if (want && !s.constraint) build_joint(*j);
   }
+  joints_seen = joints_now();
 }
 
 void PhysicsWorldImpl::build_joint(Joint& j) {
@@ -858,10 +957,12 @@ void PhysicsWorldImpl::build_joint(Joint& j) {
 void PhysicsWorldImpl::prepare_step() {
   flush(false);
   update_thinnest_static();
-  for (Collider* c : colliders) {
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    prefetch_ahead(colliders, i);
+    Collider* c = colliders[i];
     ColliderState& s = *c->state_;
     if (!s.live || !s.built) continue;
-    if (!(signature_of(*c, s.owner) == s.sig)) structure_dirty = true;
+    if (!signature_holds(*c, s)) structure_dirty = true;
     if (s.object && s.in_world && c->game_object().layer != s.layer) {
       remove_object(s.object.get(), false);
       s.layer = c->game_object().layer;
@@ -869,13 +970,21 @@ void PhysicsWorldImpl::prepare_step() {
     }
   }
   if (structure_dirty) flush(false);
-  for (Rigidbody* b : bodies)
-    if (b->state_->live) apply_settings(*b, false);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    prefetch_ahead(bodies, i);
+    if (bodies[i]->state_->live) apply_settings(*bodies[i], false);
+  }
   sync_poses();
   reconcile_joints();
+  if (!moves_pending) return;
+  moves_pending = false;
   for (Rigidbody* b : bodies) {
     BodyState& s = *b->state_;
-    if (!s.pending_move || !s.in_world) continue;
+    if (!s.pending_move) continue;
+    if (!s.in_world) {
+      moves_pending = true;  // it moves once it is back
+      continue;
+    }
     s.pending_move = false;
     s.rb->setWorldTransform((s.move_target * Pose{s.com, {}}).bt());
     dw->updateSingleAabb(s.rb.get());

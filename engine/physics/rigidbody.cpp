@@ -202,6 +202,7 @@ void Rigidbody::move_position(Vec3 p) {
   }
   s.move_target = {p, s.pending_move ? s.move_target.q : s.cur.q};
   s.pending_move = true;
+  pw_->impl().moves_pending = true;
 }
 
 void Rigidbody::move_rotation(Quat q) {
@@ -214,6 +215,7 @@ void Rigidbody::move_rotation(Quat q) {
   }
   s.move_target = {s.pending_move ? s.move_target.p : s.cur.p, q.normalized()};
   s.pending_move = true;
+  pw_->impl().moves_pending = true;
 }
 
 Vec3 Rigidbody::position() const {

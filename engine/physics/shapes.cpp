@@ -34,11 +34,19 @@ ShapeDesc BoxCollider::shape() const {
   return d;
 }
 
+bool BoxCollider::has_shape(const ShapeDesc& d) const {
+  return d.kind == ShapeDesc::Kind::Box && same_bits(Vec3{size.x, size.y, size.z <= 0 ? 1.0f : size.z}, d.size);
+}
+
 ShapeDesc SphereCollider::shape() const {
   ShapeDesc d;
   d.kind = ShapeDesc::Kind::Sphere;
   d.radius = radius;
   return d;
+}
+
+bool SphereCollider::has_shape(const ShapeDesc& d) const {
+  return d.kind == ShapeDesc::Kind::Sphere && d.radius == radius;
 }
 
 ShapeDesc CapsuleCollider::shape() const {
@@ -50,12 +58,25 @@ ShapeDesc CapsuleCollider::shape() const {
   return d;
 }
 
+bool CapsuleCollider::has_shape(const ShapeDesc& d) const {
+  return d.kind == ShapeDesc::Kind::Capsule && d.radius == radius && d.height == height &&
+         d.direction == std::clamp(direction, 0, 2);
+}
+
 ShapeDesc PolygonCollider::shape() const {
   ShapeDesc d;
   d.kind = ShapeDesc::Kind::Polygon;
   d.points = points;
   d.depth = depth <= 0 ? 1.0f : depth;
   return d;
+}
+
+bool PolygonCollider::has_shape(const ShapeDesc& d) const {
+  if (d.kind != ShapeDesc::Kind::Polygon || d.depth != (depth <= 0 ? 1.0f : depth) || d.points.size() != points.size())
+    return false;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (points[i].x != d.points[i].x || points[i].y != d.points[i].y) return false;
+  return true;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "engine/render/render_registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_access.h"
+#include "engine/render/soft_raster.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/static_scenery.h"
 #include "engine/render/virtual_camera.h"
@@ -82,11 +84,14 @@ View view_of(const Camera* cam, ScreenSize screen) {
 struct RenderSystem::Impl : TextureSource {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Surface* surface = nullptr;  // headless target
-  SDL_Texture* frame = nullptr;    // windowed: the drawn frame, kept for screenshots
+  // The frame in memory: headless, or a window without a GPU (copied to it once a frame).
+  SDL_Surface* surface = nullptr;
+  std::vector<Uint32> window_frame;  // the pixels of surface in a window
+  SDL_Texture* frame = nullptr;      // GPU window: the drawn frame, kept for screenshots
   ScreenSize frame_size{0, 0};
   bool owns_video = false;
-  bool software = false;  // SDL's software renderer (headless, or a window without a GPU)
+  bool software = false;         // SDL's software renderer (headless, or a window without a GPU)
+  bool direct_triangles = true;  // RenderSystem::direct_triangles, copied in each frame
   ScreenSize screen;
 
   struct Tex {
@@ -195,6 +200,7 @@ struct RenderSystem::Impl : TextureSource {
 
   void update_screen_size() {
     if (surface) {
+      if (window) follow_window_size();
       screen = {surface->w, surface->h};
       return;
     }
@@ -203,6 +209,62 @@ struct RenderSystem::Impl : TextureSource {
     if (bound) SDL_SetRenderTarget(renderer, nullptr);
     if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) screen = {w, h};
     if (bound) SDL_SetRenderTarget(renderer, bound);
+  }
+
+  // A window without a GPU draws into its own ARGB frame in memory: SDL's renderer on the
+  // window would draw into the window's pixel format (no alpha: every blend then goes
+  // through slower blitters) and keep no pixels of ours to draw into directly.
+  bool make_window_frame() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return false;
+    window_frame.assign(static_cast<size_t>(shown->w) * shown->h, 0xff000000u);
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(window_frame.data(), shown->w, shown->h, 32, shown->w * 4,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);  // copied to the window as it stands
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer) return true;
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+    return false;
+  }
+
+  // The renderer keeps the surface it was made for (and every texture belongs to it), so a
+  // resized window gets new pixels under the same surface.
+  void follow_window_size() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown || (shown->w == surface->w && shown->h == surface->h)) return;
+    SDL_RenderFlush(renderer);
+    window_frame.assign(static_cast<size_t>(shown->w) * shown->h, 0xff000000u);
+    surface->pixels = window_frame.data();
+    surface->w = shown->w;
+    surface->h = shown->h;
+    surface->pitch = shown->w * 4;
+    SDL_SetClipRect(surface, nullptr);
+    SDL_RenderSetViewport(renderer, nullptr);
+  }
+
+  // X11 windows are usually XRGB8888: the same bytes as our ARGB (the fourth is unused), so
+  // rows are copied as they are instead of through SDL's per-pixel conversion.
+  void copy_to(SDL_Surface* shown) {
+    const Uint32 f = shown->format->format;
+    const bool same_bytes = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+    if (!same_bytes || shown->w != surface->w || shown->h != surface->h || SDL_MUSTLOCK(shown)) {
+      SDL_BlitSurface(surface, nullptr, shown, nullptr);
+      return;
+    }
+    const size_t row = static_cast<size_t>(surface->w) * 4;
+    for (int y = 0; y < surface->h; ++y)
+      std::memcpy(static_cast<Uint8*>(shown->pixels) + static_cast<ptrdiff_t>(y) * shown->pitch,
+                  static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch, row);
+  }
+
+  void show_window_frame() {
+    SDL_RenderFlush(renderer);
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return;
+    copy_to(shown);
+    SDL_UpdateWindowSurface(window);
   }
 
   bool bind_frame() {
@@ -247,7 +309,7 @@ struct RenderSystem::Impl : TextureSource {
   void submit_untextured_software(const SDL_Vertex* verts, int vertex_count, const int* indices, uint32_t count) {
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     if (SDL_GetRenderDrawBlendMode(renderer, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) {
-      SDL_RenderGeometry(renderer, nullptr, verts, vertex_count, indices, static_cast<int>(count));
+      untextured(mode, verts, vertex_count, indices, count);
       return;
     }
     auto opaque = [&](uint32_t t) {
@@ -258,11 +320,21 @@ struct RenderSystem::Impl : TextureSource {
       const bool solid = opaque(start);
       uint32_t end = start + 3;
       while (end < count && opaque(end) == solid) end += 3;
-      SDL_SetRenderDrawBlendMode(renderer, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(renderer, nullptr, verts, vertex_count, indices + start, static_cast<int>(end - start));
+      const SDL_BlendMode run = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      SDL_SetRenderDrawBlendMode(renderer, run);
+      untextured(run, verts, vertex_count, indices + start, end - start);
       start = end;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  }
+
+  // Into the frame in memory directly when that gives SDL's pixels; else through SDL.
+  void untextured(SDL_BlendMode mode, const SDL_Vertex* verts, int vertex_count, const int* indices, uint32_t count) {
+    if (direct_triangles && (mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND) &&
+        soft_raster::can_draw(renderer, surface))
+      soft_raster::draw(renderer, surface, mode, verts, vertex_count, indices, static_cast<int>(count));
+    else
+      SDL_RenderGeometry(renderer, nullptr, verts, vertex_count, indices, static_cast<int>(count));
   }
 
   std::vector<uint8_t> read_rgba() {
@@ -311,10 +383,15 @@ std::unique_ptr<RenderSystem> RenderSystem::create_window(const std::string& tit
     log::error("render: cannot open a ", width, "x", height, " window: ", SDL_GetError());
     return nullptr;
   }
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software_asked = driver && SDL_strcasecmp(driver, "software") == 0;
   Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
-  if (!impl->renderer) {
-    log::info("render: no GPU renderer (", SDL_GetError(), "); drawing in software");
+  if (!software_asked) {
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
+    if (!impl->renderer) log::info("render: no GPU renderer (", SDL_GetError(), "); drawing in software");
+  }
+  if (!impl->renderer && !impl->make_window_frame()) {
+    log::info("render: no frame in memory for the window (", SDL_GetError(), "); SDL draws into it");
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!impl->renderer) {
@@ -456,6 +533,7 @@ void clear_to(SDL_Renderer* r, Color c) {
 void RenderSystem::draw_frame(World& world) {
   Impl& im = *impl_;
   stats_ = {};
+  im.direct_triangles = direct_triangles;
   if (!im.bind_frame()) return;
   Camera* cam = Camera::main(world);
   if (cam)
@@ -479,7 +557,10 @@ void RenderSystem::draw_frame(World& world) {
     SDL_SetRenderTarget(im.renderer, nullptr);
     SDL_RenderCopy(im.renderer, im.frame, nullptr, nullptr);
   }
-  SDL_RenderPresent(im.renderer);
+  if (im.surface && im.window)
+    im.show_window_frame();
+  else
+    SDL_RenderPresent(im.renderer);
   ++frames_;
   last_frame_drawn_ = true;
 }
@@ -645,6 +726,12 @@ bool RenderSystem::save_screenshot(const std::string& path) {
 namespace render_internal {
 SDL_Renderer* sdl_renderer(RenderSystem& rs) { return render_impl(rs).renderer; }
 SDL_Window* sdl_window(RenderSystem& rs) { return render_impl(rs).window; }
+
+bool copy_quad(RenderSystem& rs, SDL_Texture* texture, const SDL_Surface* pixels, const SDL_Vertex verts[4]) {
+  RenderSystem::Impl& im = render_impl(rs);
+  return im.direct_triangles && soft_raster::can_draw(im.renderer, im.surface) &&
+         soft_raster::copy_quad(im.renderer, im.surface, texture, pixels, verts);
+}
 int texture_id(RenderSystem& rs, std::string_view path) { return render_impl(rs).texture(std::string(path), nullptr); }
 SDL_Texture* texture_by_id(RenderSystem& rs, int id) {
   auto& t = render_impl(rs).textures;

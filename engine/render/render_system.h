@@ -75,6 +75,9 @@ class RenderSystem : public EngineSystem {
   /// Rounded corners and capsule ends tessellated by their own radius on screen; off, by the
   /// whole shape's size (more segments, the older look).
   bool segments_per_curve = true;
+  /// Untextured triangles written straight into the frame in memory (same pixels as SDL's
+  /// software renderer, without its scratch surface per triangle); off, all through SDL.
+  bool direct_triangles = true;
 
   /// Debug shapes drawn over the scene and UI (the app toggles it with F3).
   bool debug_overlay = false;

@@ -25,5 +25,10 @@ namespace bc::render_internal {
 [[nodiscard]] TextureSource* texture_source(RenderSystem& rs);
 /// Draws a DrawList now, batch by batch.
 void submit(RenderSystem& rs, const DrawList& list);
+/// Draws a textured quad (triangles {0, 1, 2, 0, 2, 3}) straight into the frame in memory
+/// from `pixels`, the texture's ARGB content, when that gives SDL's own pixels (an upright copy,
+/// see soft_raster::copy_quad); false when it must go through SDL_RenderGeometry.
+[[nodiscard]] bool copy_quad(RenderSystem& rs, SDL_Texture* texture, const SDL_Surface* pixels,
+                             const SDL_Vertex verts[4]);
 
 }  // namespace bc::render_internal

@@ -122,6 +122,7 @@ struct UiPainter::Impl {
 
   struct TextTex {
     SDL_Texture* tex = nullptr;
+    SDL_Surface* pixels = nullptr;  // the texture's content, for copies straight into the frame
     int w = 0, h = 0;
     uint64_t used = 0;
   };
@@ -151,9 +152,14 @@ struct UiPainter::Impl {
   ~Impl() { clear(); }
 
   void clear() {
-    for (auto& [k, t] : text_cache)
-      if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : text_cache) release(t);
     text_cache.clear();
+  }
+
+  static void release(TextTex& t) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    if (t.pixels) SDL_FreeSurface(t.pixels);
+    t = {};
   }
 
   static SDL_Color to_sdl(Color c) {
@@ -161,7 +167,8 @@ struct UiPainter::Impl {
     return {u(c.r), u(c.g), u(c.b), u(c.a)};
   }
 
-  void fill_polygon(const Poly& p, const ScreenMap& map, Color c, SDL_Texture* tex, const LocalRect& uv_rect) {
+  void fill_polygon(const Poly& p, const ScreenMap& map, Color c, SDL_Texture* tex, const LocalRect& uv_rect,
+                    TextTex* text = nullptr) {
     if (p.size() < 3) return;
     std::vector<SDL_Vertex> v;
     v.reserve(p.size());
@@ -174,6 +181,8 @@ struct UiPainter::Impl {
       float t = uv_rect.size.y != 0 ? mathf::clamp01(1.0f - (q.y - uv_rect.min.y) / uv_rect.size.y) : 0;
       v.push_back({{s.x, s.y}, col, {u, t}});
     }
+    // A glyph run at its own size is a plain copy: straight into the frame when possible.
+    if (text && text->pixels && v.size() == 4 && render_internal::copy_quad(*rs, tex, text->pixels, v.data())) return;
     std::vector<int> idx;
     for (size_t i = 1; i + 1 < p.size(); ++i) {
       idx.push_back(0);
@@ -194,7 +203,7 @@ struct UiPainter::Impl {
     render_internal::submit(*rs, shapes);
   }
 
-  const TextTex* text_texture(const std::string& s, bool bold, int px) {
+  TextTex* text_texture(const std::string& s, bool bold, int px) {
     auto key = std::make_tuple(bold, px, s);
     auto it = text_cache.find(key);
     if (it != text_cache.end()) {
@@ -210,7 +219,10 @@ struct UiPainter::Impl {
         t.tex = SDL_CreateTextureFromSurface(r, surf);
         t.w = surf->w;
         t.h = surf->h;
-        SDL_FreeSurface(surf);
+        if (t.tex && surf->format->format == SDL_PIXELFORMAT_ARGB8888)
+          t.pixels = surf;
+        else
+          SDL_FreeSurface(surf);
         if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
       }
     }
@@ -260,7 +272,7 @@ struct UiPainter::Impl {
     if (text_cache.size() < 512) return;
     for (auto it = text_cache.begin(); it != text_cache.end();) {
       if (frame - it->second.used > 60) {
-        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        release(it->second);
         it = text_cache.erase(it);
       } else {
         ++it;
@@ -279,13 +291,13 @@ struct UiPainter::Impl {
       if (col == 2) lx += block_width - line.width / ppu;
       float top = top_left.y - static_cast<float>(i) * l.line_height / ppu;
       for (const TextSegment& seg : line.segments) {
-        const TextTex* t = text_texture(seg.text, bold, l.font_px);
+        TextTex* t = text_texture(seg.text, bold, l.font_px);
         if (!t) continue;
         Color c = base;
         if (seg.color && !one_colour) c = {seg.color->r, seg.color->g, seg.color->b, seg.color->a * base.a};
         float x0 = lx + seg.x / ppu, w = static_cast<float>(t->w) / ppu, h = static_cast<float>(t->h) / ppu;
         Poly quad{{x0, top - h}, {x0 + w, top - h}, {x0 + w, top}, {x0, top}};
-        fill_polygon(quad, map, c, t->tex, LocalRect{{x0, top - h}, {w, h}});
+        fill_polygon(quad, map, c, t->tex, LocalRect{{x0, top - h}, {w, h}}, t);
       }
     }
   }

@@ -48,6 +48,7 @@ TEST(Headless, RunsFramesAndReports) {
   for (const char* key : {"scene", "wall_time", "frame_ms", "errors", "prefs", "coins"})
     EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_TRUE(j["frame_ms"].contains("p50") && j["frame_ms"].contains("p99") && j["frame_ms"].contains("max"));
+  EXPECT_EQ(j["frame_ms"]["live"]["frames"], 0) << "no launch, no crash frames";
   EXPECT_EQ(j["errors"].size(), 0u) << j["errors"].dump();
   EXPECT_EQ(j["prefs"]["Save_CarPlay"], 4);
   EXPECT_FLOAT_EQ(j["prefs"]["TimeShowAdDefault"].get<float>(), 30.5f);

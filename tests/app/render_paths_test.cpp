@@ -158,4 +158,49 @@ TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
   PrefStore::instance().close();
 }
 
+// The same frames with untextured triangles written straight into the frame and through SDL
+// must be byte-identical, scene and UI (the end panel's full-screen shade included).
+TEST(RenderPaths, DirectTrianglesGiveSdlsPixelsThroughACrashAndItsEndPanel) {
+  game_test::reset_environment();
+  const std::vector<std::string> args = {"--headless",     "--seed",  "7",      "--scene",         "SampleScene",
+                                         "--launch",       "1",       "--pref", "Save_CarPlay=17", "--pref",
+                                         "Save_MapPlay=6", "--place", "0=5",    "--place",         "1=6",
+                                         "--place",        "2=1"};
+  std::string error;
+  auto o = app::parse_options(args, error);
+  ASSERT_TRUE(o) << error;
+  for (const auto& p : o->prefs) PrefStore::instance().set_int(p.key, std::stoi(p.value));
+  random::seed(*o->seed);
+  auto world = std::make_unique<World>();
+  ASSERT_TRUE(app::add_systems(*world, *o));
+  ASSERT_TRUE(world->load_scene_now(o->scene)) << game_test::error_lines();
+  RenderSystem* rs = world->system<RenderSystem>();
+  rs->draw_enabled = true;
+  rs->cache_static_scenery = false;  // every renderer rasterised each frame
+
+  int compared = 0, panel_frames = 0;
+  for (int frame = 1; frame <= 3000 && panel_frames < 40; ++frame) {
+    world->step_frame(1.0 / 60.0);
+    controll_game* run = controll_game::instance.get();
+    const bool panel = run && run->end_panel_open();
+    if (panel) ++panel_frames;
+    if (!(panel ? panel_frames % 13 == 1 : frame % 97 == 0)) continue;
+    const std::vector<uint8_t> direct = rs->read_pixels();
+    rs->direct_triangles = false;
+    rs->redraw();
+    const std::vector<uint8_t> through_sdl = rs->read_pixels();
+    rs->direct_triangles = true;
+    ASSERT_EQ(direct.size(), through_sdl.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < direct.size(); i += 4)
+      if (!std::equal(&direct[i], &direct[i] + 4, &through_sdl[i])) ++differing;
+    EXPECT_EQ(differing, 0u) << "frame " << frame << (panel ? " (end panel)" : "");
+    ++compared;
+  }
+  EXPECT_GE(panel_frames, 40) << "the end panel never opened";
+  EXPECT_GE(compared, 8);
+  world.reset();
+  PrefStore::instance().close();
+}
+
 }  // namespace

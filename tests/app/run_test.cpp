@@ -257,6 +257,7 @@ TEST_P(EverySetup, EndsWithTheEndPanelAndNoErrorLine) {
   const json& run = r.report["run"];
   const double live = run["live_frames"].get<int>();
   ASSERT_GT(live, 0);
+  EXPECT_EQ(r.report["frame_ms"]["live"]["frames"].get<int>(), live) << "the crash's frame times are those frames";
   EXPECT_GE(run["root_on_screen_frames"].get<int>(), 0.99 * live) << run.dump();
   EXPECT_GE(run["root_in_centre_frames"].get<int>(), 0.9 * live) << run.dump();
   // A standing rider is about a sixth of the launch view's height.

@@ -1,5 +1,8 @@
 #include "core_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace bc::test {
 namespace {
 
@@ -72,6 +75,7 @@ TEST_F(Scenes, MalformedFilesFailWithNameplaceAndExpectation) {
       {"bad_ref", "objects[0].components[0].other: no object at \"#Missing\""},
       {"unknown_field", "objects[0].components[0].colour: expected a field of Recorder"},
       {"missing_template", "objects[0].template: expected an existing, well-formed template"},
+      {"bad_set_fields", "objects[0].set[0].fields: expected an object of fields"},
   };
   for (const auto& c : cases) {
     log::clear_errors();
@@ -119,6 +123,56 @@ TEST_F(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_TRUE(op->is_done());
   EXPECT_FLOAT_EQ(op->progress(), 1.0f);
   EXPECT_EQ(world.scene_name(), "nested");
+}
+
+TEST_F(Scenes, AFileIsParsedOncePerProcessUntilItsTextChanges) {
+  const auto root = std::filesystem::temp_directory_path() / "bc_scene_cache_test";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "templates");
+  const auto write = [&](int value) {
+    std::ofstream(root / "templates" / "box.json")
+        << R"({"name": "Box", "components": [{"type": "Recorder", "value": )" << value << "}]}";
+  };
+  resources::set_roots({root});
+  write(1);
+  const auto first = resources::load_json("templates/box", "templates/box");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(resources::load_json("templates/box", "templates/box"), first) << "the same text is not parsed again";
+  {
+    World other;
+    EXPECT_EQ(other.instantiate(TemplateRef{"templates/box"})->get_component<Recorder>()->value, 1);
+  }
+  write(2);  // the same length: only the text tells the files apart
+  World later;
+  EXPECT_EQ(later.instantiate(TemplateRef{"templates/box"})->get_component<Recorder>()->value, 2);
+  { std::ofstream(root / "templates" / "box.json") << R"({"name": "Box", "components": [)"; }
+  World broken;
+  EXPECT_EQ(broken.instantiate(TemplateRef{"templates/box"}), nullptr) << "a file broken since is not served stale";
+  std::filesystem::remove_all(root);
+}
+
+TEST_F(Scenes, AReadStartedAheadIsWaitedForAndABrokenFileIsReportedOnce) {
+  const auto root = std::filesystem::temp_directory_path() / "bc_scene_prefetch_test";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "ahead.json") << R"({"objects": [{"name": "Early"}]})";
+  std::ofstream(root / "scenes" / "torn.json") << R"({"objects": [{"name": )";
+  std::ofstream(root / "scenes" / "build_order.json") << R"({"scenes": ["ahead", "torn"]})";
+  resources::set_roots({root});
+  resources::prefetch_json("scenes/ahead");
+  resources::prefetch_json("scenes/torn");
+  resources::prefetch_json("scenes/absent");  // says nothing; the load does
+  EXPECT_TRUE(log::errors().empty());
+  ASSERT_TRUE(world.load_scene_now("ahead"));
+  EXPECT_NE(world.find("Early"), nullptr);
+  const int broken = resources::broken_count();
+  EXPECT_FALSE(world.load_scene_now("torn"));
+  EXPECT_EQ(resources::broken_count(), broken + 1);
+  ASSERT_EQ(log::errors().size(), 1u);
+  EXPECT_NE(log::errors()[0].find("scenes/torn.json: not valid JSON"), std::string::npos) << log::errors()[0];
+  EXPECT_FALSE(world.load_scene_now("absent"));
+  EXPECT_EQ(log::errors().size(), 2u);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

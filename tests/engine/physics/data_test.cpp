@@ -1,5 +1,7 @@
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/physics/polygon.h"
 #include "physics_fixture.h"
@@ -188,6 +190,144 @@ TEST_F(Data, DeactivatedBodyLeavesAndComesBack) {
   b->game_object().set_active(true);
   steps(150);
   EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f);
+}
+
+// Steps in which nothing moved keep what they checked; a change after them must still land.
+TEST_F(Data, GroundChangedAfterQuietStepsIsRebuilt) {
+  struct Case {
+    const char* name;
+    bool polygon;
+    std::function<void(Collider&)> narrow;  // leaves no ground under x = 3
+  };
+  const std::vector<Case> cases = {
+      {"box size", false,
+       [](Collider& c) {
+         static_cast<BoxCollider&>(c).size = {2, 1, 1};
+       }},
+      {"box centre", false,
+       [](Collider& c) {
+         c.center = {60, 0, 0};
+       }},
+      {"polygon outline", true,
+       [](Collider& c) {
+         static_cast<PolygonCollider&>(c).points = {{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}};
+       }},
+      {"made a trigger", false, [](Collider& c) { c.is_trigger = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.add_system(std::make_unique<PhysicsWorld>());
+    GameObject* ground = w.create_object("ground");
+    ground->transform().set_position({0, -0.5f, 0});
+    Collider* shape = nullptr;
+    if (c.polygon) {
+      auto* p = ground->add_component<PolygonCollider>();
+      p->points = {{-50, -0.5f}, {50, -0.5f}, {50, 0.5f}, {-50, 0.5f}};
+      shape = p;
+    } else {
+      auto* b = ground->add_component<BoxCollider>();
+      b->size = {100, 1, 1};
+      shape = b;
+    }
+    GameObject* o = w.create_object("b");
+    o->transform().set_position({3, 0.5f, 0});
+    o->add_component<BoxCollider>();
+    auto* body = o->add_component<Rigidbody>();
+    for (int i = 0; i < 100; ++i) w.step_frame(kDt);
+    ASSERT_NEAR(o->transform().position().y, 0.5f, 0.02f) << "resting on the ground";
+    c.narrow(*shape);
+    body->wake_up();
+    for (int i = 0; i < 30; ++i) w.step_frame(kDt);
+    EXPECT_LT(o->transform().position().y, -1) << "no ground left under it";
+  }
+}
+
+TEST_F(Data, SleepingBodyFollowsItsMovedParent) {
+  floor(0);
+  GameObject* parent = world.create_object("parent");
+  Rigidbody* b = box("b", {0, 0.5f, 0});
+  b->transform().set_parent(&parent->transform());
+  steps(150);
+  ASSERT_TRUE(b->is_sleeping());
+  parent->transform().set_position({5, 0, 0});
+  steps(1);
+  EXPECT_NEAR(b->position().x, 5, 1e-4f) << "the body was moved with its transform";
+  EXPECT_NEAR(b->transform().position().x, 5, 1e-4f);
+  steps(5);
+  EXPECT_NEAR(b->transform().position().x, 5, 1e-3f) << "and the steps kept it there";
+}
+
+TEST_F(Data, SleepingChildOfAMovingBodyStaysWhereItSleeps) {
+  floor(0);
+  Rigidbody* carrier = box("carrier", {5, 10, 0}, {1, 1, 1}, 1, false);
+  Rigidbody* b = box("b", {0, 0.5f, 0});
+  b->transform().set_parent(&carrier->transform());
+  steps(150);
+  ASSERT_TRUE(b->is_sleeping());
+  carrier->set_velocity({2, 0, 0});
+  steps(50);
+  EXPECT_GT(carrier->transform().position().x, 6.5f);
+  EXPECT_NEAR(b->transform().position().x, 0, 1e-3f) << "its own pose is written back over the carrier's move";
+  EXPECT_NEAR(b->position().x, 0, 1e-3f);
+}
+
+// The cheap shape comparison a step makes must agree with building the description.
+TEST_F(Data, HasShapeAgreesWithTheShapeItDescribes) {
+  GameObject* o = world.create_object("shapes");
+  auto* box = o->add_component<BoxCollider>();
+  auto* sphere = o->add_component<SphereCollider>();
+  auto* capsule = o->add_component<CapsuleCollider>();
+  auto* polygon = o->add_component<PolygonCollider>();
+  polygon->points = {{0, 0}, {1, 0}, {0, 1}};
+  std::vector<Collider*> all = {box, sphere, capsule, polygon};
+  std::vector<ShapeDesc> descs;
+  for (Collider* c : all) descs.push_back(c->shape());
+  // Variants of each: every field the description holds, and the defaults it fills in.
+  const std::vector<std::function<void()>> edits = {
+      [&] { box->size = {2, 1, 1}; },  [&] { box->size = {1, 1, 0}; },    [&] { box->size = {1, 1, -2}; },
+      [&] { sphere->radius = 0.25f; }, [&] { capsule->radius = 0.1f; },   [&] { capsule->height = 3; },
+      [&] { capsule->direction = 7; }, [&] { capsule->direction = 0; },   [&] { polygon->depth = 0; },
+      [&] { polygon->depth = 2; },     [&] { polygon->points[1].x = 2; }, [&] { polygon->points.push_back({-1, 0}); },
+  };
+  auto check = [&] {
+    for (Collider* c : all)
+      for (const ShapeDesc& d : descs) EXPECT_EQ(c->has_shape(d), c->shape() == d);
+  };
+  check();
+  for (const auto& edit : edits) {
+    edit();
+    for (Collider* c : all) descs.push_back(c->shape());
+    check();
+  }
+}
+
+TEST_F(Data, BodyUnderAnotherBodyMovesOnItsOwn) {
+  // The child is made first, so the list starts with it: poses must still be written parents
+  // first, also when it is put under the other after steps that settled the order.
+  for (int before : {0, 10}) {
+    SCOPED_TRACE(before);
+    World w;
+    w.add_system(std::make_unique<PhysicsWorld>());
+    auto make = [&](const char* n, Vec3 p) {
+      GameObject* o = w.create_object(n);
+      o->transform().set_position(p);
+      o->add_component<BoxCollider>();
+      auto* rb = o->add_component<Rigidbody>();
+      rb->use_gravity = false;
+      return rb;
+    };
+    Rigidbody* child = make("child", {0, 5, 0});
+    Rigidbody* carrier = make("carrier", {10, 5, 0});
+    for (int i = 0; i < before; ++i) w.step_frame(kDt);
+    child->transform().set_parent(&carrier->transform());
+    child->set_velocity({1, 0, 0});
+    carrier->set_velocity({0, -2, 0});
+    for (int i = 0; i < 25; ++i) w.step_frame(kDt);
+    EXPECT_NEAR(child->transform().position().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(child->transform().position().y, 5, 1e-3f) << "the carrier's fall is not passed on";
+    EXPECT_NEAR(carrier->transform().position().y, 4, 1e-3f);
+  }
 }
 
 }  // namespace

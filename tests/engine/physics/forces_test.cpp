@@ -136,6 +136,18 @@ TEST_F(Forces, KinematicMovePositionPushesWhatItMeets) {
   EXPECT_GT(ball->transform().position().x, 1.9f) << "pushed ahead of the kinematic body";
 }
 
+TEST_F(Forces, KinematicMoveMadeWhileOutOfTheWorldWaitsForItsReturn) {
+  Rigidbody* mover = box("mover", {0, 0, 0}, {1, 1, 1}, 1, false);
+  mover->is_kinematic = true;
+  steps(2);
+  mover->set_enabled(false);
+  mover->move_position({3, 0, 0});
+  steps(3);
+  mover->set_enabled(true);
+  steps(1);
+  EXPECT_NEAR(mover->transform().position().x, 3, 1e-5f);
+}
+
 TEST_F(Forces, SmallFastBodiesDoNotTunnel) {
   GameObject* wall = world.create_object("wall");
   wall->transform().set_position({5, 0, 0});

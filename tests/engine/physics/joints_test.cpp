@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -211,6 +213,89 @@ TEST_F(Joints, JointedBodiesDoNotCollideUnlessAsked) {
     for (int i = 0; i < 5; ++i) w.step_frame(kDt);
     EXPECT_EQ(events->enters.size(), collide ? 1u : 0u);
   }
+}
+
+// Joints are reconciled only when something they depend on changed; each change below must
+// still reach the simulation after quiet steps in which queries found nothing to do.
+TEST_F(Joints, ChangesAfterQuietStepsStillReachTheJoint) {
+  struct Case {
+    const char* name;
+    bool partner_starts_inactive;
+    std::function<void(FixedJoint&, Rigidbody& own, Rigidbody& partner, World&)> change;
+    bool joined_after;
+  };
+  const std::vector<Case> cases = {
+      {"joint disabled", false, [](FixedJoint& j, Rigidbody&, Rigidbody&, World&) { j.set_enabled(false); }, false},
+      {"own body disabled", false, [](FixedJoint&, Rigidbody& a, Rigidbody&, World&) { a.set_enabled(false); }, false},
+      {"partner disabled", false, [](FixedJoint&, Rigidbody&, Rigidbody& b, World&) { b.set_enabled(false); }, false},
+      {"partner object deactivated", false,
+       [](FixedJoint&, Rigidbody&, Rigidbody& b, World&) { b.game_object().set_active(false); }, false},
+      {"partner destroyed: anchored to the world", false,
+       [](FixedJoint&, Rigidbody&, Rigidbody& b, World& w) { w.destroy(&b.game_object()); }, true},
+      {"partner that never took part freed", true,
+       [](FixedJoint&, Rigidbody&, Rigidbody& b, World& w) { w.destroy(&b.game_object()); }, true},
+      {"partner cleared", false, [](FixedJoint& j, Rigidbody&, Rigidbody&, World&) { j.connected_body = nullptr; },
+       true},
+      {"partner activated", true,
+       [](FixedJoint&, Rigidbody&, Rigidbody& b, World&) { b.game_object().set_active(true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.add_system(std::make_unique<PhysicsWorld>());
+    auto make = [&](const char* n, Vec3 p, bool active) {
+      GameObject* o = w.create_object(n);
+      o->set_active(active);  // before its components: an inactive one never joins the world
+      o->transform().set_position(p);
+      o->add_component<BoxCollider>();
+      auto* rb = o->add_component<Rigidbody>();
+      rb->use_gravity = false;
+      return rb;
+    };
+    Rigidbody* a = make("a", {0, 0, 0}, true);
+    Rigidbody* b = make("b", {2, 0, 0}, !c.partner_starts_inactive);
+    auto* joint = a->game_object().add_component<FixedJoint>();
+    joint->connected_body = b;
+    for (int i = 0; i < 3; ++i) {
+      w.step_frame(kDt);
+      (void)a->velocity();  // a query: flushes with nothing to change
+    }
+    EXPECT_EQ(joint->in_simulation(), !c.partner_starts_inactive);
+    c.change(*joint, *a, *b, w);
+    w.step_frame(kDt);
+    w.step_frame(kDt);
+    EXPECT_EQ(joint->in_simulation(), c.joined_after);
+  }
+}
+
+TEST_F(Joints, SwitchingTheConnectedBodyMidRunMovesTheJoint) {
+  Rigidbody* a = box("a", {0, 0, 0}, {1, 1, 1}, 1, false);
+  Rigidbody* b = box("b", {2, 0, 0}, {1, 1, 1}, 1, false);
+  Rigidbody* c = box("c", {-2, 0, 0}, {1, 1, 1}, 1, false);
+  auto* joint = a->game_object().add_component<FixedJoint>();
+  joint->connected_body = b;
+  steps(3);
+  joint->connected_body = c;
+  steps(1);
+  a->set_velocity({0, 3, 0});
+  steps(10);
+  EXPECT_GT(a->transform().position().y, 0.2f);
+  EXPECT_NEAR((a->transform().position() - c->transform().position()).length(), 2, 0.01f)
+      << "the new partner keeps its distance";
+  EXPECT_NEAR(b->transform().position().y, 0, 1e-3f) << "the old one is let go";
+}
+
+TEST_F(Joints, EnablingCollisionMidRunLetsTheJointedPairTouch) {
+  Rigidbody* a = box("a", {0, 0, 0}, {1, 1, 1}, 1, false);
+  Rigidbody* b = box("b", {0.5f, 0, 0}, {1, 1, 1}, 1, false);  // overlapping halves
+  auto* events = a->game_object().add_component<EventLog>();
+  auto* h = a->game_object().add_component<HingeJoint>();
+  h->connected_body = b;
+  steps(5);
+  EXPECT_TRUE(events->enters.empty());
+  h->enable_collision = true;
+  steps(3);
+  EXPECT_EQ(events->enters.size(), 1u);
 }
 
 }  // namespace

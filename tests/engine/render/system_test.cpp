@@ -180,6 +180,30 @@ TEST(WindowTest, WindowPathDrawsPresentsAndScreenshotsOnTheDummyDriver) {
   ASSERT_EQ(px.size(), 200u * 100u * 4u);
   EXPECT_EQ(px[(50 * 200 + 100) * 4 + 0], 255);
   EXPECT_EQ(px[(2 * 200 + 2) * 4 + 1], 255);
+
+  // What the window shows is the drawn frame, also once it has been resized.
+  SDL_Window* window = render_internal::sdl_window(*rs);
+  auto shows_the_frame = [&](int w, int h) {
+    const std::vector<uint8_t> frame = rs->read_pixels();
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown || shown->w != w || shown->h != h || frame.size() != static_cast<size_t>(w) * h * 4) return false;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[y * shown->pitch / 4 + x], shown->format, &r, &g, &b);
+        const uint8_t* f = &frame[(static_cast<size_t>(y) * w + x) * 4];
+        if (r != f[0] || g != f[1] || b != f[2]) return false;
+      }
+    return true;
+  };
+  EXPECT_TRUE(shows_the_frame(200, 100));
+  SDL_SetWindowSize(window, 260, 120);
+  SDL_PumpEvents();
+  world.step_frame(1.0 / 60.0);
+  EXPECT_EQ(rs->screen_size(), (ScreenSize{260, 120}));
+  EXPECT_TRUE(near_color(rs->pixel(130, 60), kRed));
+  EXPECT_TRUE(near_color(rs->pixel(258, 2), kGreen));
+  EXPECT_TRUE(shows_the_frame(260, 120));
   log::set_echo(true);
 }
 
