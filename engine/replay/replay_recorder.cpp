@@ -54,7 +54,7 @@ bool same_text(const std::string& a, const std::string& b) {
 
 /// The drawn look changed in a way the per-sample fields do not carry.
 template <class Look>
-bool look_changed(const Look& t, const SpriteRenderer& s) {
+[[gnu::always_inline]] inline bool look_changed(const Look& t, const SpriteRenderer& s) {
   return t.order_in_layer != s.order_in_layer || !(t.size == s.size) || t.shape != s.shape || t.flip_x != s.flip_x ||
          t.flip_y != s.flip_y || !same_text(t.sorting_layer, s.sorting_layer);
 }
@@ -81,6 +81,31 @@ TrackState pose_of(const Affine2& m) {
   return s;
 }
 
+// The sprite fields from size to colour, copied and compared as bytes.
+constexpr size_t kFieldBytes = 32;
+
+const unsigned char* field_bytes(const SpriteRenderer& s) {
+  static_assert(sizeof(Vec2) * 2 + sizeof(Color) == kFieldBytes);
+  return reinterpret_cast<const unsigned char*>(&s.size);
+}
+
+bool fields_contiguous(const SpriteRenderer& s) {
+  const auto* end = reinterpret_cast<const unsigned char*>(&s.color + 1);
+  return end - field_bytes(s) == static_cast<std::ptrdiff_t>(kFieldBytes);
+}
+
+/// A short layer name's bytes in two words, zero past its end; false when it is too long (or its
+/// buffer too small) to be read as 16 bytes.
+bool layer_words(const std::string& name, uint64_t (&out)[2]) {
+  const size_t n = name.size();
+  if (n > 15 || name.capacity() < 15) return false;
+  unsigned char b[16];
+  std::memcpy(b, name.data(), 16);  // within the buffer: it holds at least 16 bytes
+  std::memset(b + n, 0, 16 - n);
+  std::memcpy(out, b, 16);
+  return true;
+}
+
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(World& world) : world_(world) {}
@@ -104,6 +129,7 @@ void ReplayRecorder::start(ReplayHeader header) {
   shown_count_ = 0;
   changed_.clear();
   known_.clear();
+  knowns_.clear();
   seen_.clear();
   clip_ids_.clear();
   pending_sounds_.resize(kSoundsAhead);
@@ -135,7 +161,8 @@ size_t ReplayRecorder::memory_bytes() const {
   };
   return replay_.stream.capacity() + replay_.sample_offsets.capacity() * 4 + replay_.sample_time_us.capacity() * 4 +
          replay_.sounds.capacity() * sizeof(SoundEvent) + replay_.tracks.capacity() * sizeof(TrackLook) + tracks(cur_) +
-         tracks(prev_) + known_.size() * 32 + (shown_at_.capacity() + changed_.capacity()) * 4;
+         tracks(prev_) + known_.size() * 32 + knowns_.capacity() * sizeof(Known) +
+         (shown_at_.capacity() + changed_.capacity()) * 4;
 }
 
 void ReplayRecorder::render() {
@@ -147,12 +174,12 @@ void ReplayRecorder::render() {
   capture();
 }
 
-ReplayRecorder::Known& ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
+uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   auto it = known_.find(r.creation_index());
   if (it != known_.end()) {
     if (!is_sprite) return it->second;
     const auto& s = static_cast<const SpriteRenderer&>(r);
-    if (!look_changed(it->second, s)) return it->second;
+    if (!look_changed(knowns_[it->second], s)) return it->second;
     // A new look is a new track; the old one is hidden from here on.
   }
   TrackLook look;
@@ -172,7 +199,15 @@ ReplayRecorder::Known& ReplayRecorder::track_for(const Renderer& r, bool is_spri
   replay_.tracks.push_back(std::move(look));
   cur_.tracks.emplace_back();
   shown_at_.push_back(0);
-  Known& k = known_[r.creation_index()];
+  uint32_t index;
+  if (it != known_.end()) {
+    index = it->second;
+  } else {
+    index = static_cast<uint32_t>(knowns_.size());
+    knowns_.emplace_back();
+    known_.emplace(r.creation_index(), index);
+  }
+  Known& k = knowns_[index];
   k = Known{};
   k.track = id;
   k.sprite = is_sprite;
@@ -185,7 +220,7 @@ ReplayRecorder::Known& ReplayRecorder::track_for(const Renderer& r, bool is_spri
     k.flip_y = s.flip_y;
     k.sorting_layer = s.sorting_layer;
   }
-  return k;
+  return index;
 }
 
 void ReplayRecorder::capture() {
@@ -217,21 +252,35 @@ void ReplayRecorder::capture() {
   cur_.particle_sets.clear();
   cur_.particles.clear();
   const auto& renderers = registry_of(world_).renderers;
-  seen_.resize(renderers.size(), Seen{0, nullptr});
-  for (size_t i = 0; i < renderers.size(); ++i) {
+  seen_.resize(renderers.size());
+  const size_t n = renderers.size();
+  for (size_t i = 0; i < n; ++i) {
     Renderer* r = renderers[i];
     const GameObject& o = r->game_object();
     if (o.destroying() || o.layer == kReplayLayer) continue;
-    Known* was = seen_[i].known && seen_[i].created == r->creation_index() ? seen_[i].known : nullptr;
-    if (!was) {
-      auto it = known_.find(r->creation_index());
-      if (it != known_.end()) was = &it->second;
+    Seen& seen = seen_[i];
+    const uint64_t created = r->creation_index();
+    uint32_t was = kCannotRedraw;
+    bool found = false;
+    if (seen.valid && seen.created == created) {
+      if (seen.known == kCannotRedraw) continue;  // a renderer kind we cannot redraw
+      if (seen.still_ok && still(seen, static_cast<const SpriteRenderer&>(*r), stamp)) continue;
+      was = seen.known;
+      found = true;
+    } else if (auto it = known_.find(created); it != known_.end()) {
+      was = it->second;
+      found = true;
     }
-    const bool sprite = was ? was->sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
-    if (!sprite && !dynamic_cast<const ParticleSystem*>(r)) continue;  // a renderer kind we cannot redraw
-    Known& known =
-        was && (!sprite || !look_changed(*was, static_cast<const SpriteRenderer&>(*r))) ? *was : track_for(*r, sprite);
-    seen_[i] = {r->creation_index(), &known};
+    const bool sprite = found ? knowns_[was].sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
+    if (!sprite && !found && !dynamic_cast<const ParticleSystem*>(r)) {
+      seen = {created, kCannotRedraw, true};
+      continue;
+    }
+    const uint32_t index = found && (!sprite || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
+                               ? was
+                               : track_for(*r, sprite);
+    seen = {created, index, true};
+    Known& known = knowns_[index];
     const uint32_t track = known.track;
     if (sprite) {
       const auto& s = static_cast<const SpriteRenderer&>(*r);
@@ -258,6 +307,7 @@ void ReplayRecorder::capture() {
       TrackState st = known.pose;
       st.rgba = known.rgba;
       show(track, st, stamp);
+      remember(seen, s, track, version);
       continue;
     }
     const auto& ps = static_cast<const ParticleSystem&>(*r);
@@ -309,6 +359,35 @@ void ReplayRecorder::capture() {
   }
   replay_.sample_time_us.push_back(cur_.time_us);
   take_sounds(sample);
+}
+
+bool ReplayRecorder::still(const Seen& seen, const SpriteRenderer& s, uint32_t stamp) {
+  uint64_t words[2];
+  if (s.shape != seen.shape || s.flip_x != seen.flip_x || s.flip_y != seen.flip_y ||
+      s.order_in_layer != seen.order_in_layer || s.sorting_layer.size() != seen.layer_size ||
+      !layer_words(s.sorting_layer, words) || words[0] != seen.layer_words[0] || words[1] != seen.layer_words[1] ||
+      std::memcmp(field_bytes(s), seen.fields, kFieldBytes) != 0 || s.transform().world_version() != seen.pose_version)
+    return false;
+  const uint32_t track = seen.track;
+  if (shown_at_[track] != stamp - 1) return false;
+  // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
+  shown_at_[track] = stamp;
+  ++shown_now_;
+  ++shown_again_;
+  return true;
+}
+
+void ReplayRecorder::remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version) {
+  seen.still_ok = fields_contiguous(s) && layer_words(s.sorting_layer, seen.layer_words);
+  if (!seen.still_ok) return;
+  seen.track = track;
+  seen.shape = s.shape;
+  seen.flip_x = s.flip_x;
+  seen.flip_y = s.flip_y;
+  seen.layer_size = static_cast<uint8_t>(s.sorting_layer.size());
+  seen.order_in_layer = s.order_in_layer;
+  seen.pose_version = pose_version;
+  std::memcpy(seen.fields, field_bytes(s), kFieldBytes);
 }
 
 void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) {

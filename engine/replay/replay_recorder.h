@@ -97,15 +97,36 @@ class ReplayRecorder : public EngineSystem {
     std::string sorting_layer;
     Affine2 frame;  // the world frame pose was worked out from (read only when the pose moved)
   };
-  std::unordered_map<uint64_t, Known> known_;  // by the renderer's creation index
-  // known_ entries by position in the renderer list of the last sample: the list rarely changes,
-  // so most renderers are found without hashing (checked by creation index).
+  // Known entries in the order first seen (which is mostly renderer order, so the walk reads
+  // them nearly in sequence), and where each renderer's is, by its creation index.
+  std::vector<Known> knowns_;
+  std::unordered_map<uint64_t, uint32_t> known_;
+  // Per position in the renderer list of the last sample, the renderer seen there and its
+  // entry: the list rarely changes, so most renderers are found without hashing (checked by
+  // creation index). kCannotRedraw marks a renderer kind the replay cannot draw.
+  static constexpr uint32_t kCannotRedraw = UINT32_MAX;
   struct Seen {
-    uint64_t created;
-    Known* known;
+    uint64_t created = 0;
+    uint32_t known = kCannotRedraw;
+    bool valid = false;
+    // A sprite's inputs as the last sample read them. When all still hold and its track was
+    // shown last sample, the track's state is what it was: the sample only marks it shown.
+    bool still_ok = false;
+    uint32_t track = 0;
+    SpriteShape shape{};
+    bool flip_x = false, flip_y = false;
+    uint8_t layer_size = 0;
+    int order_in_layer = 0;
+    uint64_t pose_version = 0;
+    uint64_t layer_words[2]{};   // the layer name's bytes, zero past its end
+    unsigned char fields[32]{};  // size, pivot, colour, bit for bit
   };
   std::vector<Seen> seen_;
-  Known& track_for(const Renderer& r, bool is_sprite);
+  /// The sprite's inputs are as seen last sample and its track was shown then: marks it shown.
+  bool still(const Seen& seen, const SpriteRenderer& s, uint32_t stamp);
+  void remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version);
+  /// The entry for renderer r, a new track when it is new or its look changed; its index.
+  uint32_t track_for(const Renderer& r, bool is_sprite);
   struct PendingSound {
     std::string clip;
     float volume;

@@ -1,0 +1,77 @@
+// The recorder passes cheaply over sprites that stand still between samples; any one input of
+// such a sprite changing must still reach the very next sample.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/replay/sample_codec.h"
+#include "replay_fixture.h"
+
+namespace bc::test {
+namespace {
+
+TEST_F(ReplayTest, AStillSpriteChangingAnyInputShowsInTheNextSample) {
+  recorder->start({});
+  std::vector<SpriteRenderer*> still;
+  for (int i = 0; i < 6; ++i) still.push_back(sprite("still" + std::to_string(i), {i * 0.5f, 1, 0}));
+  const std::vector<std::function<void(SpriteRenderer&)>> changes = {
+      [](SpriteRenderer& s) { s.color.g = std::nextafter(s.color.g, 0.0f) * 0.5f; },
+      [](SpriteRenderer& s) { s.size.x = 2; },
+      [](SpriteRenderer& s) { s.shape = SpriteShape::Circle; },
+      [](SpriteRenderer& s) { s.flip_x = true; },
+      [](SpriteRenderer& s) { s.flip_y = true; },
+      [](SpriteRenderer& s) { s.order_in_layer = 4; },
+      [](SpriteRenderer& s) { s.sorting_layer = "fg"; },
+      [](SpriteRenderer& s) { s.sorting_layer = "a layer name too long to keep inline"; },
+      [](SpriteRenderer& s) {
+        s.transform().set_position({9, 9, 0});
+      },
+      [](SpriteRenderer& s) {
+        s.pivot = {0, 0};
+      },
+      [](SpriteRenderer& s) { s.set_enabled(false); },
+      [](SpriteRenderer& s) { s.set_enabled(true); },
+  };
+  // Decodes each new sample and checks every sprite's newest track against the sprite itself.
+  replay::SampleState state;
+  size_t offset = 0;
+  auto check = [&](const std::string& when) {
+    const replay::Replay& r = recorder->replay();
+    offset = replay::decode_sample(r.stream, offset, r.tracks.size(), state);
+    ASSERT_NE(offset, 0u) << when;
+    for (SpriteRenderer* s : still) {
+      int track = -1;
+      for (size_t t = 0; t < r.tracks.size(); ++t)
+        if (r.tracks[t].created == s->creation_index()) track = static_cast<int>(t);
+      ASSERT_GE(track, 0) << when;
+      const replay::TrackLook& look = r.tracks[track];
+      const replay::TrackState& st = state.tracks[track];
+      const std::string who = when + ", " + s->game_object().name;
+      EXPECT_EQ(st.visible, s->enabled()) << who;
+      if (!s->enabled()) continue;
+      EXPECT_EQ(look.size, s->size) << who;
+      EXPECT_EQ(look.shape, shape_name(s->shape)) << who;
+      EXPECT_EQ(look.flip_x, s->flip_x) << who;
+      EXPECT_EQ(look.flip_y, s->flip_y) << who;
+      EXPECT_EQ(look.order_in_layer, s->order_in_layer) << who;
+      EXPECT_EQ(look.sorting_layer, s->sorting_layer) << who;
+      EXPECT_EQ(st.rgba, replay::pack_rgba(s->color)) << who;
+      EXPECT_EQ(st.x, replay::quantise(s->transform().position().x, replay::kPositionUnit)) << who;
+    }
+  };
+  for (int f = 0; f < 4; ++f) {
+    frame();
+    check("still frame " + std::to_string(f));
+  }
+  for (size_t c = 0; c < changes.size(); ++c) {
+    changes[c](*still[c % still.size()]);
+    frame();
+    check("change " + std::to_string(c));
+    frame();
+    check("after change " + std::to_string(c));
+  }
+}
+
+}  // namespace
+}  // namespace bc::test
