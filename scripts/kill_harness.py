@@ -6,8 +6,9 @@ Usage: scripts/kill_harness.py BINARY [KILLS] [SEED]
 Each round starts a driven run (a fixed seed, so every run earns the same coins) on one data
 folder and SIGKILLs it: at a random time, or at a random moment after "run: ended" (the
 payout window). After each kill the store must hold, as balance plus coins still owed, exactly
-what it held before, plus the run's coins when the run had ended. The next start pays what is
-owed; the last one must leave nothing owed.
+what it held before, plus the run's coins when the run had ended. The run's coins go on disk as
+owed just before its end line, so a kill between the two (while that write is synced) may also
+leave them, owed. The next start pays what is owed; the last one must leave nothing owed.
 """
 import os
 import random
@@ -80,7 +81,7 @@ def main():
     window = max((t_paid or t_end) - t_end, 0.001)
     expected = sum(stored(data))
 
-    counts = {"before the end": 0, "in the payout window": 0, "after the payout": 0}
+    counts = {"before the end": 0, "at the end, before its line": 0, "in the payout window": 0, "after the payout": 0}
     lost = 0
     for i in range(kills):
         before = sum(stored(data))
@@ -92,7 +93,11 @@ def main():
         paid_now = any(l.startswith("wallet: +%d coins" % coins) for l in out.splitlines())
         after = sum(stored(data))
         want = before + (coins if ended else 0)
-        if not ended:
+        owed_at_end = not ended and after == before + coins and stored(data)[1] >= coins
+        if owed_at_end:
+            want = after
+            counts["at the end, before its line"] += 1
+        elif not ended:
             counts["before the end"] += 1
         elif paid_now:
             counts["after the payout"] += 1

@@ -436,7 +436,20 @@ void copy_blended(const Uint32* src, Uint32* dst, int n) {
 
 }  // namespace
 
+namespace {
+// The arithmetic copied here is SDL 2.26's software renderer's; another SDL keeps drawing its own.
+bool linked_sdl_rounds_alike() {
+  static const bool alike = [] {
+    SDL_version v;
+    SDL_GetVersion(&v);
+    return v.major == 2 && v.minor == 26;
+  }();
+  return alike;
+}
+}  // namespace
+
 bool can_draw(SDL_Renderer* r, SDL_Surface* target) {
+  if (!linked_sdl_rounds_alike()) return false;
   if (!r || !target || !target->pixels || target->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
   if (SDL_MUSTLOCK(target) || SDL_GetRenderTarget(r) != nullptr || SDL_RenderIsClipEnabled(r)) return false;
   float sx = 1, sy = 1;
