@@ -90,7 +90,8 @@ std::vector<Rect> coarser_shapes(World& world, const View& view) {
   return out;
 }
 
-TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
+// The heavy crash (vehicle 17 on map 6, both guns and a bomb), headless, its scene loaded.
+void start_heavy_crash(std::unique_ptr<World>& world) {
   game_test::reset_environment();
   const std::vector<std::string> args = {"--headless",     "--seed",  "7",      "--scene",         "SampleScene",
                                          "--launch",       "1",       "--pref", "Save_CarPlay=17", "--pref",
@@ -101,9 +102,14 @@ TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
   ASSERT_TRUE(o) << error;
   for (const auto& p : o->prefs) PrefStore::instance().set_int(p.key, std::stoi(p.value));
   random::seed(*o->seed);
-  auto world = std::make_unique<World>();
+  world = std::make_unique<World>();
   ASSERT_TRUE(app::add_systems(*world, *o));
   ASSERT_TRUE(world->load_scene_now(o->scene)) << game_test::error_lines();
+}
+
+TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
+  std::unique_ptr<World> world;
+  ASSERT_NO_FATAL_FAILURE(start_heavy_crash(world));
   RenderSystem* rs = world->system<RenderSystem>();
   ASSERT_EQ(rs->screen_size(), (ScreenSize{kWidth, kHeight}));
   rs->draw_enabled = true;
@@ -161,19 +167,8 @@ TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
 // The same frames with untextured triangles written straight into the frame and through SDL
 // must be byte-identical, scene and UI (the end panel's full-screen shade included).
 TEST(RenderPaths, DirectTrianglesGiveSdlsPixelsThroughACrashAndItsEndPanel) {
-  game_test::reset_environment();
-  const std::vector<std::string> args = {"--headless",     "--seed",  "7",      "--scene",         "SampleScene",
-                                         "--launch",       "1",       "--pref", "Save_CarPlay=17", "--pref",
-                                         "Save_MapPlay=6", "--place", "0=5",    "--place",         "1=6",
-                                         "--place",        "2=1"};
-  std::string error;
-  auto o = app::parse_options(args, error);
-  ASSERT_TRUE(o) << error;
-  for (const auto& p : o->prefs) PrefStore::instance().set_int(p.key, std::stoi(p.value));
-  random::seed(*o->seed);
-  auto world = std::make_unique<World>();
-  ASSERT_TRUE(app::add_systems(*world, *o));
-  ASSERT_TRUE(world->load_scene_now(o->scene)) << game_test::error_lines();
+  std::unique_ptr<World> world;
+  ASSERT_NO_FATAL_FAILURE(start_heavy_crash(world));
   RenderSystem* rs = world->system<RenderSystem>();
   rs->draw_enabled = true;
   rs->cache_static_scenery = false;  // every renderer rasterised each frame
