@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,11 +30,18 @@ using Zelvat::CrossPromotion::CrossPromotionController;
 std::string png_of(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 40, 255));
-  const std::string file = (std::filesystem::temp_directory_path() / "bc_promo_test.png").string();
+  // One file per process: the suite's tests run side by side and would read each other's.
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("bc_promo_test_" + std::to_string(::getpid()) + ".png")).string();
   IMG_SavePNG(s, file.c_str());
   SDL_FreeSurface(s);
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::string png;
+  {
+    std::ifstream in(file, std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::remove(file);
+  return png;
 }
 
 /// A PNG header that claims 50000 x 50000: refused from the header, before any decoding.
