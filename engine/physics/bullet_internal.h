@@ -134,6 +134,12 @@ struct GuardMemo {
 };
 
 struct BodyState {
+  // A kinematic body at rest: Bullet hands it back bit for bit every step, and the guard, the
+  // velocity projection and the pose write each leave everything as it was. Steps seen so in a
+  // row, counted within one structure epoch; from kStillAfter on, the step's pose work and the
+  // frame's pose writes pass over it. Any change of ours to the body starts the count again.
+  int rest_steps = 0;
+  uint64_t rest_epoch = ~0ull;
   bool live = false;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;
@@ -299,6 +305,12 @@ struct PhysicsWorldImpl {
   // What sync_poses last saw: the transforms' change count and the structure.
   uint64_t synced_pose_changes = ~0ull;
   uint64_t synced_structure = ~0ull;
+  // Bumped whenever colliders and bodies are brought up to date: what made a body eligible to
+  // rest (no collision object of its own to place, no body above it) may have changed.
+  uint64_t rest_epoch = 0;
+  /// Two rest steps in a row: by the second, the velocity Bullet works out for the kinematic body
+  /// comes from two equal transforms and stays what it is while nothing moves it.
+  static constexpr int kStillAfter = 2;
   // The narrowest static solid across the plane: a body can tunnel through it only when a step
   // moves it further than its own half width and half of this.
   float thinnest_static = 0;
@@ -393,9 +405,21 @@ struct PhysicsWorldImpl {
   bool depths_in_order();
   static bool shallower(const Rigidbody* x, const Rigidbody* y);
   void write_poses(bool interpolated, double alpha);
-  void write_pose(Rigidbody& b, bool interpolated, float alpha);
-  /// The body's pose after the step, kept on its plane.
-  void settle_pose(Rigidbody& b);
+  /// True when it wrote the transform.
+  bool write_pose(Rigidbody& b, bool interpolated, float alpha);
+  /// The body's pose after the step, kept on its plane; true when the step left a kinematic
+  /// body exactly as it was and the guard changed nothing.
+  bool settle_pose(Rigidbody& b);
+  /// Whether the step and the frame's pose writes may pass over the body: each would change nothing.
+  [[nodiscard]] bool is_still(const BodyState& s) const {
+    return s.rest_steps >= kStillAfter && s.rest_epoch == rest_epoch && s.in_world;
+  }
+  /// Counts a step the body was left at rest (or starts the count again).
+  void count_rest(Rigidbody& b, bool rest);
+  /// A body may rest only with nothing of its own to place each step, no body above it whose
+  /// writes would move it, and a pose that interpolates to itself bit for bit.
+  [[nodiscard]] static bool may_rest(const Rigidbody& b);
+  static void unsettle(BodyState& s) { s.rest_steps = 0; }
   void check_joint_breaks();
   /// Fills a joint's force and torque from the step's feedback (torque taken about the anchor).
   static void settle_load(JointState& s);

@@ -393,6 +393,7 @@ void PhysicsWorldImpl::flush(bool with_joints) {
   while (structure_dirty && guard++ < 4) {
     structure_dirty = false;
     thinnest_dirty = true;
+    ++rest_epoch;
     for (size_t i = 0; i < colliders.size(); ++i) reconcile_collider(*colliders[i]);
     for (size_t i = 0; i < bodies.size(); ++i)
       if (bodies[i]->state_->rebuild) rebuild_body(*bodies[i]);
@@ -519,6 +520,7 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
   BodyState& s = *b.state_;
   s.rebuild = false;
   ++joint_inputs;
+  unsettle(s);
   if (!s.live) {
     if (s.in_world) remove_object(s.rb.get(), true);
     return;
@@ -622,6 +624,7 @@ void PhysicsWorldImpl::apply_settings(Rigidbody& b, bool force) {
                   b.use_gravity != s.gravity || !(b.freeze == s.freeze) || layer != s.layer;
   btRigidBody& rb = *s.rb;
   if (reinsert) {
+    unsettle(s);
     if (s.in_world) remove_object(&rb, true);
     int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b.is_kinematic)
@@ -659,6 +662,7 @@ void PhysicsWorldImpl::apply_settings(Rigidbody& b, bool force) {
     if (b.use_gravity && !b.is_kinematic) rb.setGravity(dw->getGravity());
   }
   if (force || b.drag != s.drag || b.angular_drag != s.angular_drag) {
+    unsettle(s);
     rb.setDamping(bullet_damping(b.drag, dt), bullet_damping(b.angular_drag, dt));
     s.drag = b.drag;
     s.angular_drag = b.angular_drag;
@@ -713,6 +717,7 @@ btRigidBody* PhysicsWorldImpl::ensure(const Rigidbody& cb) {
 
 void PhysicsWorldImpl::teleport(Rigidbody& b, const Pose& pose) {
   BodyState& s = *b.state_;
+  unsettle(s);
   s.cur = s.prev = pose;
   s.written = pose;
   s.has_written = true;
@@ -759,6 +764,7 @@ void PhysicsWorldImpl::sync_poses() {
     BodyState& s = *b->state_;
     if (!s.live || !s.rb) continue;
     if (s.has_written && b->transform().world_version() == s.written_version) continue;  // as written
+    unsettle(s);  // touched by someone else: the next step looks at it again
     Pose t = transform_pose(b->transform());
     if (!s.has_written || !same_bits(t.p, s.written.p) || !same_bits(t.q, s.written.q)) teleport(*b, t);
   }
@@ -794,19 +800,20 @@ bool PhysicsWorldImpl::depths_in_order() {
 void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
   if (!depths_in_order()) std::stable_sort(bodies.begin(), bodies.end(), shallower);
   float a = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
-  for (Rigidbody* b : bodies) write_pose(*b, interpolated, a);
+  for (Rigidbody* b : bodies)
+    if (!is_still(*b->state_)) write_pose(*b, interpolated, a);
 }
 
-void PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
+bool PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
   BodyState& s = *b.state_;
-  if (!s.in_world) return;
+  if (!s.in_world) return false;
   Pose p = s.cur;
   if (interpolated && b.interpolate) p = {Vec3::lerp(s.prev.p, s.cur.p, a), Quat::slerp(s.prev.q, s.cur.q, a)};
   Transform& t = b.transform();
   // A sleeping body, or one whose step left it where it was: nothing to write.
   if (s.has_written && same_bits(p.p, s.write_input.p) && same_bits(p.q, s.write_input.q) &&
       t.world_version() == s.written_version)
-    return;
+    return false;
   t.set_position(p.p);
   t.set_rotation(p.q);
   s.written = transform_pose(t);
@@ -814,6 +821,7 @@ void PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
   s.write_input = p;
   s.written_version = t.world_version();
   s.depth_version = s.written_version;  // writing a pose leaves the hierarchy as it was
+  return true;
 }
 
 // --- Ignored pairs -------------------------------------------------------------------------------------
@@ -986,6 +994,7 @@ void PhysicsWorldImpl::prepare_step() {
       continue;
     }
     s.pending_move = false;
+    unsettle(s);
     s.rb->setWorldTransform((s.move_target * Pose{s.com, {}}).bt());
     dw->updateSingleAabb(s.rb.get());
   }
