@@ -305,6 +305,17 @@ struct PhysicsWorldImpl {
   // What sync_poses last saw: the transforms' change count and the structure.
   uint64_t synced_pose_changes = ~0ull;
   uint64_t synced_structure = ~0ull;
+  // Static and trigger colliders that are their own collision object and ride on no body: the
+  // ones sync_poses places from their transforms, side by side so the walk reads only each
+  // transform. Listed again whenever a collider's object or owner may have changed.
+  struct LooseObject {
+    const Transform* transform;
+    Collider* collider;
+    uint64_t version;  // the collider's last_pose_version, as sync_poses keeps it
+  };
+  std::vector<LooseObject> loose_objects;
+  bool loose_dirty = true;
+  void list_loose_objects();
   // Bumped whenever colliders and bodies are brought up to date: what made a body eligible to
   // rest (no collision object of its own to place, no body above it) may have changed.
   uint64_t rest_epoch = 0;

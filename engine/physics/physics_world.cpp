@@ -250,6 +250,7 @@ void PhysicsWorldImpl::remove_body(Rigidbody& b, bool destroy) {
     c->state_->owner = nullptr;
     c->state_->built = false;
   }
+  loose_dirty = true;
   s->colliders.clear();
   structure_dirty = true;
   ++structure_version;
@@ -264,6 +265,7 @@ void PhysicsWorldImpl::add_collider(Collider& c) {
   if (!c.state_) {
     c.state_ = std::make_unique<ColliderState>();
     colliders.push_back(&c);
+    loose_dirty = true;
   }
   c.state_->live = true;
   structure_dirty = true;
@@ -274,6 +276,7 @@ void PhysicsWorldImpl::remove_collider(Collider& c, bool destroy) {
   ColliderState* s = c.state_.get();
   if (!s) return;
   s->live = false;
+  loose_dirty = true;
   if (s->object) {
     if (s->in_world) remove_object(s->object.get(), false);
     forget_object(s->object.get());
@@ -440,6 +443,7 @@ bool PhysicsWorldImpl::signature_holds(const Collider& c, ColliderState& s) {
 
 void PhysicsWorldImpl::reconcile_collider(Collider& c) {
   ColliderState& s = *c.state_;
+  loose_dirty = true;  // its object or owner may change here
   Rigidbody* want = s.live ? live_body_for(c) : nullptr;
   if (want != s.owner) {
     if (s.owner) {
@@ -768,17 +772,29 @@ void PhysicsWorldImpl::sync_poses() {
     Pose t = transform_pose(b->transform());
     if (!s.has_written || !same_bits(t.p, s.written.p) || !same_bits(t.q, s.written.q)) teleport(*b, t);
   }
-  for (Collider* c : colliders) {
-    ColliderState& s = *c->state_;
-    if (!s.object || s.owner) continue;
-    const uint64_t version = c->transform().world_version();
-    if (version == s.last_pose_version) continue;  // not moved since it was checked
-    Pose t = transform_pose(c->transform());
-    if (!same_bits(t.p, s.last_pose.p) || !same_bits(t.q, s.last_pose.q)) place_own_object(*c, t);
-    s.last_pose_version = version;
+  if (loose_dirty) list_loose_objects();
+  for (size_t i = 0; i < loose_objects.size(); ++i) {
+    if (i + 4 < loose_objects.size()) __builtin_prefetch(loose_objects[i + 4].transform);
+    LooseObject& o = loose_objects[i];
+    const uint64_t version = o.transform->world_version();
+    if (version == o.version) continue;  // not moved since it was checked
+    Collider& c = *o.collider;
+    ColliderState& s = *c.state_;
+    Pose t = transform_pose(*o.transform);
+    if (!same_bits(t.p, s.last_pose.p) || !same_bits(t.q, s.last_pose.q)) place_own_object(c, t);
+    s.last_pose_version = o.version = version;
   }
   synced_pose_changes = Transform::pose_changes();
   synced_structure = structure_version;
+}
+
+void PhysicsWorldImpl::list_loose_objects() {
+  loose_dirty = false;
+  loose_objects.clear();
+  for (Collider* c : colliders) {
+    const ColliderState& s = *c->state_;
+    if (s.object && !s.owner) loose_objects.push_back({&c->transform(), c, s.last_pose_version});
+  }
 }
 
 bool PhysicsWorldImpl::shallower(const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; }
