@@ -800,17 +800,23 @@ void PhysicsWorldImpl::list_loose_objects() {
 bool PhysicsWorldImpl::shallower(const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; }
 
 bool PhysicsWorldImpl::depths_in_order() {
+  // Sorted as std::is_sorted with shallower would find, in the same walk.
+  bool in_order = true;
+  int last = 0;
   for (size_t i = 0; i < bodies.size(); ++i) {
     prefetch_ahead(bodies, i);
     Rigidbody* b = bodies[i];
     BodyState& s = *b->state_;
     // Re-parenting the object or any above it changes its world version.
     const uint64_t version = b->transform().world_version();
-    if (version == s.depth_version) continue;
-    s.depth = depth_of(b->game_object());
-    s.depth_version = version;
+    if (version != s.depth_version) {
+      s.depth = depth_of(b->game_object());
+      s.depth_version = version;
+    }
+    if (i > 0 && s.depth < last) in_order = false;
+    last = s.depth;
   }
-  return std::is_sorted(bodies.begin(), bodies.end(), shallower);
+  return in_order;
 }
 
 void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
@@ -907,8 +913,14 @@ PhysicsWorldImpl::JointsSeen PhysicsWorldImpl::joints_now() const {
 bool PhysicsWorldImpl::joints_settled() const {
   if (!(joints_seen == joints_now())) return false;
   // The two settings game code may change on a joint at any time.
-  for (const Joint* j : joints)
+  for (size_t i = 0; i < joints.size(); ++i) {
+    if (i + 6 < joints.size()) {
+      __builtin_prefetch(&joints[i + 6]->connected_body);
+      __builtin_prefetch(&joints[i + 6]->seen_connected_);
+    }
+    const Joint* j = joints[i];
     if (!same_ref(j->connected_body, j->seen_connected_) || j->enable_collision != j->seen_collide_) return false;
+  }
   return true;
 }
 
