@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/pair_table.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -334,10 +335,10 @@ struct PhysicsWorldImpl {
   // Shapes replaced during a flush stay alive until it ends.
   std::vector<Piece> graveyard;
 
-  std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
+  PairTable<PairKey, PairState, PairKeyHash> pairs;
   std::vector<PendingEvent> events;
   // Kept between steps so a step allocates nothing for them.
-  std::vector<PairState*> entering_pairs;
+  std::vector<size_t> entering_pairs;  // positions in pairs
   // A step's exits, put in key order before they go out.
   struct Exit {
     PairKey key;

@@ -350,7 +350,8 @@ void PhysicsWorldImpl::collect_contacts() {
     // The points of one manifold nearly always join the same two colliders: look the pair up once.
     Collider* last0 = nullptr;
     Collider* last1 = nullptr;
-    PairState* last = nullptr;
+    constexpr size_t kNone = ~size_t{0};
+    size_t last = kNone;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > limit) continue;
@@ -361,25 +362,26 @@ void PhysicsWorldImpl::collect_contacts() {
       Collider* c1 = k1->collider;
       if (!c0 || !c1 || c0 == c1) continue;
       bool flip = k1->id.slot < k0->id.slot;
-      if (!last || c0 != last0 || c1 != last1) {
+      if (last == kNone || c0 != last0 || c1 != last1) {
         PairKey key = flip ? PairKey{k1->id, k0->id} : PairKey{k0->id, k1->id};
         last0 = c0;
         last1 = c1;
-        auto [it, fresh] = pairs.try_emplace(key);
-        last = &it->second;
+        auto [at, fresh] = pairs.try_emplace(key);
+        last = at;
         if (fresh) {
-          last->a = flip ? c1 : c0;
-          last->b = flip ? c0 : c1;
-          last->trigger = trigger;
+          PairState& made = pairs.at(at);
+          made.a = flip ? c1 : c0;
+          made.b = flip ? c0 : c1;
+          made.trigger = trigger;
         }
       }
-      PairState& ps = *last;
+      PairState& ps = pairs.at(last);
       if (ps.step != step_index) {
         ps.step = step_index;
         ps.points.clear();
         ps.a_now = flip ? c1 : c0;
         ps.b_now = flip ? c0 : c1;
-        if (!ps.entered) entering_pairs.push_back(&ps);
+        if (!ps.entered) entering_pairs.push_back(last);
       }
       Vec3 pt = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
       Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
@@ -394,8 +396,8 @@ void PhysicsWorldImpl::collect_contacts() {
   std::vector<PendingEvent>& coll = collision_events;
   trig.clear();
   coll.clear();
-  for (PairState* entering : entering_pairs) {
-    PairState& ps = *entering;
+  for (size_t entering : entering_pairs) {
+    PairState& ps = pairs.at(entering);
     ps.entered = true;
     Collider* a = ps.a.get();
     Collider* b = ps.b.get();
@@ -411,14 +413,14 @@ void PhysicsWorldImpl::collect_contacts() {
     (ps.trigger ? trig : coll).push_back(std::move(e));
   }
   exits.clear();
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    PairState& ps = it->second;
+  for (size_t i = 0; i < pairs.size();) {
+    PairState& ps = pairs.at(i);
     const bool touching = ps.step == step_index;
     Collider* a = touching ? ps.a_now : ps.a.get();
     Collider* b = touching ? ps.b_now : ps.b.get();
     bool alive = a && b && a->state_ && b->state_ && a->state_->live && b->state_->live;
     if (alive && ps.step == step_index) {
-      ++it;
+      ++i;
       continue;
     }
     // Colliders that left the simulation end their contacts silently.
@@ -431,9 +433,9 @@ void PhysicsWorldImpl::collect_contacts() {
                      velocity_of(a),
                      velocity_of(b),
                      {}};
-      exits.push_back({it->first, std::move(e)});
+      exits.push_back({pairs.key_at(i), std::move(e)});
     }
-    it = pairs.erase(it);
+    pairs.erase_at(i);  // the last pair takes its place
   }
   // Exits go out in pair order, whatever order the table keeps.
   std::sort(exits.begin(), exits.end(), [](const Exit& x, const Exit& y) { return x.key < y.key; });
