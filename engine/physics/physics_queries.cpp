@@ -67,6 +67,93 @@ struct RayHits : btCollisionWorld::RayResultCallback {
   }
 };
 
+// The objects Bullet's broadphase offers a ray, in its order, each refused: nothing is tested.
+// Its tree walk does not depend on the answers, so these are exactly the objects a full cast
+// would test.
+struct RayVisits : btCollisionWorld::RayResultCallback {
+  uint32_t mask;
+  std::vector<const btCollisionObject*>& objects;  // kept from ray to ray: no allocation per ray
+  RayVisits(uint32_t m, std::vector<const btCollisionObject*>& out) : mask(m), objects(out) { objects.clear(); }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if (in_mask(p, mask)) objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return false;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return m_closestHitFraction; }
+};
+
+// One convex piece of a compound under a ray, as Bullet's compound test hands it on: the
+// piece's index stands for the shape part, and a hit counts only where a collider owns it.
+struct PieceHit : btCollisionWorld::RayResultCallback {
+  const ObjRec* rec;
+  int piece;
+  bool hit = false;
+  PieceHit(const ObjRec* r, int i) : rec(r), piece(i) {}
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : piece;
+    if (!rec || !rec->collider_at(index)) return m_closestHitFraction;
+    hit = true;
+    m_closestHitFraction = 0;
+    return 0;
+  }
+};
+
+bool convex_pieces(const btCollisionObject& o) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (!shape->isCompound()) return false;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  if (compound->getDynamicAabbTree() != nullptr) return false;  // Bullet would pick pieces by its tree
+  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+    if (!compound->getChildShape(i)->isConvex()) return false;
+  return true;
+}
+
+bool piece_hit(const btTransform& from, const btTransform& to, const btCollisionObject& o, int i) {
+  const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
+  const btTransform at = o.getWorldTransform() * compound->getChildTransform(i);
+  const btCollisionObjectWrapper piece(nullptr, compound->getChildShape(i), &o, at, -1, i);
+  PieceHit result(rec_of(&o), i);
+  btCollisionWorld::rayTestSingleInternal(from, to, &piece, result);
+  return result.hit;
+}
+
+// The piece a ray met last: the next ray from nearly the same place most often meets it again,
+// so it is tried first. Which piece answers does not change the answer, only how soon it comes.
+struct LastPiece {
+  const btCollisionObject* object = nullptr;
+  int piece = -1;
+};
+thread_local LastPiece last_piece;
+
+// Whether a ray between two world points meets a piece of the objects, each piece tested as a
+// full cast would test it before its first hit (so at the full reach): the answer is the full
+// cast's. None when an object is not a compound of convex pieces.
+std::optional<bool> ray_meets_pieces(const btVector3& from_point, const btVector3& to_point,
+                                     const std::vector<const btCollisionObject*>& objects) {
+  for (const btCollisionObject* o : objects)
+    if (!convex_pieces(*o)) return std::nullopt;
+  btTransform from, to;
+  from.setIdentity();
+  from.setOrigin(from_point);
+  to.setIdentity();
+  to.setOrigin(to_point);
+  const LastPiece tried = last_piece;
+  const bool seen_before =
+      std::find(objects.begin(), objects.end(), tried.object) != objects.end() &&
+      tried.piece < static_cast<const btCompoundShape*>(tried.object->getCollisionShape())->getNumChildShapes();
+  if (seen_before && piece_hit(from, to, *tried.object, tried.piece)) return true;
+  for (const btCollisionObject* o : objects) {
+    const int pieces = static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes();
+    for (int i = 0; i < pieces; ++i) {
+      if (seen_before && o == tried.object && i == tried.piece) continue;
+      if (piece_hit(from, to, *o, i)) {
+        last_piece = {o, i};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void draw_box(DebugDraw& d, const Transform& t, Vec3 c, Vec3 size, Color col) {
   Vec3 h = size * 0.5f;
   Vec3 p[4] = {{c.x - h.x, c.y - h.y, c.z},
@@ -153,7 +240,20 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
 }
 
 bool PhysicsWorld::raycast_hits(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask) {
-  auto cast = cast_ray(*impl_, origin, direction, max_distance, layer_mask, true);
+  PhysicsWorldImpl& I = *impl_;
+  I.flush();
+  I.sync_poses();
+  const Vec3 dir = direction.normalized();
+  if (dir.sqr_length() == 0) return false;
+  const float reach = std::isfinite(max_distance) ? std::max(max_distance, 0.0f) : 1e4f;
+  const btVector3 from = to_bt(origin), to = to_bt(origin + dir * reach);
+  // Bullet names the objects the ray reaches in its tree; their pieces are then tested one by
+  // one, so the test can stop at the first piece hit (Bullet tests every piece of a compound).
+  thread_local std::vector<const btCollisionObject*> reached;
+  RayVisits visits(layer_mask, reached);
+  I.dw->rayTest(from, to, visits);
+  if (const std::optional<bool> hit = ray_meets_pieces(from, to, visits.objects)) return *hit;
+  auto cast = cast_ray(I, origin, direction, max_distance, layer_mask, true);
   return cast && !cast->hits.hits.empty();
 }
 
