@@ -23,6 +23,8 @@ TEST_F(ReplayTest, AStillSpriteChangingAnyInputShowsInTheNextSample) {
       [](SpriteRenderer& s) { s.flip_y = true; },
       [](SpriteRenderer& s) { s.order_in_layer = 4; },
       [](SpriteRenderer& s) { s.sorting_layer = "fg"; },
+      [](SpriteRenderer& s) { s.sorting_layer[0] = 'd'; },  // same length, in place
+      [](SpriteRenderer& s) { s.color.a = 0.75f; },
       [](SpriteRenderer& s) { s.sorting_layer = "a layer name too long to keep inline"; },
       [](SpriteRenderer& s) {
         s.transform().set_position({9, 9, 0});
