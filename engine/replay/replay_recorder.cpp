@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -99,18 +100,23 @@ bool look_in_bytes(const SpriteRenderer& s, size_t expected) {
          text + s.sorting_layer.size() < name + sizeof(std::string);
 }
 
-/// Whole-word compare without a branch per word.
+[[gnu::always_inline]] inline uint64_t word_at(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+/// Whole-word compare, unrolled, without a branch per word.
+template <size_t... I>
+[[gnu::always_inline]] inline bool same_words(const unsigned char* a, const unsigned char* b,
+                                              std::index_sequence<I...>) {
+  return ((word_at(a + 8 * I) ^ word_at(b + 8 * I)) | ...) == 0;
+}
+
 template <size_t N>
 [[gnu::always_inline]] inline bool same_bytes(const unsigned char* a, const unsigned char* b) {
   static_assert(N % 8 == 0);
-  uint64_t diff = 0;
-  for (size_t i = 0; i < N; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    diff |= x ^ y;
-  }
-  return diff == 0;
+  return same_words(a, b, std::make_index_sequence<N / 8>{});
 }
 
 }  // namespace
@@ -263,13 +269,15 @@ void ReplayRecorder::capture() {
   const size_t n = renderers.size();
   for (size_t i = 0; i < n; ++i) {
     Renderer* r = renderers[i];
-    const GameObject& o = r->game_object();
-    if (o.destroying() || o.layer == kReplayLayer) continue;
     Seen& seen = seen_[i];
     const uint64_t created = r->creation_index();
+    // The renderer seen here last sample: its object is the one noted then (one line less to read).
+    const bool same = seen.valid && seen.created == created;
+    const GameObject& o = same ? *seen.object : r->game_object();
+    if (o.destroying() || o.layer == kReplayLayer) continue;
     uint32_t was = kCannotRedraw;
     bool found = false;
-    if (seen.valid && seen.created == created) {
+    if (same) {
       if (seen.known == kCannotRedraw) continue;  // a renderer kind we cannot redraw
       if (seen.still_ok && still(seen, static_cast<const SpriteRenderer&>(*r), stamp)) continue;
       was = seen.known;
@@ -280,13 +288,13 @@ void ReplayRecorder::capture() {
     }
     const bool sprite = found ? knowns_[was].sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
     if (!sprite && !found && !dynamic_cast<const ParticleSystem*>(r)) {
-      seen = {created, kCannotRedraw, true};
+      seen = {created, &o, kCannotRedraw, true};
       continue;
     }
     const uint32_t index = found && (!sprite || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
                                ? was
                                : track_for(*r, sprite);
-    seen = {created, index, true};
+    seen = {created, &o, index, true};
     Known& known = knowns_[index];
     const uint32_t track = known.track;
     if (sprite) {

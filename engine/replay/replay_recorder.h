@@ -110,6 +110,7 @@ class ReplayRecorder : public EngineSystem {
   static constexpr size_t kLookBytes = 88;
   struct Seen {
     uint64_t created = 0;
+    const GameObject* object = nullptr;
     uint32_t known = kCannotRedraw;
     bool valid = false;
     // A sprite's inputs as the last sample read them. When all still hold and its track was
