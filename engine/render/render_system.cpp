@@ -111,6 +111,7 @@ struct RenderSystem::Impl : TextureSource {
   };
   std::vector<Item> items;
   std::unique_ptr<StaticScenery> scenery;
+  bool scenery_in_memory = false;
   std::vector<StaticScenery::Entry> entries;
 
   std::function<void(DebugDraw&)> debug_main;
@@ -358,7 +359,8 @@ RenderSystem::RenderSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
   SDL_RendererInfo info;
   impl_->software = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   impl_->update_screen_size();
-  impl_->scenery = std::make_unique<StaticScenery>(impl_->renderer);
+  impl_->scenery = std::make_unique<StaticScenery>(impl_->renderer, impl_->surface);
+  impl_->scenery_in_memory = impl_->surface != nullptr;
 }
 
 RenderSystem::~RenderSystem() {
@@ -594,6 +596,10 @@ void RenderSystem::draw_scene(World& world, Color background) {
   });
 
   size_t cached = 0;
+  if (im.surface && im.scenery_in_memory != scenery_tiles_in_memory) {
+    im.scenery = std::make_unique<StaticScenery>(im.renderer, scenery_tiles_in_memory ? im.surface : nullptr);
+    im.scenery_in_memory = scenery_tiles_in_memory;
+  }
   if (cache_static_scenery) {
     im.entries.clear();
     for (const Impl::Item& it : im.items) im.entries.push_back({it.r, it.bounds});
@@ -605,7 +611,11 @@ void RenderSystem::draw_scene(World& world, Color background) {
   } else {
     im.scenery->clear();
   }
-  if (cached > 0 && !im.scenery->draw(view, im.frame, [&im](const DrawList& l) { im.submit(l); })) {
+  const auto submit = [&im](const DrawList& l) { im.submit(l); };
+  const bool tiles_ok = cached > 0
+                            ? im.scenery->draw(view, im.frame, submit)
+                            : !cache_static_scenery || im.scenery->prepare(view, im.frame, submit, scenery_tiles_ahead);
+  if (!tiles_ok) {
     log::error("render: the still scenery is drawn every frame from now on");
     cache_static_scenery = false;
     cached = 0;
@@ -626,6 +636,7 @@ void RenderSystem::draw_scene(World& world, Color background) {
   stats_.cached_renderers = cache.cached_renderers;
   stats_.tiles_built = cache.tiles_built;
   stats_.tiles_drawn = cache.tiles_drawn;
+  stats_.tiles_ahead = cache.tiles_ahead;
   stats_.batches = static_cast<int>(im.list.batches().size());
   stats_.vertices = static_cast<int>(im.list.vertices().size());
   stats_.triangles = static_cast<int>(im.list.indices().size() / 3);
