@@ -75,7 +75,7 @@ class RenderSystem : public EngineSystem {
   int scenery_settle_frames = 30;
   /// Tiles made per frame, over the last frames a new state waits to settle, so the switch
   /// to it does not make them all at once; 0 makes them all on the frame of the switch.
-  int scenery_tiles_ahead = 4;
+  int scenery_tiles_ahead = 2;
   /// With a frame in memory, tiles are pixels of our own (drawn like the frame, copied row by
   /// row); off, target textures drawn and copied by SDL, as with a GPU. The same pixels.
   bool scenery_tiles_in_memory = true;

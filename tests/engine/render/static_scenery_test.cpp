@@ -65,6 +65,7 @@ struct Street {
                                   : RenderSystem::create_headless(kWidth, kHeight));
     rs->cache_static_scenery = path != Path::Old;
     rs->scenery_settle_frames = path == Path::Tiles || path == Path::TextureTiles ? 2 : 1 << 30;
+    rs->scenery_tiles_ahead = 8;  // a 640x360 view's tiles over the 2 frames of settling
     if (path == Path::TextureTiles) {
       rs->scenery_tiles_in_memory = false;
       rs->scenery_tiles_ahead = 0;
