@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <unordered_map>
@@ -349,7 +350,12 @@ void start_prefetch(std::vector<std::string> paths, bool follow) {
     std::lock_guard lock(cache.mutex);
     ++cache.workers;
   }
-  std::thread(run_prefetch, std::move(paths), root_list(), follow).detach();
+  try {
+    std::thread(run_prefetch, std::move(paths), root_list(), follow).detach();
+  } catch (const std::system_error&) {  // no thread to be had: the loads read the files themselves
+    std::lock_guard lock(cache.mutex);
+    --cache.workers;
+  }
 }
 
 }  // namespace
