@@ -248,6 +248,7 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
   if (!j.is_object()) ctx.fail("a controller object {\"default_state\", \"states\"}");
   AnimController out;
   out.name = name;
+  resources::FileIndex files;  // a rider's controller names about a hundred clips in one folder
   {
     LoadContext::Scope s(ctx, "states");
     const json& states = member(j, "states", ctx);
@@ -269,7 +270,7 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
         const json& cj = member(sj, "clip", ctx);
         if (cj.is_string()) {
           st.clip_path = clean_path(cj.get<std::string>());
-          if (!resources::find(st.clip_path)) {
+          if (!files.exists(st.clip_path)) {
             log::error("anim: no animation clip at \"", st.clip_path, "\" under any resource root");
             st.set_clip(nullptr);
           }

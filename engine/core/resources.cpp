@@ -1,5 +1,6 @@
 #include "engine/core/resources.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,50 @@ std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::
 }  // namespace
 
 std::optional<std::filesystem::path> find(std::string_view path) { return find_in(root_list(), path); }
+
+// The names tried and their order are find_in's; only the answer comes from a listing.
+bool FileIndex::exists(std::string_view path) {
+  path = strip_ref(path);
+  if (path.empty()) return false;
+  static const char* kExtensions[] = {"", ".json", ".txt", ".wav", ".ogg", ".png"};
+  std::string name;
+  for (const auto& root : root_list()) {
+    name.clear();
+    if (path.front() != '/') {
+      name.assign(root.native());
+      if (!name.empty() && name.back() != '/') name += '/';
+    }
+    name.append(path);
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t stem = base.size();
+    for (const char* ext : kExtensions) {
+      base.resize(stem);
+      base += ext;
+      if (is_file(folder, base)) return true;
+    }
+  }
+  return false;
+}
+
+bool FileIndex::is_file(const std::string& folder, const std::string& name) {
+  auto at = folders_.find(folder);
+  if (at == folders_.end()) {
+    at = folders_.emplace(folder, std::unordered_map<std::string, Entry>{}).first;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+      while (const dirent* e = ::readdir(dir)) at->second.emplace(e->d_name, Entry{e->d_type});
+      ::closedir(dir);
+    }
+  }
+  auto it = at->second.find(name);
+  if (it == at->second.end()) return false;
+  if (it->second.type == DT_REG) return true;
+  if (it->second.type != DT_LNK && it->second.type != DT_UNKNOWN) return false;
+  // A link, or a file system that does not say: the file itself tells, as find's stat does.
+  struct stat st {};
+  return ::stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 namespace {
 // One read into a string of the file's size (a stream copies the text two or three times).

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace bc {
@@ -20,6 +21,22 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// The file for a resource path: tries the path as given, then with ".json", ".txt",
 /// ".wav", ".ogg", ".png" appended. Empty when nothing matches.
 [[nodiscard]] std::optional<std::filesystem::path> find(std::string_view path);
+
+/// Answers find's question (is there a file for this path?) for many paths in a row, listing
+/// each folder once instead of trying every name on disk. For one pass over a file's paths:
+/// it does not see files added after it listed their folder.
+class FileIndex {
+ public:
+  [[nodiscard]] bool exists(std::string_view path);
+
+ private:
+  struct Entry {
+    unsigned char type;  // a dirent type
+  };
+  [[nodiscard]] bool is_file(const std::string& folder, const std::string& name);
+  // By folder; an empty map for a folder that cannot be listed.
+  std::unordered_map<std::string, std::unordered_map<std::string, Entry>> folders_;
+};
 
 /// Whole text of a resource, or nullopt with an error line naming the path.
 [[nodiscard]] std::optional<std::string> load_text(std::string_view path);

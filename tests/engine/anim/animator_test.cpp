@@ -204,6 +204,23 @@ TEST_F(AnimTest, BrokenClipNamesTheFileAndPlace) {
   EXPECT_TRUE(logged("\"anims/missing\""));
 }
 
+TEST_F(AnimTest, AControllerReportsEachClipWithNoFileBehindIt) {
+  write("anims/here", R"({"length": 1})");
+  std::filesystem::create_directories(root_ / "anims/folder");
+  write("anims/c", R"({"states": [
+      {"name": "a", "clip": "anims/here"}, {"name": "b", "clip": "anims/gone"},
+      {"name": "c", "clip": "@anims/here"}, {"name": "d", "clip": "anims/folder"}]})");
+  auto c = AnimController::load("anims/c");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(log::errors(),
+            (std::vector<std::string>{"anim: no animation clip at \"anims/gone\" under any resource root",
+                                      "anim: no animation clip at \"anims/folder\" under any resource root"}));
+  EXPECT_NE(c->find("a")->clip(), nullptr);
+  EXPECT_NE(c->find("c")->clip(), nullptr);
+  EXPECT_EQ(c->find("b")->clip(), nullptr);
+  EXPECT_EQ(log::errors().size(), 2u) << "a missing clip is reported once, by its controller";
+}
+
 // A controller names many clips and a run plays few: each clip file is read when its state is
 // first entered, and only then. The files change on disk between steps to show when each was read.
 TEST_F(AnimTest, ClipIsReadWhenItsStateIsFirstPlayedAndOnlyThen) {
