@@ -188,15 +188,13 @@ std::shared_ptr<const T> load_cached(std::string_view ref, const char* what) {
   std::shared_ptr<const T> out;
   if (!resources::find(path)) {
     log::error("anim: no ", what, " at \"", path, "\" under any resource root");
-  } else if (auto text = resources::load_text(path)) {
-    if (auto j = resources::parse_json(*text, path)) {
-      try {
-        out = std::make_shared<const T>(T::parse(*j, path));
-      } catch (const LoadError& e) {
-        resources::report_broken(log::concat("anim: ", e.what()));
-      } catch (const nlohmann::json::exception& e) {  // a reader that met a type it did not check for
-        resources::report_broken(log::concat("anim: ", path, ": ", e.what()));
-      }
+  } else if (auto j = resources::load_json(path, path)) {  // parsed once per process, or read ahead
+    try {
+      out = std::make_shared<const T>(T::parse(*j, path));
+    } catch (const LoadError& e) {
+      resources::report_broken(log::concat("anim: ", e.what()));
+    } catch (const nlohmann::json::exception& e) {  // a reader that met a type it did not check for
+      resources::report_broken(log::concat("anim: ", path, ": ", e.what()));
     }
   }
   c[path] = out;
@@ -303,6 +301,12 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
 
 std::shared_ptr<const AnimController> AnimController::load(std::string_view path) {
   return load_cached<AnimController>(path, "animator controller");
+}
+
+void AnimController::read_ahead(std::string_view ref) {
+  const std::string path = clean_path(ref);
+  if (path.empty() || cache<AnimController>().count(path)) return;
+  resources::prefetch_json(path);
 }
 
 void clear_anim_cache() {

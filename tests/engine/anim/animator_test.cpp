@@ -204,6 +204,32 @@ TEST_F(AnimTest, BrokenClipNamesTheFileAndPlace) {
   EXPECT_TRUE(logged("\"anims/missing\""));
 }
 
+// An animator built from data has its controller read while the rest is built; its load takes
+// that value, and a broken controller is still reported once, by its load.
+TEST_F(AnimTest, AControllerIsReadAheadOnceItsAnimatorIsReadFromData) {
+  write("anims/good", R"({"states": [{"name": "a", "clip": {}}]})");
+  write("anims/broken", R"({"states": [{"name": "a", "clip": {}})");
+  const auto before = resources::prefetch_counts();
+  // Built inactive, so that its load waits until the worker is surely done.
+  auto roots = world.build_objects(nlohmann::json::parse(R"({"objects": [{"name": "ok", "active": false,
+      "components": [{"type": "Animator", "controller": "@anims/good"}]}]})"),
+                                   "test-scene");
+  resources::wait_for_prefetches();
+  ASSERT_EQ(roots.size(), 1u);
+  roots[0]->set_active(true);
+  EXPECT_EQ(roots[0]->get_component<Animator>()->current_state(), "a");
+  EXPECT_EQ(resources::prefetch_counts().handed_over, before.handed_over + 1);
+  EXPECT_TRUE(log::errors().empty());
+
+  AnimController::read_ahead("anims/broken");
+  resources::wait_for_prefetches();
+  EXPECT_TRUE(log::errors().empty()) << "the worker is silent";
+  EXPECT_EQ(AnimController::load("anims/broken"), nullptr);
+  EXPECT_EQ(AnimController::load("anims/broken"), nullptr);
+  ASSERT_EQ(log::errors().size(), 1u);
+  EXPECT_NE(log::errors()[0].find("anims/broken"), std::string::npos);
+}
+
 TEST_F(AnimTest, AControllerReportsEachClipWithNoFileBehindIt) {
   write("anims/here", R"({"length": 1})");
   std::filesystem::create_directories(root_ / "anims/folder");

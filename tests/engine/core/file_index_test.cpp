@@ -52,9 +52,10 @@ TEST_F(FileIndexTest, AgreesWithFindOnEveryKindOfName) {
   const std::string absolute = (base_ / "elsewhere/abs").string();
 
   resources::FileIndex index;
-  for (const std::string& path : std::vector<std::string>{"anims/plain", "@anims/plain", "anims/plain.json", "anims/bare", "anims/second", "top", "anims/folder",
-        "anims/only_folder", "anims/linked", "anims/linked_folder", "anims/dangling", "anims/missing",
-        "missing/deep/clip", "anims/", "anims", "", "@", absolute, absolute + "_not"}) {
+  for (const std::string& path : std::vector<std::string>{
+           "anims/plain", "@anims/plain", "anims/plain.json", "anims/bare", "anims/second", "top", "anims/folder",
+           "anims/only_folder", "anims/linked", "anims/linked_folder", "anims/dangling", "anims/missing",
+           "missing/deep/clip", "anims/", "anims", "", "@", absolute, absolute + "_not"}) {
     SCOPED_TRACE("path \"" + path + "\"");
     EXPECT_EQ(index.exists(path), resources::find(path).has_value());
   }
