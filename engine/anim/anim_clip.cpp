@@ -303,10 +303,29 @@ std::shared_ptr<const AnimController> AnimController::load(std::string_view path
   return load_cached<AnimController>(path, "animator controller");
 }
 
+namespace {
+// The clip file of a controller's default state (it plays first), from unchecked data: its
+// own load judges the data.
+void default_clip_file(const json& controller, std::vector<std::string>& out) {
+  if (!controller.is_object()) return;
+  auto states = controller.find("states");
+  if (states == controller.end() || !states->is_array() || states->empty()) return;
+  auto wanted = controller.find("default_state");
+  for (const json& s : *states) {
+    if (!s.is_object()) return;
+    auto name = s.find("name");
+    if (wanted != controller.end() && (name == s.end() || *name != *wanted)) continue;
+    if (auto clip = s.find("clip"); clip != s.end() && clip->is_string())
+      out.push_back(clean_path(clip->get<std::string>()));
+    return;
+  }
+}
+}  // namespace
+
 void AnimController::read_ahead(std::string_view ref) {
   const std::string path = clean_path(ref);
   if (path.empty() || cache<AnimController>().count(path)) return;
-  resources::prefetch_json(path);
+  resources::prefetch_json(path, default_clip_file);
 }
 
 void clear_anim_cache() {

@@ -335,10 +335,10 @@ std::vector<std::string> enqueue(ParsedCache& cache, const std::vector<std::stri
   return keys;
 }
 
-// The worker: reads and parses each file still queued, in order; with `follow`, the files a
-// parsed one refers to come next, before the rest. It touches only its own copies and the
+// The worker: reads and parses each file still queued, in order; with `next`, the files a
+// parsed one leads to come next, before the rest. It touches only its own copies and the
 // cache, which is never freed, so a process that ends before anyone waits for it loses nothing.
-void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::path> roots, bool follow) {
+void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::path> roots, NextReads next) {
   ParsedCache& cache = parsed_cache();
   std::deque<std::string> todo;
   {
@@ -367,7 +367,7 @@ void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::p
       parsed = ParsedFile{text_digest(*text), text->size(), done.value};
     }
     std::vector<std::string> refs;
-    if (follow && done.value) collect_references(*done.value, refs);
+    if (next && done.value) next(*done.value, refs);
     {
       std::lock_guard lock(cache.mutex);
       if (parsed && !cache.by_file.count(key)) keep_parsed(cache, key, *parsed);
@@ -388,7 +388,7 @@ void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::p
 }
 
 // Even the files are looked for on the worker: the caller only starts it.
-void start_prefetch(std::vector<std::string> paths, bool follow) {
+void start_prefetch(std::vector<std::string> paths, NextReads next) {
   if (paths.empty()) return;
   ParsedCache& cache = parsed_cache();
   {
@@ -396,7 +396,7 @@ void start_prefetch(std::vector<std::string> paths, bool follow) {
     ++cache.workers;
   }
   try {
-    std::thread(run_prefetch, std::move(paths), root_list(), follow).detach();
+    std::thread(run_prefetch, std::move(paths), root_list(), std::move(next)).detach();
   } catch (const std::system_error&) {  // no thread to be had: the loads read the files themselves
     std::lock_guard lock(cache.mutex);
     --cache.workers;
@@ -428,9 +428,11 @@ std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::stri
   return value;
 }
 
-void prefetch_json(std::string_view path) { start_prefetch({std::string(path)}, false); }
+void prefetch_json(std::string_view path) { start_prefetch({std::string(path)}, nullptr); }
 
-void prefetch_templates(const std::vector<std::string>& paths) { start_prefetch(paths, true); }
+void prefetch_json(std::string_view path, NextReads next) { start_prefetch({std::string(path)}, std::move(next)); }
+
+void prefetch_templates(const std::vector<std::string>& paths) { start_prefetch(paths, collect_references); }
 
 void wait_for_prefetches() {
   ParsedCache& cache = parsed_cache();

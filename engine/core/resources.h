@@ -4,6 +4,7 @@
 // the folders set by set_roots (the source tree's resources/ and the build's generated/
 // by default).
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -55,6 +56,10 @@ class FileIndex {
 /// load_json to report. The first load of a file read ahead takes the worker's value while
 /// the file's size and modification time are still those the worker saw.
 void prefetch_json(std::string_view path);
+/// Names the resources a parsed file leads to (called on the worker, on its own value).
+using NextReads = std::function<void(const nlohmann::json& value, std::vector<std::string>& paths)>;
+/// The same, then the JSON resources `next` names from it (and from those, and so on).
+void prefetch_json(std::string_view path, NextReads next);
 /// The same for templates, in order, one worker for all: after each file, the JSON resources
 /// it refers to ("@templates/...", and so on down) before the next file of the list.
 void prefetch_templates(const std::vector<std::string>& paths);

@@ -207,7 +207,10 @@ TEST_F(AnimTest, BrokenClipNamesTheFileAndPlace) {
 // An animator built from data has its controller read while the rest is built; its load takes
 // that value, and a broken controller is still reported once, by its load.
 TEST_F(AnimTest, AControllerIsReadAheadOnceItsAnimatorIsReadFromData) {
-  write("anims/good", R"({"states": [{"name": "a", "clip": {}}]})");
+  write("anims/good", R"({"default_state": "b", "states": [{"name": "a", "clip": "anims/other"},
+      {"name": "b", "clip": "anims/first"}]})");
+  write("anims/first", R"({"length": 2})");
+  write("anims/other", R"({"length": 3})");
   write("anims/broken", R"({"states": [{"name": "a", "clip": {}})");
   const auto before = resources::prefetch_counts();
   // Built inactive, so that its load waits until the worker is surely done.
@@ -217,8 +220,8 @@ TEST_F(AnimTest, AControllerIsReadAheadOnceItsAnimatorIsReadFromData) {
   resources::wait_for_prefetches();
   ASSERT_EQ(roots.size(), 1u);
   roots[0]->set_active(true);
-  EXPECT_EQ(roots[0]->get_component<Animator>()->current_state(), "a");
-  EXPECT_EQ(resources::prefetch_counts().handed_over, before.handed_over + 1);
+  EXPECT_EQ(roots[0]->get_component<Animator>()->current_state(), "b");
+  EXPECT_EQ(resources::prefetch_counts().handed_over, before.handed_over + 2) << "the controller and its first clip";
   EXPECT_TRUE(log::errors().empty());
 
   AnimController::read_ahead("anims/broken");
