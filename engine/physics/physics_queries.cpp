@@ -3,6 +3,10 @@
 #include <cmath>
 #include <sstream>
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <LinearMath/btAabbUtil2.h>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/bullet_internal.h"
@@ -67,6 +71,181 @@ struct RayHits : btCollisionWorld::RayResultCallback {
   }
 };
 
+// The objects Bullet's broadphase offers a ray, in its order, each refused: nothing is tested.
+// Its tree walk does not depend on the answers, so these are exactly the objects a full cast
+// would test.
+struct RayVisits : btCollisionWorld::RayResultCallback {
+  uint32_t mask;
+  std::vector<const btCollisionObject*>& objects;  // kept from ray to ray: no allocation per ray
+  RayVisits(uint32_t m, std::vector<const btCollisionObject*>& out) : mask(m), objects(out) { objects.clear(); }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if (in_mask(p, mask)) objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return false;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return m_closestHitFraction; }
+};
+
+// One convex piece of a compound under a ray, as Bullet's compound test hands it on: the
+// piece's index stands for the shape part, and a hit counts only where a collider owns it.
+struct PieceHit : btCollisionWorld::RayResultCallback {
+  const ObjRec* rec;
+  int piece;
+  bool hit = false;
+  PieceHit(const ObjRec* r, int i) : rec(r), piece(i) {}
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : piece;
+    if (!rec || !rec->collider_at(index)) return m_closestHitFraction;
+    hit = true;
+    m_closestHitFraction = 0;
+    return 0;
+  }
+};
+
+bool convex_pieces(const btCollisionObject& o) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (!shape->isCompound()) return false;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  if (compound->getDynamicAabbTree() != nullptr) return false;  // Bullet would pick pieces by its tree
+  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+    if (!compound->getChildShape(i)->isConvex()) return false;
+  return true;
+}
+
+bool piece_hit(const btTransform& from, const btTransform& to, const btCollisionObject& o, int i) {
+  const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
+  const btTransform at = o.getWorldTransform() * compound->getChildTransform(i);
+  const btCollisionObjectWrapper piece(nullptr, compound->getChildShape(i), &o, at, -1, i);
+  PieceHit result(rec_of(&o), i);
+  btCollisionWorld::rayTestSingleInternal(from, to, &piece, result);
+  return result.hit;
+}
+
+// The piece a ray met last: the next ray from nearly the same place most often meets it again,
+// so it is tried first. Which piece answers does not change the answer, only how soon it comes.
+struct LastPiece {
+  const btCollisionObject* object = nullptr;
+  int piece = -1;
+};
+thread_local LastPiece last_piece;
+
+// Whether a ray between two world points meets a piece of the objects, each piece tested as a
+// full cast would test it before its first hit (so at the full reach): the answer is the full
+// cast's. None when an object is not a compound of convex pieces.
+std::optional<bool> ray_meets_pieces(const btVector3& from_point, const btVector3& to_point,
+                                     const std::vector<const btCollisionObject*>& objects) {
+  for (const btCollisionObject* o : objects)
+    if (!convex_pieces(*o)) return std::nullopt;
+  btTransform from, to;
+  from.setIdentity();
+  from.setOrigin(from_point);
+  to.setIdentity();
+  to.setOrigin(to_point);
+  const LastPiece tried = last_piece;
+  const bool seen_before =
+      std::find(objects.begin(), objects.end(), tried.object) != objects.end() &&
+      tried.piece < static_cast<const btCompoundShape*>(tried.object->getCollisionShape())->getNumChildShapes();
+  if (seen_before && piece_hit(from, to, *tried.object, tried.piece)) return true;
+  for (const btCollisionObject* o : objects) {
+    const int pieces = static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes();
+    for (int i = 0; i < pieces; ++i) {
+      if (seen_before && o == tried.object && i == tried.piece) continue;
+      if (piece_hit(from, to, *o, i)) {
+        last_piece = {o, i};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// --- The yes/no sphere, piece by piece ------------------------------------------------------
+
+// The objects the world's contact query would test against a probe, in its order, each refused.
+struct ContactVisits : btCollisionWorld::ContactResultCallback {
+  uint32_t mask;
+  std::vector<const btCollisionObject*>& objects;
+  ContactVisits(uint32_t m, std::vector<const btCollisionObject*>& out) : mask(m), objects(out) { objects.clear(); }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if (in_mask(p, mask)) objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return false;
+  }
+  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                           int, int) override {
+    return 0;
+  }
+};
+
+// The contact query hands every point straight to its callback, which counts one that touches
+// or overlaps (not farther than 0): this notes just that.
+struct TouchResult : btManifoldResult {
+  bool touched = false;
+  TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+  void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+    if (!(depth > 0)) touched = true;
+  }
+};
+
+struct Probe {
+  const btCollisionObjectWrapper& wrap;
+  btVector3 min, max;  // its box, as the compound test reads it
+};
+
+// One piece of a compound against the probe, as Bullet's compound test runs it within the world's
+// contact query: the same box check, the piece's wrapper under the whole's, a fresh algorithm of
+// the contact kind, the probe's wrapper first in the result and the piece's index on its side.
+bool piece_touches(btCollisionWorld& world, const Probe& probe, const btCollisionObject& o, int i) {
+  const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
+  const btCollisionShape* shape = compound->getChildShape(i);
+  const btTransform placed = o.getWorldTransform();
+  const btTransform pre = compound->getChildTransform(i);
+  const btTransform at = placed * pre;
+  btVector3 lo, hi;
+  shape->getAabb(at, lo, hi);
+  if (!TestAabbAgainstAabb2(lo, hi, probe.min, probe.max)) return false;
+  const btCollisionObjectWrapper whole(nullptr, compound, &o, placed, -1, -1);
+  const btCollisionObjectWrapper piece(&whole, shape, &o, at, pre, -1, i);
+  btDispatcher* dispatcher = world.getDispatcher();
+  btCollisionAlgorithm* algorithm =
+      dispatcher->findAlgorithm(&piece, &probe.wrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!algorithm) return false;
+  TouchResult result(&probe.wrap, &piece);
+  result.setShapeIdentifiersB(-1, i);
+  algorithm->processCollision(&piece, &probe.wrap, world.getDispatchInfo(), &result);
+  algorithm->~btCollisionAlgorithm();
+  dispatcher->freeCollisionAlgorithm(algorithm);
+  return result.touched && rec_of(&o) && rec_of(&o)->collider_at(i);
+}
+
+thread_local LastPiece last_touched;
+
+// Whether the probe touches a piece of the objects, each piece tested as the full query tests it
+// (no piece's test depends on another's); the piece that touched last is tried first. None when
+// an object is not a compound of convex pieces.
+std::optional<bool> probe_touches_pieces(btCollisionWorld& world, const btCollisionObject& probe,
+                                         const std::vector<const btCollisionObject*>& objects) {
+  for (const btCollisionObject* o : objects)
+    if (!convex_pieces(*o)) return std::nullopt;
+  const btCollisionObjectWrapper wrap(nullptr, probe.getCollisionShape(), &probe, probe.getWorldTransform(), -1, -1);
+  Probe p{wrap, {}, {}};
+  probe.getCollisionShape()->getAabb(probe.getWorldTransform(), p.min, p.max);
+  const LastPiece tried = last_touched;
+  const bool seen_before =
+      std::find(objects.begin(), objects.end(), tried.object) != objects.end() &&
+      tried.piece < static_cast<const btCompoundShape*>(tried.object->getCollisionShape())->getNumChildShapes();
+  if (seen_before && piece_touches(world, p, *tried.object, tried.piece)) return true;
+  for (const btCollisionObject* o : objects) {
+    const int pieces = static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes();
+    for (int i = 0; i < pieces; ++i) {
+      if (seen_before && o == tried.object && i == tried.piece) continue;
+      if (piece_touches(world, p, *o, i)) {
+        last_touched = {o, i};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void draw_box(DebugDraw& d, const Transform& t, Vec3 c, Vec3 size, Color col) {
   Vec3 h = size * 0.5f;
   Vec3 p[4] = {{c.x - h.x, c.y - h.y, c.z},
@@ -117,7 +296,20 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 centre, float radius, u
 }
 
 bool PhysicsWorld::overlaps_sphere(Vec3 centre, float radius, uint32_t layer_mask) {
-  return !sphere_hits(*impl_, centre, radius, layer_mask, true).empty();
+  PhysicsWorldImpl& I = *impl_;
+  I.flush();
+  I.sync_poses();
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
+  // Bullet names the objects near the probe; their pieces are then tested one by one, so the
+  // test can stop at the first piece touched (Bullet tests every piece of a compound).
+  thread_local std::vector<const btCollisionObject*> near;
+  ContactVisits visits(layer_mask, near);
+  I.dw->contactTest(&probe, visits);
+  if (const std::optional<bool> touched = probe_touches_pieces(*I.dw, probe, visits.objects)) return *touched;
+  return !sphere_hits(I, centre, radius, layer_mask, true).empty();
 }
 
 std::vector<Collider*> PhysicsWorld::overlap_point(Vec2 point, uint32_t layer_mask) {
@@ -153,7 +345,20 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
 }
 
 bool PhysicsWorld::raycast_hits(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask) {
-  auto cast = cast_ray(*impl_, origin, direction, max_distance, layer_mask, true);
+  PhysicsWorldImpl& I = *impl_;
+  I.flush();
+  I.sync_poses();
+  const Vec3 dir = direction.normalized();
+  if (dir.sqr_length() == 0) return false;
+  const float reach = std::isfinite(max_distance) ? std::max(max_distance, 0.0f) : 1e4f;
+  const btVector3 from = to_bt(origin), to = to_bt(origin + dir * reach);
+  // Bullet names the objects the ray reaches in its tree; their pieces are then tested one by
+  // one, so the test can stop at the first piece hit (Bullet tests every piece of a compound).
+  thread_local std::vector<const btCollisionObject*> reached;
+  RayVisits visits(layer_mask, reached);
+  I.dw->rayTest(from, to, visits);
+  if (const std::optional<bool> hit = ray_meets_pieces(from, to, visits.objects)) return *hit;
+  auto cast = cast_ray(I, origin, direction, max_distance, layer_mask, true);
   return cast && !cast->hits.hits.empty();
 }
 

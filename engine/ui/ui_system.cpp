@@ -1,6 +1,8 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 #include <utility>
@@ -53,15 +55,22 @@ unsigned classify(const Component& c, const std::type_info& t) {
 }
 
 // A type's kind depends on the type alone: worked out once per type, then found by the address
-// of its type_info (a handful of types make up a UI).
+// of its type_info (a handful of types make up a UI), through a small table hashed by that
+// address in front of the list of every type seen.
 unsigned kind_of(const Component& c) {
   const std::type_info& t = typeid(c);
+  struct Slot {
+    const std::type_info* type = nullptr;
+    unsigned kind = 0;
+  };
+  thread_local std::array<Slot, 64> slots;
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(&t) >> 4) & (slots.size() - 1)];
+  if (slot.type == &t) return slot.kind;
   thread_local std::vector<std::pair<const std::type_info*, unsigned>> known;
-  for (const auto& [type, kind] : known)
-    if (type == &t) return kind;
-  const unsigned kind = classify(c, t);
-  known.emplace_back(&t, kind);
-  return kind;
+  auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == &t; });
+  if (it == known.end()) it = known.insert(known.end(), {&t, classify(c, t)});
+  slot = {&t, it->second};
+  return it->second;
 }
 
 unsigned layout_kinds(const GameObject& o) {
@@ -185,11 +194,10 @@ void UISystem::lay_out_canvas(Canvas& c, Vec2 screen) {
     t.set_local_scale({s, s, 1});
   }
   LocalRect rect{{-size.x * 0.5f, -size.y * 0.5f}, size};
-  walk(c.game_object(), rect, {1, true, true}, c, screen, s);
+  walk(c.game_object(), layout_kinds(c.game_object()), rect, {1, true, true}, c, screen, s);
 }
 
-void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale) {
-  const unsigned kinds = layout_kinds(o);
+void UISystem::walk(GameObject& o, unsigned kinds, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale) {
   if (auto* g = part_of<CanvasGroup>(o, kinds, kGroupKind); g && g->enabled()) {
     if (g->ignore_parent_groups) w = {1, true, true};
     w.alpha *= g->alpha;
@@ -235,7 +243,7 @@ void UISystem::walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec
       r->lay_out(rect);
       child_rect = r->rect();
     }
-    walk(*child, child_rect, w, c, screen, scale);
+    walk(*child, child_kinds, child_rect, w, c, screen, scale);
   }
 }
 

@@ -128,7 +128,8 @@ class UISystem : public EngineSystem {
     bool blocks;
   };
   void lay_out_canvas(Canvas& c, Vec2 screen);
-  void walk(GameObject& o, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale);
+  /// Lays out o (its layout kinds already known) and its subtree.
+  void walk(GameObject& o, unsigned kinds, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale);
   [[nodiscard]] Button* handler_for(Graphic* hit) const;
   void draw_canvases();
   void navigate_focus();

@@ -309,6 +309,143 @@ TEST_F(Contacts, YesNoQueriesAnswerAsTheFullOnes) {
   }
 }
 
+// The yes/no ray tests the pieces of what it reaches itself and stops at the first piece hit,
+// trying the piece it met last first: every answer must still be the full cast's, whatever
+// moved, appeared or went away since the last ray, over edges, gaps and corners.
+TEST_F(Contacts, YesNoRayAnswersAsTheFullCastWhileWallsChange) {
+  // Stairs: one concave outline, so several convex pieces in one collision object.
+  GameObject* stairs = world.create_object("stairs");
+  stairs->layer = 8;
+  stairs->add_component<PolygonCollider>()->points = {{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 2}, {2, 2}, {2, 1}, {0, 1}};
+  auto wall = [&](const char* name, Vec3 p, Vec3 size, int layer) {
+    GameObject* o = world.create_object(name);
+    o->transform().set_position(p);
+    o->layer = layer;
+    auto* c = o->add_component<BoxCollider>();
+    c->size = size;
+    return c;
+  };
+  BoxCollider* ledge = wall("ledge", {-2, 4, 0}, {2, 0.5f, 1}, 8);
+  BoxCollider* other_layer = wall("other layer", {-4, 1, 0}, {2, 0.5f, 1}, 9);
+  Rigidbody* lift = box("lift", {8, 1, 0}, {1.5f, 0.5f, 1}, 1, false);
+  lift->is_kinematic = true;
+  lift->game_object().layer = 8;
+  const uint32_t walls = 1u << 8;
+
+  // Rays down over every edge, step and gap (and just beside them), up through the stairs from
+  // below, sideways along the treads, at reaches that stop short of, on and past the surfaces.
+  auto compare_all = [&](const char* after) {
+    int checked = 0, hits = 0;
+    const float xs[] = {-5.5f,   -3, -1.04f, -1,    -0.96f, -0.0001f, 0,    1, 1.96f, 2,
+                        2.0001f, 3,  4,      5.99f, 6,      6.04f,    7.2f, 8, 9};
+    const float reaches[] = {0.5f, 2.9f, 3, 4, 5.96f, 6, 9, INFINITY};
+    for (const uint32_t mask : {walls, walls | (1u << 9), 1u << 9})
+      for (const float x : xs)
+        for (const float reach : reaches)
+          for (const auto& [origin, direction] :
+               {std::pair<Vec3, Vec3>{{x, 6, 0}, {0, -1, 0}}, std::pair<Vec3, Vec3>{{x, -2, 0}, {0, 1, 0}},
+                std::pair<Vec3, Vec3>{{-7, x * 0.5f, 0}, {1, 0, 0}}, std::pair<Vec3, Vec3>{{x, 6, 0}, {0.3f, -1, 0}}}) {
+            SCOPED_TRACE(testing::Message()
+                         << after << ": ray from " << origin.x << "," << origin.y << " towards " << direction.x << ","
+                         << direction.y << " reach " << reach << " mask " << mask);
+            const bool full = physics->raycast(origin, direction, reach, mask).has_value();
+            EXPECT_EQ(physics->raycast_hits(origin, direction, reach, mask), full);
+            ++checked;
+            hits += full ? 1 : 0;
+          }
+    EXPECT_GT(hits, checked / 20) << after << ": the table must hit often";
+    EXPECT_LT(hits, checked) << after;
+  };
+  compare_all("at the start");
+  steps(2);
+  compare_all("after steps");
+  lift->move_position({-1, 3.5f, 0});  // the lift rides up beside the ledge
+  steps(3);
+  compare_all("lift moved");
+  ledge->transform().set_position({1, 5, 0});  // a static wall moved by its transform
+  compare_all("ledge moved");
+  BoxCollider* added = wall("added", {3, 4.5f, 0}, {1, 0.3f, 1}, 8);
+  compare_all("wall added");
+  added->set_enabled(false);
+  compare_all("wall disabled");
+  ledge->game_object().set_active(false);
+  compare_all("ledge deactivated");
+  world.destroy(stairs);
+  world.step_frame(kDt);
+  compare_all("stairs destroyed");
+  other_layer->game_object().layer = 8;
+  compare_all("wall changed layer");
+}
+
+// The yes/no sphere likewise tests the pieces near it itself, stopping at the first one touched
+// and trying the last one touched first: its answers must be the full query's for pieces of
+// every kind, resting and moving, while walls come, go and change layer.
+TEST_F(Contacts, YesNoSphereAnswersAsTheFullQueryWhileWallsChange) {
+  GameObject* stairs = world.create_object("stairs");
+  stairs->layer = 8;
+  stairs->add_component<PolygonCollider>()->points = {{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 2}, {2, 2}, {2, 1}, {0, 1}};
+  GameObject* kinds = world.create_object("kinds");  // a collider of every other kind
+  kinds->layer = 8;
+  kinds->transform().set_position({-4, 0, 0});
+  kinds->add_component<BoxCollider>()->size = {1, 0.5f, 1};
+  auto* ball = kinds->add_component<SphereCollider>();
+  ball->center = {0, 2, 0};
+  ball->radius = 0.5f;
+  auto* pill = kinds->add_component<CapsuleCollider>();
+  pill->center = {0, 4, 0};
+  GameObject* aside = world.create_object("other layer");
+  aside->layer = 9;
+  aside->transform().set_position({-8, 1, 0});
+  aside->add_component<BoxCollider>()->size = {2, 0.5f, 1};
+  Rigidbody* lift = box("lift", {8, 1, 0}, {1.5f, 0.5f, 1}, 1, false);
+  lift->is_kinematic = true;
+  lift->game_object().layer = 8;
+  const uint32_t walls = 1u << 8;
+
+  auto compare_all = [&](const char* after) {
+    int checked = 0, hits = 0;
+    const float xs[] = {-8.5f, -6, -4.5f, -4, -3.5f, -2, -0.5f, 0, 1, 2, 3, 4, 5, 6, 6.5f, 8, 9.5f};
+    const float ys[] = {-1, 0.5f, 1.25f, 2, 3, 4.5f, 6};
+    for (const uint32_t mask : {walls, walls | (1u << 9), 1u << 9})
+      for (const float radius : {0.05f, 0.5f, 1.0f, 3.0f})
+        for (const float x : xs)
+          for (const float y : ys) {
+            SCOPED_TRACE(testing::Message()
+                         << after << ": sphere at " << x << "," << y << " radius " << radius << " mask " << mask);
+            const bool full = !physics->overlap_sphere({x, y, 0}, radius, mask).empty();
+            EXPECT_EQ(physics->overlaps_sphere({x, y, 0}, radius, mask), full);
+            ++checked;
+            hits += full ? 1 : 0;
+          }
+    EXPECT_GT(hits, checked / 20) << after << ": the table must touch often";
+    EXPECT_LT(hits, checked) << after;
+  };
+  compare_all("at the start");
+  steps(2);
+  compare_all("after steps");
+  lift->move_position({-1, 3.5f, 0});
+  steps(3);
+  compare_all("lift moved");
+  kinds->transform().set_position({-3, 1, 0});  // a static object moved by its transform
+  compare_all("kinds moved");
+  GameObject* added = world.create_object("added");
+  added->layer = 8;
+  added->transform().set_position({3, 4.5f, 0});
+  auto* added_box = added->add_component<BoxCollider>();
+  compare_all("wall added");
+  added_box->set_enabled(false);
+  compare_all("wall disabled");
+  ball->set_enabled(false);
+  compare_all("one piece of an object disabled");
+  kinds->set_active(false);
+  compare_all("object deactivated");
+  world.destroy(stairs);
+  world.step_frame(kDt);
+  compare_all("stairs destroyed");
+  aside->layer = 8;
+  compare_all("wall changed layer");
+}
+
 TEST_F(Contacts, DisabledColliderLeavesTheSimulation) {
   BoxCollider* ground = floor(0);
   Rigidbody* b = box("b", {0, 0.6f, 0});
