@@ -124,12 +124,12 @@ struct LastPiece {
   int piece = -2;
 };
 
-// Whether any piece of the objects passes a test that depends on that piece alone, trying the
-// last one found first and stopping at the first found; none when an object cannot be taken
-// apart. The objects are the ones Bullet's broadphase offered, so the answer is Bullet's whenever
-// each piece is tested as Bullet tests it.
+// Whether any piece of the objects passes a test that depends on that piece alone, in Bullet's
+// order (with `last`, the last one found first), stopping at the first found; none when an
+// object cannot be taken apart. The objects are the ones Bullet's broadphase offered, so the
+// answer is Bullet's whenever each piece is tested as Bullet tests it.
 template <class Test>
-std::optional<bool> any_piece(const std::vector<const btCollisionObject*>& objects, LastPiece& last, Test&& test) {
+std::optional<bool> any_piece(const std::vector<const btCollisionObject*>& objects, LastPiece* last, Test&& test) {
   thread_local std::vector<Pieces> ranges;
   ranges.clear();
   for (const btCollisionObject* o : objects) {
@@ -137,7 +137,7 @@ std::optional<bool> any_piece(const std::vector<const btCollisionObject*>& objec
     if (!r) return std::nullopt;
     ranges.push_back(*r);
   }
-  const LastPiece tried = last;
+  const LastPiece tried = last ? *last : LastPiece{};
   const auto at = std::find(objects.begin(), objects.end(), tried.object);
   const Pieces* known = at != objects.end() ? &ranges[static_cast<size_t>(at - objects.begin())] : nullptr;
   const bool seen_before = known && tried.piece >= known->first && tried.piece <= known->last;
@@ -146,7 +146,7 @@ std::optional<bool> any_piece(const std::vector<const btCollisionObject*>& objec
     for (int i = ranges[k].first; i <= ranges[k].last; ++i) {
       if (seen_before && objects[k] == tried.object && i == tried.piece) continue;
       if (test(*objects[k], i)) {
-        last = {objects[k], i};
+        if (last) *last = {objects[k], i};
         return true;
       }
     }
@@ -192,7 +192,7 @@ std::optional<bool> ray_meets_pieces(const btVector3& from_point, const btVector
   from.setOrigin(from_point);
   to.setIdentity();
   to.setOrigin(to_point);
-  return any_piece(objects, last_piece, [&](const btCollisionObject& o, int i) { return piece_hit(from, to, o, i); });
+  return any_piece(objects, &last_piece, [&](const btCollisionObject& o, int i) { return piece_hit(from, to, o, i); });
 }
 
 // --- The yes/no sphere, piece by piece ------------------------------------------------------
@@ -258,17 +258,15 @@ bool piece_touches(btCollisionWorld& world, const Probe& probe, const btCollisio
              result);
 }
 
-thread_local LastPiece last_touched;
-
 // Whether the probe touches a piece of the objects, each piece tested as the full query tests it
-// (no piece's test depends on another's).
+// (no piece's test depends on another's). In Bullet's order: trying the last piece touched first
+// was measured slower here (the probe is large and often touches several pieces or none).
 std::optional<bool> probe_touches_pieces(btCollisionWorld& world, const btCollisionObject& probe,
                                          const std::vector<const btCollisionObject*>& objects) {
   const btCollisionObjectWrapper wrap(nullptr, probe.getCollisionShape(), &probe, probe.getWorldTransform(), -1, -1);
   Probe p{wrap, {}, {}};
   probe.getCollisionShape()->getAabb(probe.getWorldTransform(), p.min, p.max);
-  return any_piece(objects, last_touched,
-                   [&](const btCollisionObject& o, int i) { return piece_touches(world, p, o, i); });
+  return any_piece(objects, nullptr, [&](const btCollisionObject& o, int i) { return piece_touches(world, p, o, i); });
 }
 
 void draw_box(DebugDraw& d, const Transform& t, Vec3 c, Vec3 size, Color col) {
