@@ -10,6 +10,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/types.h"
 #include "engine/core/world.h"
@@ -54,6 +55,30 @@ void controll_game::awake() {
   playgame = false;
 }
 
+void controll_game::prefetch_run_templates() const {
+  // Asked for as soon as the scene has set the lists: the rest of the scene goes on building
+  // and waking up meanwhile, and start() finds these parsed. Only a hint: a choice that
+  // changes before start() is read there as usual.
+  bc::resources::prefetch_templates(run_template_paths());
+}
+
+std::vector<std::string> controll_game::run_template_paths() const {
+  bc::PrefStore& prefs = bc::PrefStore::instance();
+  const int rider = prefs.get_int(PrefKeys::Save_ChaPlay, 0);
+  const int vehicle = prefs.get_int(PrefKeys::Save_CarPlay, 0);
+  std::vector<std::string> paths;
+  // A random map is drawn in start(): drawing it here would move the run's random sequence.
+  if (!controll_home::checkrdmap) paths.push_back(map_template(::stored_map()));
+  if (rider >= 0 && rider < static_cast<int>(obj_nhanvat.size())) paths.push_back(obj_nhanvat[rider].path);
+  if (vehicle > 0 && vehicle <= static_cast<int>(obj_car.size())) paths.push_back(obj_car[vehicle - 1].path);
+  for (const auto& e : effall) paths.push_back(e.path);
+  paths.push_back(ObjPrefabsCoin.path);
+  std::erase_if(paths, [](const std::string& p) { return p.empty(); });
+  return paths;
+}
+
+std::string controll_game::map_template(int map) { return "Level/Simple Stairs" + std::to_string(map); }
+
 void controll_game::on_destroy() {
   if (pending_coins_ > 0) {
     bc::log::info("run: the scene closed before the payout landed; paying ", pending_coins_, " coins now");
@@ -96,7 +121,7 @@ void controll_game::start() {
     map = bc::random::range(0, kMapCount);
     mapxx = map;
   }
-  world().instantiate(bc::TemplateRef{"Level/Simple Stairs" + std::to_string(map)}, bc::Vec3{}, bc::Quat::identity());
+  world().instantiate(bc::TemplateRef{map_template(map)}, bc::Vec3{}, bc::Quat::identity());
 
   if (bc::GameObject* box = world().find("box Map")) {
     camera_link::confine(cameraGame.get(), *box);

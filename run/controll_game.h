@@ -93,6 +93,11 @@ class controll_game : public bc::Component {
   void addHingeJoint();
   void ddasd();
   void warm_pools();
+  /// Starts parsing, on a worker, the templates start() will instantiate for the stored choices.
+  void prefetch_run_templates() const;
+  /// The templates start() instantiates for the stored choices, in the order it needs them.
+  [[nodiscard]] std::vector<std::string> run_template_paths() const;
+  [[nodiscard]] static std::string map_template(int map);
   void loadingdsds();
   void ClickVitri(int a);
   void addPointFore(int a);

@@ -25,6 +25,7 @@ void register_run_types() {
   bc::types().add<Loading>("Loading");
   bc::types()
       .add<controll_game>("controll_game")
+      .on_loaded(&controll_game::prefetch_run_templates)
       .field("objAll", &controll_game::objAll)
       .field("cameraGame", &controll_game::cameraGame)
       .field("camx", &controll_game::camx)

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
-#include <future>
+#include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -63,11 +65,12 @@ std::string_view strip_ref(std::string_view ref) {
   return ref;
 }
 
-std::optional<std::filesystem::path> find(std::string_view path) {
+namespace {
+std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::path>& roots, std::string_view path) {
   path = strip_ref(path);
   if (path.empty()) return std::nullopt;
   static const char* kExtensions[] = {"", ".json", ".txt", ".wav", ".ogg", ".png"};
-  for (const auto& root : root_list()) {
+  for (const auto& root : roots) {
     for (const char* ext : kExtensions) {
       std::filesystem::path p = root / (std::string(path) + ext);
       std::error_code ec;
@@ -76,15 +79,20 @@ std::optional<std::filesystem::path> find(std::string_view path) {
   }
   return std::nullopt;
 }
+}  // namespace
+
+std::optional<std::filesystem::path> find(std::string_view path) { return find_in(root_list(), path); }
 
 namespace {
 // One read into a string of the file's size (a stream copies the text two or three times).
-std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
+// `opened`, when given, gets the file's status as it was opened.
+std::optional<std::string> read_whole_file(const std::filesystem::path& file, struct stat* opened = nullptr) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string text;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.resize(static_cast<size_t>(st.st_size));
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (stated && st.st_size > 0) text.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
   bool ok = true;
   for (;;) {
@@ -100,7 +108,8 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (!ok) return std::nullopt;
+  if (!ok || (opened && !stated)) return std::nullopt;
+  if (opened) *opened = st;
   text.resize(got);
   return text;
 }
@@ -152,12 +161,44 @@ struct ParsedFile {
   std::shared_ptr<const nlohmann::json> value;
 };
 
+// When the worker read a file: a value read ahead is handed over without a second read only
+// while the file still has this size and modification time.
+struct FileStamp {
+  int64_t mtime_ns = -1;
+  int64_t size = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stamp_of(const struct stat& st) {
+  return FileStamp{static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                   static_cast<int64_t>(st.st_size)};
+}
+
+std::optional<FileStamp> stamp_of(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return stamp_of(st);
+}
+
+// A file asked for ahead of time. Queued until the worker takes it (a load that comes first
+// takes it back and reads the file itself, so it never waits behind files it does not need);
+// a load that finds it running waits for it.
+struct Prefetch {
+  enum class State { Queued, Running, Done };
+  State state = State::Queued;
+  std::shared_ptr<const nlohmann::json> value;  // null when the worker could not read or parse it
+  FileStamp stamp;
+};
+
 // Never freed: freeing a scene's value costs about as much as parsing it, and the process's
 // end returns the memory anyway.
 struct ParsedCache {
   std::mutex mutex;
+  std::condition_variable finished;
   std::unordered_map<std::string, ParsedFile> by_file;
-  std::unordered_map<std::string, std::shared_future<void>> prefetching;  // by file
+  std::unordered_map<std::string, Prefetch> prefetching;  // by file
+  int workers = 0;                                        // prefetch threads still running
+  PrefetchCounts counts;
   size_t text_bytes = 0;
 };
 ParsedCache& parsed_cache() {
@@ -166,9 +207,6 @@ ParsedCache& parsed_cache() {
 }
 constexpr size_t kMaxCachedTextBytes = 64u << 20;
 
-}  // namespace
-
-namespace {
 // Keeps a parsed value unless the cache is full. The caller holds the cache's lock.
 void keep_parsed(ParsedCache& cache, const std::string& file, const ParsedFile& parsed) {
   auto& slot = cache.by_file[file];
@@ -180,19 +218,135 @@ void keep_parsed(ParsedCache& cache, const std::string& file, const ParsedFile& 
     cache.by_file.erase(file);
   }
 }
+
+// What a load finds of a read started ahead: the worker's value when it is finished and the
+// file unchanged since; else null, and the load reads the file itself.
+std::shared_ptr<const nlohmann::json> take_prefetched(const std::string& key) {
+  ParsedCache& cache = parsed_cache();
+  std::unique_lock lock(cache.mutex);
+  auto it = cache.prefetching.find(key);
+  if (it == cache.prefetching.end()) return nullptr;
+  if (it->second.state == Prefetch::State::Queued) {  // not started: cheaper to read it here
+    cache.prefetching.erase(it);
+    ++cache.counts.taken_back;
+    return nullptr;
+  }
+  cache.finished.wait(lock, [&] {
+    auto at = cache.prefetching.find(key);
+    return at == cache.prefetching.end() || at->second.state == Prefetch::State::Done;
+  });
+  it = cache.prefetching.find(key);
+  if (it == cache.prefetching.end()) return nullptr;
+  Prefetch done = std::move(it->second);
+  cache.prefetching.erase(it);
+  lock.unlock();
+  if (!done.value || stamp_of(key) != done.stamp) return nullptr;  // broken, or edited since
+  std::lock_guard relock(cache.mutex);
+  ++cache.counts.handed_over;
+  return done.value;
+}
+
+// The strings of a value that look like resource references ("@templates/..."), each once,
+// in the order they appear.
+void collect_references(const nlohmann::json& j, std::vector<std::string>& out) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s.size() > 1 && s[0] == '@' && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  } else if (j.is_array() || j.is_object()) {
+    for (const auto& v : j) collect_references(v, out);
+  }
+}
+
+// The JSON files behind resource paths; a missing file is left to its load to report.
+std::vector<std::string> json_files(const std::vector<std::filesystem::path>& roots,
+                                    const std::vector<std::string>& paths) {
+  std::vector<std::string> files;
+  for (const auto& path : paths)
+    if (const auto file = find_in(roots, path); file && file->extension() == ".json") files.push_back(file->string());
+  return files;
+}
+
+// Marks files as asked for ahead and gives back those that were not already parsed or asked
+// for, in order. The caller holds the cache's lock.
+std::vector<std::string> enqueue(ParsedCache& cache, const std::vector<std::string>& files) {
+  std::vector<std::string> keys;
+  for (const auto& key : files) {
+    if (cache.by_file.count(key) || cache.prefetching.count(key)) continue;
+    cache.prefetching[key] = Prefetch{};
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+// The worker: reads and parses each file still queued, in order; with `follow`, the files a
+// parsed one refers to come next, before the rest. It touches only its own copies and the
+// cache, which is never freed, so a process that ends before anyone waits for it loses nothing.
+void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::path> roots, bool follow) {
+  ParsedCache& cache = parsed_cache();
+  std::deque<std::string> todo;
+  {
+    const auto files = json_files(roots, paths);
+    std::lock_guard lock(cache.mutex);
+    const auto keys = enqueue(cache, files);
+    todo.assign(keys.begin(), keys.end());
+  }
+  while (!todo.empty()) {
+    const std::string key = std::move(todo.front());
+    todo.pop_front();
+    {
+      std::lock_guard lock(cache.mutex);
+      auto it = cache.prefetching.find(key);
+      if (it == cache.prefetching.end() || it->second.state != Prefetch::State::Queued) continue;  // taken back
+      it->second.state = Prefetch::State::Running;
+    }
+    Prefetch done{Prefetch::State::Done, nullptr, {}};
+    std::optional<ParsedFile> parsed;
+    struct stat st {};
+    auto text = read_whole_file(key, &st);
+    auto value = text ? json_reader::read(*text) : std::nullopt;  // silent: a broken file is reported by its load
+    if (value) {
+      done.value = std::make_shared<const nlohmann::json>(std::move(*value));
+      done.stamp = stamp_of(st);
+      parsed = ParsedFile{text_digest(*text), text->size(), done.value};
+    }
+    std::vector<std::string> refs;
+    if (follow && done.value) collect_references(*done.value, refs);
+    {
+      std::lock_guard lock(cache.mutex);
+      if (parsed && !cache.by_file.count(key)) keep_parsed(cache, key, *parsed);
+      cache.prefetching[key] = std::move(done);
+    }
+    cache.finished.notify_all();
+    if (refs.empty()) continue;
+    const auto files = json_files(roots, refs);
+    std::lock_guard lock(cache.mutex);
+    const auto next = enqueue(cache, files);
+    todo.insert(todo.begin(), next.begin(), next.end());
+  }
+  {
+    std::lock_guard lock(cache.mutex);
+    --cache.workers;
+  }
+  cache.finished.notify_all();
+}
+
+// Even the files are looked for on the worker: the caller only starts it.
+void start_prefetch(std::vector<std::string> paths, bool follow) {
+  if (paths.empty()) return;
+  ParsedCache& cache = parsed_cache();
+  {
+    std::lock_guard lock(cache.mutex);
+    ++cache.workers;
+  }
+  std::thread(run_prefetch, std::move(paths), root_list(), follow).detach();
+}
+
 }  // namespace
 
 std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::string_view name) {
   const auto file = find(path);
-  if (file) {  // a read started ahead of time is waited for, not repeated
-    std::shared_future<void> pending;
-    {
-      std::lock_guard lock(parsed_cache().mutex);
-      auto it = parsed_cache().prefetching.find(file->string());
-      if (it != parsed_cache().prefetching.end()) pending = it->second;
-    }
-    if (pending.valid()) pending.wait();
-  }
+  if (file)
+    if (auto ahead = take_prefetched(file->string())) return ahead;
   const auto text = read_found(path, file);
   if (!text) return nullptr;
   const std::string key = file->string();
@@ -212,26 +366,19 @@ std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::stri
   return value;
 }
 
-void prefetch_json(std::string_view path) {
-  const auto file = find(path);
-  if (!file) return;  // load_json says so when it is asked
-  const std::string key = file->string();
+void prefetch_json(std::string_view path) { start_prefetch({std::string(path)}, false); }
+
+void prefetch_templates(const std::vector<std::string>& paths) { start_prefetch(paths, true); }
+
+void wait_for_prefetches() {
   ParsedCache& cache = parsed_cache();
-  std::lock_guard lock(cache.mutex);
-  if (cache.prefetching.count(key) || cache.by_file.count(key)) return;
-  // The worker touches only its own copies and the cache, which is never freed, so a process
-  // that ends before anyone waits for it loses nothing.
-  std::packaged_task<void()> task([key, &cache] {
-    auto text = read_whole_file(key);
-    if (!text) return;
-    auto parsed = json_reader::read(*text);  // silent: a broken file is reported by load_json
-    if (!parsed) return;
-    ParsedFile done{text_digest(*text), text->size(), std::make_shared<const nlohmann::json>(std::move(*parsed))};
-    std::lock_guard done_lock(cache.mutex);
-    if (!cache.by_file.count(key)) keep_parsed(cache, key, done);
-  });
-  cache.prefetching[key] = task.get_future().share();
-  std::thread(std::move(task)).detach();
+  std::unique_lock lock(cache.mutex);
+  cache.finished.wait(lock, [&] { return cache.workers == 0; });
+}
+
+PrefetchCounts prefetch_counts() {
+  std::lock_guard lock(parsed_cache().mutex);
+  return parsed_cache().counts;
 }
 
 }  // namespace bc::resources

@@ -33,9 +33,21 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// when the file is missing or malformed. The values live until the process ends.
 [[nodiscard]] std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::string_view name);
 /// Reads and parses a resource's JSON on a worker thread, so that a later load_json finds it
-/// ready (waiting for the worker if it is still busy). Silent: a missing or broken file is
-/// left to load_json to report.
+/// ready (waiting for the worker if it is busy with that very file; a file the worker has not
+/// started yet is read by the load itself). Silent: a missing or broken file is left to
+/// load_json to report. The first load of a file read ahead takes the worker's value while
+/// the file's size and modification time are still those the worker saw.
 void prefetch_json(std::string_view path);
+/// The same for templates, in order, one worker for all: after each file, the JSON resources
+/// it refers to ("@templates/...", and so on down) before the next file of the list.
+void prefetch_templates(const std::vector<std::string>& paths);
+/// Waits until every read started ahead has finished (for tests and tools).
+void wait_for_prefetches();
+struct PrefetchCounts {
+  int handed_over = 0;  // loads that took a value the worker had parsed
+  int taken_back = 0;   // loads that came before the worker had started on their file
+};
+[[nodiscard]] PrefetchCounts prefetch_counts();
 
 /// Logs "load: MESSAGE" for a resource file that breaks its format, and counts it: a start
 /// that met a broken file stops rather than play on half-built content.

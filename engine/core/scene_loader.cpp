@@ -177,6 +177,7 @@ void build_component(GameObject& o, const json& j, LoadContext& ctx) {
   if (!type->create) ctx.fail("a component type that can be made from data: " + type_name);
   Component* c = o.add_component(type->create());
   apply_fields(*c, *type, j, ctx);
+  if (type->loaded) type->loaded(*c);
 }
 
 void set_layer(GameObject& o, const json& j, LoadContext& ctx) {

@@ -40,6 +40,9 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   const TypeInfo* base = nullptr;  // fields and methods are inherited from here
+  // Called when a component's fields have been read from data, while the rest of its file is
+  // still being built (awake comes after the whole file): work that can start early.
+  std::function<void(Component&)> loaded;
   // Which per-frame callbacks the type overrides; the World calls only those (a scene holds
   // thousands of renderers and colliders that have none).
   bool has_update = true, has_late_update = true, has_fixed_update = true;
@@ -79,6 +82,12 @@ class TypeBuilder {
   template <class C>
   TypeBuilder& method(std::string name, void (C::*fn)(bool)) {
     info_->methods.push_back({std::move(name), [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a != 0); }});
+    return *this;
+  }
+  /// A const method called as soon as a component's fields are read from data.
+  template <class C>
+  TypeBuilder& on_loaded(void (C::*fn)() const) {
+    info_->loaded = [fn](Component& c) { (static_cast<const T&>(c).*fn)(); };
     return *this;
   }
   /// Inherit fields and methods of an already registered base class.

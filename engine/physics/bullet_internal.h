@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/pair_table.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -134,6 +135,12 @@ struct GuardMemo {
 };
 
 struct BodyState {
+  // A kinematic body at rest: Bullet hands it back bit for bit every step, and the guard, the
+  // velocity projection and the pose write each leave everything as it was. Steps seen so in a
+  // row, counted within one structure epoch; from kStillAfter on, the step's pose work and the
+  // frame's pose writes pass over it. Any change of ours to the body starts the count again.
+  int rest_steps = 0;
+  uint64_t rest_epoch = ~0ull;
   bool live = false;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;
@@ -299,6 +306,23 @@ struct PhysicsWorldImpl {
   // What sync_poses last saw: the transforms' change count and the structure.
   uint64_t synced_pose_changes = ~0ull;
   uint64_t synced_structure = ~0ull;
+  // Static and trigger colliders that are their own collision object and ride on no body: the
+  // ones sync_poses places from their transforms, side by side so the walk reads only each
+  // transform. Listed again whenever a collider's object or owner may have changed.
+  struct LooseObject {
+    const Transform* transform;
+    Collider* collider;
+    uint64_t version;  // the collider's last_pose_version, as sync_poses keeps it
+  };
+  std::vector<LooseObject> loose_objects;
+  bool loose_dirty = true;
+  void list_loose_objects();
+  // Bumped whenever colliders and bodies are brought up to date: what made a body eligible to
+  // rest (no collision object of its own to place, no body above it) may have changed.
+  uint64_t rest_epoch = 0;
+  /// Two rest steps in a row: by the second, the velocity Bullet works out for the kinematic body
+  /// comes from two equal transforms and stays what it is while nothing moves it.
+  static constexpr int kStillAfter = 2;
   // The narrowest static solid across the plane: a body can tunnel through it only when a step
   // moves it further than its own half width and half of this.
   float thinnest_static = 0;
@@ -311,10 +335,10 @@ struct PhysicsWorldImpl {
   // Shapes replaced during a flush stay alive until it ends.
   std::vector<Piece> graveyard;
 
-  std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
+  PairTable<PairKey, PairState, PairKeyHash> pairs;
   std::vector<PendingEvent> events;
   // Kept between steps so a step allocates nothing for them.
-  std::vector<PairState*> entering_pairs;
+  std::vector<size_t> entering_pairs;  // positions in pairs
   // A step's exits, put in key order before they go out.
   struct Exit {
     PairKey key;
@@ -393,9 +417,21 @@ struct PhysicsWorldImpl {
   bool depths_in_order();
   static bool shallower(const Rigidbody* x, const Rigidbody* y);
   void write_poses(bool interpolated, double alpha);
-  void write_pose(Rigidbody& b, bool interpolated, float alpha);
-  /// The body's pose after the step, kept on its plane.
-  void settle_pose(Rigidbody& b);
+  /// True when it wrote the transform.
+  bool write_pose(Rigidbody& b, bool interpolated, float alpha);
+  /// The body's pose after the step, kept on its plane; true when the step left a kinematic
+  /// body exactly as it was and the guard changed nothing.
+  bool settle_pose(Rigidbody& b);
+  /// Whether the step and the frame's pose writes may pass over the body: each would change nothing.
+  [[nodiscard]] bool is_still(const BodyState& s) const {
+    return s.rest_steps >= kStillAfter && s.rest_epoch == rest_epoch && s.in_world;
+  }
+  /// Counts a step the body was left at rest (or starts the count again).
+  void count_rest(Rigidbody& b, bool rest);
+  /// A body may rest only with nothing of its own to place each step, no body above it whose
+  /// writes would move it, and a pose that interpolates to itself bit for bit.
+  [[nodiscard]] static bool may_rest(const Rigidbody& b);
+  static void unsettle(BodyState& s) { s.rest_steps = 0; }
   void check_joint_breaks();
   /// Fills a joint's force and torque from the step's feedback (torque taken about the anchor).
   static void settle_load(JointState& s);

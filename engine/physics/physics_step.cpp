@@ -169,26 +169,34 @@ void PhysicsWorldImpl::post_step() {
   for (size_t i = 0; i < bodies.size(); ++i) {
     prefetch_ahead(bodies, i);
     Rigidbody* b = bodies[i];
-    if (!b->state_->in_world) continue;
-    settle_pose(*b);
-    if (in_order) write_pose(*b, false, 1.0f);
+    BodyState& s = *b->state_;
+    if (!s.in_world || is_still(s)) continue;
+    const bool rest = settle_pose(*b);
+    const bool wrote = in_order && write_pose(*b, false, 1.0f);
+    // Out of order, the writes come after the loop: not counted as rest.
+    count_rest(*b, rest && in_order && !wrote);
   }
   if (!in_order) write_poses(false, 1.0);
-  for (Rigidbody* b : bodies)
-    if (b->state_->in_world && !b->state_->colliders.empty()) place_body_triggers(*b);
+  for (Rigidbody* b : bodies) {
+    const BodyState& s = *b->state_;
+    if (s.in_world && !s.colliders.empty() && !is_still(s)) place_body_triggers(*b);
+  }
 }
 
-void PhysicsWorldImpl::settle_pose(Rigidbody& b) {
+bool PhysicsWorldImpl::settle_pose(Rigidbody& b) {
+  using detail::same_bytes;
   BodyState& s = *b.state_;
   btRigidBody& rb = *s.rb;
   s.prev = s.cur;
-  if (!rb.isActive() && !s.kinematic) return;
+  if (!rb.isActive() && !s.kinematic) return false;
   const bool planar = b.freeze.planar();
   Pose obj;
+  bool rest = false;
   if (s.guard.holds(s, rb.getWorldTransform(), planar)) {
     // Bullet left it exactly where the last step started: the same pose, no math.
     obj = s.guard.pose;
     if (planar) rb.setWorldTransform(s.guard.out);
+    rest = s.kinematic && !s.pending_move && same_bytes(s.guard.in, s.guard.out);
   } else {
     s.guard.remember_input(s, rb.getWorldTransform(), planar);
     obj = object_pose(b);
@@ -203,12 +211,42 @@ void PhysicsWorldImpl::settle_pose(Rigidbody& b) {
     s.guard.out = rb.getWorldTransform();
   }
   if (planar) {
-    btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
-    rb.setLinearVelocity(btVector3(v.x(), v.y(), 0));
-    rb.setAngularVelocity(btVector3(0, 0, w.z()));
+    const btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
+    const btVector3 v_plane(v.x(), v.y(), 0), w_plane(0, 0, w.z());
+    rest = rest && same_bytes(v, v_plane) && same_bytes(w, w_plane);
+    rb.setLinearVelocity(v_plane);
+    rb.setAngularVelocity(w_plane);
   }
+  rest = rest && same_bits(obj.p, s.prev.p) && same_bits(obj.q, s.prev.q);
   s.cur = obj;
   if (s.half_width == 0 && !s.kinematic && !s.colliders.empty()) sweep_fast_triggers(b);
+  return rest;
+}
+
+void PhysicsWorldImpl::count_rest(Rigidbody& b, bool rest) {
+  BodyState& s = *b.state_;
+  if (!rest) {
+    s.rest_steps = 0;
+    return;
+  }
+  if (s.rest_epoch != rest_epoch) {
+    s.rest_steps = 0;
+    s.rest_epoch = rest_epoch;
+  }
+  // What may_rest looks at holds for the whole run of rest steps (a change ends the run).
+  if (s.rest_steps == 0 && !may_rest(b)) return;
+  if (s.rest_steps < kStillAfter) ++s.rest_steps;
+}
+
+bool PhysicsWorldImpl::may_rest(const Rigidbody& b) {
+  const BodyState& s = *b.state_;
+  for (const Collider* c : s.colliders)
+    if (c->state_->object) return false;
+  for (const Transform* t = b.transform().parent(); t; t = t->parent())
+    if (t->game_object().get_component<Rigidbody>()) return false;
+  // An interpolated write of two equal poses gives the same bits whatever the fraction.
+  return same_bits(Vec3::lerp(s.cur.p, s.cur.p, 0.5f), s.cur.p) &&
+         same_bits(Quat::slerp(s.cur.q, s.cur.q, 0.5f), s.cur.q);
 }
 
 namespace {
@@ -312,7 +350,8 @@ void PhysicsWorldImpl::collect_contacts() {
     // The points of one manifold nearly always join the same two colliders: look the pair up once.
     Collider* last0 = nullptr;
     Collider* last1 = nullptr;
-    PairState* last = nullptr;
+    constexpr size_t kNone = ~size_t{0};
+    size_t last = kNone;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > limit) continue;
@@ -323,25 +362,26 @@ void PhysicsWorldImpl::collect_contacts() {
       Collider* c1 = k1->collider;
       if (!c0 || !c1 || c0 == c1) continue;
       bool flip = k1->id.slot < k0->id.slot;
-      if (!last || c0 != last0 || c1 != last1) {
+      if (last == kNone || c0 != last0 || c1 != last1) {
         PairKey key = flip ? PairKey{k1->id, k0->id} : PairKey{k0->id, k1->id};
         last0 = c0;
         last1 = c1;
-        auto [it, fresh] = pairs.try_emplace(key);
-        last = &it->second;
+        auto [at, fresh] = pairs.try_emplace(key);
+        last = at;
         if (fresh) {
-          last->a = flip ? c1 : c0;
-          last->b = flip ? c0 : c1;
-          last->trigger = trigger;
+          PairState& made = pairs.at(at);
+          made.a = flip ? c1 : c0;
+          made.b = flip ? c0 : c1;
+          made.trigger = trigger;
         }
       }
-      PairState& ps = *last;
+      PairState& ps = pairs.at(last);
       if (ps.step != step_index) {
         ps.step = step_index;
         ps.points.clear();
         ps.a_now = flip ? c1 : c0;
         ps.b_now = flip ? c0 : c1;
-        if (!ps.entered) entering_pairs.push_back(&ps);
+        if (!ps.entered) entering_pairs.push_back(last);
       }
       Vec3 pt = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
       Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
@@ -356,8 +396,8 @@ void PhysicsWorldImpl::collect_contacts() {
   std::vector<PendingEvent>& coll = collision_events;
   trig.clear();
   coll.clear();
-  for (PairState* entering : entering_pairs) {
-    PairState& ps = *entering;
+  for (size_t entering : entering_pairs) {
+    PairState& ps = pairs.at(entering);
     ps.entered = true;
     Collider* a = ps.a.get();
     Collider* b = ps.b.get();
@@ -373,14 +413,14 @@ void PhysicsWorldImpl::collect_contacts() {
     (ps.trigger ? trig : coll).push_back(std::move(e));
   }
   exits.clear();
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    PairState& ps = it->second;
+  for (size_t i = 0; i < pairs.size();) {
+    PairState& ps = pairs.at(i);
     const bool touching = ps.step == step_index;
     Collider* a = touching ? ps.a_now : ps.a.get();
     Collider* b = touching ? ps.b_now : ps.b.get();
     bool alive = a && b && a->state_ && b->state_ && a->state_->live && b->state_->live;
     if (alive && ps.step == step_index) {
-      ++it;
+      ++i;
       continue;
     }
     // Colliders that left the simulation end their contacts silently.
@@ -393,9 +433,9 @@ void PhysicsWorldImpl::collect_contacts() {
                      velocity_of(a),
                      velocity_of(b),
                      {}};
-      exits.push_back({it->first, std::move(e)});
+      exits.push_back({pairs.key_at(i), std::move(e)});
     }
-    it = pairs.erase(it);
+    pairs.erase_at(i);  // the last pair takes its place
   }
   // Exits go out in pair order, whatever order the table keeps.
   std::sort(exits.begin(), exits.end(), [](const Exit& x, const Exit& y) { return x.key < y.key; });

@@ -250,6 +250,7 @@ void PhysicsWorldImpl::remove_body(Rigidbody& b, bool destroy) {
     c->state_->owner = nullptr;
     c->state_->built = false;
   }
+  loose_dirty = true;
   s->colliders.clear();
   structure_dirty = true;
   ++structure_version;
@@ -264,6 +265,7 @@ void PhysicsWorldImpl::add_collider(Collider& c) {
   if (!c.state_) {
     c.state_ = std::make_unique<ColliderState>();
     colliders.push_back(&c);
+    loose_dirty = true;
   }
   c.state_->live = true;
   structure_dirty = true;
@@ -274,6 +276,7 @@ void PhysicsWorldImpl::remove_collider(Collider& c, bool destroy) {
   ColliderState* s = c.state_.get();
   if (!s) return;
   s->live = false;
+  loose_dirty = true;
   if (s->object) {
     if (s->in_world) remove_object(s->object.get(), false);
     forget_object(s->object.get());
@@ -393,6 +396,7 @@ void PhysicsWorldImpl::flush(bool with_joints) {
   while (structure_dirty && guard++ < 4) {
     structure_dirty = false;
     thinnest_dirty = true;
+    ++rest_epoch;
     for (size_t i = 0; i < colliders.size(); ++i) reconcile_collider(*colliders[i]);
     for (size_t i = 0; i < bodies.size(); ++i)
       if (bodies[i]->state_->rebuild) rebuild_body(*bodies[i]);
@@ -439,6 +443,7 @@ bool PhysicsWorldImpl::signature_holds(const Collider& c, ColliderState& s) {
 
 void PhysicsWorldImpl::reconcile_collider(Collider& c) {
   ColliderState& s = *c.state_;
+  loose_dirty = true;  // its object or owner may change here
   Rigidbody* want = s.live ? live_body_for(c) : nullptr;
   if (want != s.owner) {
     if (s.owner) {
@@ -519,6 +524,7 @@ void PhysicsWorldImpl::rebuild_body(Rigidbody& b) {
   BodyState& s = *b.state_;
   s.rebuild = false;
   ++joint_inputs;
+  unsettle(s);
   if (!s.live) {
     if (s.in_world) remove_object(s.rb.get(), true);
     return;
@@ -622,6 +628,7 @@ void PhysicsWorldImpl::apply_settings(Rigidbody& b, bool force) {
                   b.use_gravity != s.gravity || !(b.freeze == s.freeze) || layer != s.layer;
   btRigidBody& rb = *s.rb;
   if (reinsert) {
+    unsettle(s);
     if (s.in_world) remove_object(&rb, true);
     int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b.is_kinematic)
@@ -659,6 +666,7 @@ void PhysicsWorldImpl::apply_settings(Rigidbody& b, bool force) {
     if (b.use_gravity && !b.is_kinematic) rb.setGravity(dw->getGravity());
   }
   if (force || b.drag != s.drag || b.angular_drag != s.angular_drag) {
+    unsettle(s);
     rb.setDamping(bullet_damping(b.drag, dt), bullet_damping(b.angular_drag, dt));
     s.drag = b.drag;
     s.angular_drag = b.angular_drag;
@@ -713,6 +721,7 @@ btRigidBody* PhysicsWorldImpl::ensure(const Rigidbody& cb) {
 
 void PhysicsWorldImpl::teleport(Rigidbody& b, const Pose& pose) {
   BodyState& s = *b.state_;
+  unsettle(s);
   s.cur = s.prev = pose;
   s.written = pose;
   s.has_written = true;
@@ -759,54 +768,74 @@ void PhysicsWorldImpl::sync_poses() {
     BodyState& s = *b->state_;
     if (!s.live || !s.rb) continue;
     if (s.has_written && b->transform().world_version() == s.written_version) continue;  // as written
+    unsettle(s);  // touched by someone else: the next step looks at it again
     Pose t = transform_pose(b->transform());
     if (!s.has_written || !same_bits(t.p, s.written.p) || !same_bits(t.q, s.written.q)) teleport(*b, t);
   }
-  for (Collider* c : colliders) {
-    ColliderState& s = *c->state_;
-    if (!s.object || s.owner) continue;
-    const uint64_t version = c->transform().world_version();
-    if (version == s.last_pose_version) continue;  // not moved since it was checked
-    Pose t = transform_pose(c->transform());
-    if (!same_bits(t.p, s.last_pose.p) || !same_bits(t.q, s.last_pose.q)) place_own_object(*c, t);
-    s.last_pose_version = version;
+  if (loose_dirty) list_loose_objects();
+  for (size_t i = 0; i < loose_objects.size(); ++i) {
+    if (i + 4 < loose_objects.size()) __builtin_prefetch(loose_objects[i + 4].transform);
+    LooseObject& o = loose_objects[i];
+    const uint64_t version = o.transform->world_version();
+    if (version == o.version) continue;  // not moved since it was checked
+    Collider& c = *o.collider;
+    ColliderState& s = *c.state_;
+    Pose t = transform_pose(*o.transform);
+    if (!same_bits(t.p, s.last_pose.p) || !same_bits(t.q, s.last_pose.q)) place_own_object(c, t);
+    s.last_pose_version = o.version = version;
   }
   synced_pose_changes = Transform::pose_changes();
   synced_structure = structure_version;
 }
 
+void PhysicsWorldImpl::list_loose_objects() {
+  loose_dirty = false;
+  loose_objects.clear();
+  for (Collider* c : colliders) {
+    const ColliderState& s = *c->state_;
+    if (s.object && !s.owner) loose_objects.push_back({&c->transform(), c, s.last_pose_version});
+  }
+}
+
 bool PhysicsWorldImpl::shallower(const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; }
 
 bool PhysicsWorldImpl::depths_in_order() {
+  // Sorted as std::is_sorted with shallower would find, in the same walk.
+  bool in_order = true;
+  int last = 0;
   for (size_t i = 0; i < bodies.size(); ++i) {
     prefetch_ahead(bodies, i);
     Rigidbody* b = bodies[i];
     BodyState& s = *b->state_;
     // Re-parenting the object or any above it changes its world version.
     const uint64_t version = b->transform().world_version();
-    if (version == s.depth_version) continue;
-    s.depth = depth_of(b->game_object());
-    s.depth_version = version;
+    if (version != s.depth_version) {
+      s.depth = depth_of(b->game_object());
+      s.depth_version = version;
+    }
+    if (i > 0 && s.depth < last) in_order = false;
+    last = s.depth;
   }
-  return std::is_sorted(bodies.begin(), bodies.end(), shallower);
+  return in_order;
 }
 
 void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
   if (!depths_in_order()) std::stable_sort(bodies.begin(), bodies.end(), shallower);
   float a = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
-  for (Rigidbody* b : bodies) write_pose(*b, interpolated, a);
+  for (Rigidbody* b : bodies)
+    if (!is_still(*b->state_)) write_pose(*b, interpolated, a);
 }
 
-void PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
+bool PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
   BodyState& s = *b.state_;
-  if (!s.in_world) return;
+  if (!s.in_world) return false;
   Pose p = s.cur;
   if (interpolated && b.interpolate) p = {Vec3::lerp(s.prev.p, s.cur.p, a), Quat::slerp(s.prev.q, s.cur.q, a)};
   Transform& t = b.transform();
   // A sleeping body, or one whose step left it where it was: nothing to write.
   if (s.has_written && same_bits(p.p, s.write_input.p) && same_bits(p.q, s.write_input.q) &&
       t.world_version() == s.written_version)
-    return;
+    return false;
   t.set_position(p.p);
   t.set_rotation(p.q);
   s.written = transform_pose(t);
@@ -814,6 +843,7 @@ void PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
   s.write_input = p;
   s.written_version = t.world_version();
   s.depth_version = s.written_version;  // writing a pose leaves the hierarchy as it was
+  return true;
 }
 
 // --- Ignored pairs -------------------------------------------------------------------------------------
@@ -883,8 +913,14 @@ PhysicsWorldImpl::JointsSeen PhysicsWorldImpl::joints_now() const {
 bool PhysicsWorldImpl::joints_settled() const {
   if (!(joints_seen == joints_now())) return false;
   // The two settings game code may change on a joint at any time.
-  for (const Joint* j : joints)
+  for (size_t i = 0; i < joints.size(); ++i) {
+    if (i + 6 < joints.size()) {
+      __builtin_prefetch(&joints[i + 6]->connected_body);
+      __builtin_prefetch(&joints[i + 6]->seen_connected_);
+    }
+    const Joint* j = joints[i];
     if (!same_ref(j->connected_body, j->seen_connected_) || j->enable_collision != j->seen_collide_) return false;
+  }
   return true;
 }
 
@@ -986,6 +1022,7 @@ void PhysicsWorldImpl::prepare_step() {
       continue;
     }
     s.pending_move = false;
+    unsettle(s);
     s.rb->setWorldTransform((s.move_target * Pose{s.com, {}}).bt());
     dw->updateSingleAabb(s.rb.get());
   }

@@ -86,7 +86,7 @@ struct RenderSystem::Impl : TextureSource {
   SDL_Renderer* renderer = nullptr;
   // The frame in memory: headless, or a window without a GPU (copied to it once a frame).
   SDL_Surface* surface = nullptr;
-  std::vector<Uint32> window_frame;  // the pixels of surface in a window
+  std::vector<Uint32> window_frame;  // the pixels of surface in a window of other bytes
   SDL_Texture* frame = nullptr;      // GPU window: the drawn frame, kept for screenshots
   ScreenSize frame_size{0, 0};
   bool owns_video = false;
@@ -111,6 +111,7 @@ struct RenderSystem::Impl : TextureSource {
   };
   std::vector<Item> items;
   std::unique_ptr<StaticScenery> scenery;
+  bool scenery_in_memory = false;
   std::vector<StaticScenery::Entry> entries;
 
   std::function<void(DebugDraw&)> debug_main;
@@ -211,9 +212,9 @@ struct RenderSystem::Impl : TextureSource {
     if (bound) SDL_SetRenderTarget(renderer, bound);
   }
 
-  // A window without a GPU draws into its own ARGB frame in memory: SDL's renderer on the
-  // window would draw into the window's pixel format (no alpha: every blend then goes
-  // through slower blitters) and keep no pixels of ours to draw into directly.
+  // A window without a GPU draws into an ARGB frame in memory: SDL's renderer on the window
+  // would draw into the window's pixel format (no alpha: every blend then goes through slower
+  // blitters) and keep no pixels of ours to draw into directly.
   bool make_window_frame() {
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return false;
@@ -223,47 +224,71 @@ struct RenderSystem::Impl : TextureSource {
     if (!surface) return false;
     SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);  // copied to the window as it stands
     renderer = SDL_CreateSoftwareRenderer(surface);
-    if (renderer) return true;
-    SDL_FreeSurface(surface);
-    surface = nullptr;
-    return false;
+    if (!renderer) {
+      SDL_FreeSurface(surface);
+      surface = nullptr;
+      return false;
+    }
+    point_at(shown);
+    return true;
   }
 
-  // The renderer keeps the surface it was made for (and every texture belongs to it), so a
-  // resized window gets new pixels under the same surface.
-  void follow_window_size() {
-    SDL_Surface* shown = SDL_GetWindowSurface(window);
-    if (!shown || (shown->w == surface->w && shown->h == surface->h)) return;
-    SDL_RenderFlush(renderer);
-    window_frame.assign(static_cast<size_t>(shown->w) * shown->h, 0xff000000u);
-    surface->pixels = window_frame.data();
+  // X11 windows are usually XRGB8888: the same bytes as our ARGB (the fourth unused), so the
+  // frame is drawn in the window's own pixels and shown without a copy. Other windows get a
+  // frame of ours, converted by SDL when shown.
+  static bool same_bytes(const SDL_Surface* shown) {
+    const Uint32 f = shown->format->format;
+    return (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) && !SDL_MUSTLOCK(shown) &&
+           shown->pitch >= shown->w * 4 && shown->pitch % 4 == 0;
+  }
+
+  // The renderer keeps the surface it was made for (and every texture belongs to it), so the
+  // window's new pixels (or a frame of ours) go under the same surface.
+  void point_at(SDL_Surface* shown) {
+    if (same_bytes(shown)) {
+      surface->pixels = shown->pixels;
+      surface->pitch = shown->pitch;
+      window_frame.clear();
+      window_frame.shrink_to_fit();
+    } else {
+      window_frame.assign(static_cast<size_t>(shown->w) * shown->h, 0xff000000u);
+      surface->pixels = window_frame.data();
+      surface->pitch = shown->w * 4;
+    }
     surface->w = shown->w;
     surface->h = shown->h;
-    surface->pitch = shown->w * 4;
     SDL_SetClipRect(surface, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
   }
 
-  // X11 windows are usually XRGB8888: the same bytes as our ARGB (the fourth is unused), so
-  // rows are copied as they are instead of through SDL's per-pixel conversion.
-  void copy_to(SDL_Surface* shown) {
-    const Uint32 f = shown->format->format;
-    const bool same_bytes = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
-    if (!same_bytes || shown->w != surface->w || shown->h != surface->h || SDL_MUSTLOCK(shown)) {
-      SDL_BlitSurface(surface, nullptr, shown, nullptr);
-      return;
-    }
-    const size_t row = static_cast<size_t>(surface->w) * 4;
-    for (int y = 0; y < surface->h; ++y)
-      std::memcpy(static_cast<Uint8*>(shown->pixels) + static_cast<ptrdiff_t>(y) * shown->pitch,
-                  static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch, row);
+  [[nodiscard]] bool drawing_in(const SDL_Surface* shown) const {
+    return shown->pixels == surface->pixels && shown->w == surface->w && shown->h == surface->h;
+  }
+
+  // SDL makes the window's pixels anew after a resize (freeing the old ones when asked for the
+  // surface), so what is queued is drawn first.
+  void follow_window_size() {
+    SDL_RenderFlush(renderer);
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown || drawing_in(shown)) return;
+    const bool ours_fits = !window_frame.empty() && shown->w == surface->w && shown->h == surface->h;
+    if (ours_fits && !same_bytes(shown)) return;
+    point_at(shown);
   }
 
   void show_window_frame() {
     SDL_RenderFlush(renderer);
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return;
-    copy_to(shown);
+    if (!drawing_in(shown)) {
+      // A frame of ours, or the window's pixels were made anew since the frame began (its
+      // drawing is gone with them; the next frame draws into the new ones).
+      if (window_frame.empty()) {
+        point_at(shown);
+        return;
+      }
+      SDL_BlitSurface(surface, nullptr, shown, nullptr);
+    }
     SDL_UpdateWindowSurface(window);
   }
 
@@ -358,7 +383,8 @@ RenderSystem::RenderSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
   SDL_RendererInfo info;
   impl_->software = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   impl_->update_screen_size();
-  impl_->scenery = std::make_unique<StaticScenery>(impl_->renderer);
+  impl_->scenery = std::make_unique<StaticScenery>(impl_->renderer, impl_->surface);
+  impl_->scenery_in_memory = impl_->surface != nullptr;
 }
 
 RenderSystem::~RenderSystem() {
@@ -594,6 +620,10 @@ void RenderSystem::draw_scene(World& world, Color background) {
   });
 
   size_t cached = 0;
+  if (im.surface && im.scenery_in_memory != scenery_tiles_in_memory) {
+    im.scenery = std::make_unique<StaticScenery>(im.renderer, scenery_tiles_in_memory ? im.surface : nullptr);
+    im.scenery_in_memory = scenery_tiles_in_memory;
+  }
   if (cache_static_scenery) {
     im.entries.clear();
     for (const Impl::Item& it : im.items) im.entries.push_back({it.r, it.bounds});
@@ -605,7 +635,11 @@ void RenderSystem::draw_scene(World& world, Color background) {
   } else {
     im.scenery->clear();
   }
-  if (cached > 0 && !im.scenery->draw(view, im.frame, [&im](const DrawList& l) { im.submit(l); })) {
+  const auto submit = [&im](const DrawList& l) { im.submit(l); };
+  const bool tiles_ok = cached > 0
+                            ? im.scenery->draw(view, im.frame, submit)
+                            : !cache_static_scenery || im.scenery->prepare(view, im.frame, submit, scenery_tiles_ahead);
+  if (!tiles_ok) {
     log::error("render: the still scenery is drawn every frame from now on");
     cache_static_scenery = false;
     cached = 0;
@@ -626,6 +660,7 @@ void RenderSystem::draw_scene(World& world, Color background) {
   stats_.cached_renderers = cache.cached_renderers;
   stats_.tiles_built = cache.tiles_built;
   stats_.tiles_drawn = cache.tiles_drawn;
+  stats_.tiles_ahead = cache.tiles_ahead;
   stats_.batches = static_cast<int>(im.list.batches().size());
   stats_.vertices = static_cast<int>(im.list.vertices().size());
   stats_.triangles = static_cast<int>(im.list.indices().size() / 3);

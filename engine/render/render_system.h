@@ -23,8 +23,9 @@ struct RenderStats {
   int vertices = 0;
   int triangles = 0;
   int cached_renderers = 0;  // drawn from the scenery tiles
-  int tiles_built = 0;
+  int tiles_built = 0;       // this frame, tiles made ahead included
   int tiles_drawn = 0;
+  int tiles_ahead = 0;  // made for a state not shown yet
 };
 
 class RenderSystem : public EngineSystem {
@@ -72,6 +73,12 @@ class RenderSystem : public EngineSystem {
   bool cache_static_scenery = true;
   /// Drawn frames a renderer must stay the same before the tiles may hold it.
   int scenery_settle_frames = 30;
+  /// Tiles made per frame, over the last frames a new state waits to settle, so the switch
+  /// to it does not make them all at once; 0 makes them all on the frame of the switch.
+  int scenery_tiles_ahead = 2;
+  /// With a frame in memory, tiles are pixels of our own (drawn like the frame, copied row by
+  /// row); off, target textures drawn and copied by SDL, as with a GPU. The same pixels.
+  bool scenery_tiles_in_memory = true;
   /// Rounded corners and capsule ends tessellated by their own radius on screen; off, by the
   /// whole shape's size (more segments, the older look).
   bool segments_per_curve = true;

@@ -20,11 +20,6 @@ class Renderer : public Component {
   Renderer();
   ~Renderer() override;
 
-  /// Name from the sorting-layer list (sorting_layers.h); unknown names draw in "Default".
-  std::string sorting_layer = "Default";
-  /// Higher draws later within the layer; equal orders draw in creation order.
-  int order_in_layer = 0;
-
   /// Seen by at least one camera at the last drawn frame.
   [[nodiscard]] bool is_visible() const;
   /// World-space bounds of what is drawn; false when nothing is drawn.
@@ -58,7 +53,6 @@ class Renderer : public Component {
   friend void update_visibility(class World&);
   friend struct VisibilityPass;
   friend class StaticScenery;
-  uint64_t creation_index_;
   RenderRegistry* registry_ = nullptr;
   size_t registry_slot_ = 0;
   bool visible_ = false;
@@ -68,6 +62,19 @@ class Renderer : public Component {
   // The scenery cache's watch: the last draw key and for how many drawn frames it held.
   uint64_t watched_key_ = 0;
   uint32_t unchanged_frames_ = 0;
+
+ public:
+  // Last in the class, so that with a sprite's drawn fields right after them what the replay
+  // reads of a sprite every sample sits in one run of bytes.
+  /// Name from the sorting-layer list (sorting_layers.h); unknown names draw in "Default".
+  std::string sorting_layer = "Default";
+
+ private:
+  uint64_t creation_index_;
+
+ public:
+  /// Higher draws later within the layer; equal orders draw in creation order.
+  int order_in_layer = 0;
 };
 
 /// FNV-1a over the bytes of values, for draw keys.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -119,33 +120,57 @@ Rect CameraConfiner2D::bounds() const {
   return r;
 }
 
-Vec2 CameraConfiner2D::confine(Vec2 centre, Vec2 half) const {
-  std::vector<Vec2> hull = geom::convex_hull(world_points());
-  if (hull.size() < 3) return centre;
-  Rect b = Rect::around(hull[0]);
-  for (Vec2 p : hull) b.expand(p);
+const CameraConfiner2D::Fitted& CameraConfiner2D::fitted(Vec2 half) const {
+  Fitted& f = fitted_;
+  const GameObject* o = bounding_object.get();
+  // World versions are unique across transforms: another object has another one.
+  const uint64_t pose = o ? o->transform().world_version() : 0;
+  // Sizes compared bit for bit: equal bits give the same polygon.
+  if (f.valid && f.pose == pose && std::memcmp(&f.half, &half, sizeof half) == 0 && f.points == points) return f;
+  f.valid = true;
+  f.pose = pose;
+  f.points = points;
+  f.half = half;
+  f.hull = geom::convex_hull(world_points());
+  f.allowed.clear();
+  if (f.hull.size() < 3) return f;
+  Rect b = Rect::around(f.hull[0]);
+  for (Vec2 p : f.hull) b.expand(p);
+  f.bounds = b;
 
   // An axis where the view does not fit is pinned to the shape's middle.
-  bool pin_x = 2 * half.x >= b.size().x, pin_y = 2 * half.y >= b.size().y;
+  f.pin_x = 2 * half.x >= b.size().x;
+  f.pin_y = 2 * half.y >= b.size().y;
+  Vec2 h{f.pin_x ? 0.0f : half.x, f.pin_y ? 0.0f : half.y};
+
+  // Centres whose view fits: the hull with each edge moved in by the view's reach across it.
+  const std::vector<Vec2>& hull = f.hull;
+  f.allowed = hull;
+  for (size_t i = 0; i < hull.size() && !f.allowed.empty(); ++i) {
+    Vec2 e = hull[(i + 1) % hull.size()] - hull[i];
+    Vec2 inward = Vec2{-e.y, e.x}.normalized();
+    float reach = h.x * std::fabs(inward.x) + h.y * std::fabs(inward.y);
+    geom::clip_half_plane(f.allowed, inward, Vec2::dot(inward, hull[i]) + reach);
+  }
+  return f;
+}
+
+Vec2 CameraConfiner2D::confine(Vec2 centre, Vec2 half) const {
+  const Fitted& f = fitted(half);
+  if (f.hull.size() < 3) return centre;
+  const Rect& b = f.bounds;
+  const bool pin_x = f.pin_x, pin_y = f.pin_y;
   Vec2 h{pin_x ? 0.0f : half.x, pin_y ? 0.0f : half.y};
   if (pin_x) centre.x = b.centre().x;
   if (pin_y) centre.y = b.centre().y;
 
-  // Centres whose view fits: the hull with each edge moved in by the view's reach across it.
-  std::vector<Vec2> allowed = hull;
-  for (size_t i = 0; i < hull.size() && !allowed.empty(); ++i) {
-    Vec2 e = hull[(i + 1) % hull.size()] - hull[i];
-    Vec2 inward = Vec2{-e.y, e.x}.normalized();
-    float reach = h.x * std::fabs(inward.x) + h.y * std::fabs(inward.y);
-    geom::clip_half_plane(allowed, inward, Vec2::dot(inward, hull[i]) + reach);
-  }
   Vec2 out;
-  if (allowed.empty()) {
+  if (f.allowed.empty()) {
     // Thin slanted shapes: fall back to the bounds, per axis.
     auto clamp_axis = [](float v, float lo, float hi) { return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f; };
     out = {clamp_axis(centre.x, b.min.x + h.x, b.max.x - h.x), clamp_axis(centre.y, b.min.y + h.y, b.max.y - h.y)};
   } else {
-    out = geom::closest_point_in_convex(allowed, centre);
+    out = geom::closest_point_in_convex(f.allowed, centre);
   }
   if (pin_x) out.x = b.centre().x;
   if (pin_y) out.y = b.centre().y;

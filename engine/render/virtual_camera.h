@@ -65,6 +65,22 @@ class CameraConfiner2D : public Component {
   /// axis where the view is larger than the shape, the view is centred on the shape there.
   /// Concave shapes confine by their convex hull.
   [[nodiscard]] Vec2 confine(Vec2 centre, Vec2 half_view) const;
+
+ private:
+  // The shape's hull and the centres allowed for a view size, worked out again only when the
+  // shape, its object's pose or the view size changed (the brain confines every frame).
+  struct Fitted {
+    bool valid = false;
+    uint64_t pose = 0;
+    std::vector<Vec2> points;
+    Vec2 half;
+    std::vector<Vec2> hull;
+    Rect bounds;
+    bool pin_x = false, pin_y = false;
+    std::vector<Vec2> allowed;
+  };
+  mutable Fitted fitted_;
+  [[nodiscard]] const Fitted& fitted(Vec2 half) const;
 };
 
 /// The camera brain: moves the live virtual camera toward its target and applies it to the

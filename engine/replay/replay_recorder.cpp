@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -81,29 +82,41 @@ TrackState pose_of(const Affine2& m) {
   return s;
 }
 
-// The sprite fields from size to colour, copied and compared as bytes.
-constexpr size_t kFieldBytes = 32;
-
-const unsigned char* field_bytes(const SpriteRenderer& s) {
-  static_assert(sizeof(Vec2) * 2 + sizeof(Color) == kFieldBytes);
-  return reinterpret_cast<const unsigned char*>(&s.size);
+// A sprite's drawn fields as bytes: its layer name (the string's own bytes, which hold the text
+// when it is short), creation index, order, shape, flips, size, pivot, colour, corner radius. Equal bytes
+// mean equal fields; padding or bytes past a name's end that differ only cost a full look.
+const unsigned char* look_bytes(const SpriteRenderer& s) {
+  return reinterpret_cast<const unsigned char*>(&s.sorting_layer);
 }
 
-bool fields_contiguous(const SpriteRenderer& s) {
-  const auto* end = reinterpret_cast<const unsigned char*>(&s.color + 1);
-  return end - field_bytes(s) == static_cast<std::ptrdiff_t>(kFieldBytes);
+/// The look bytes can stand for the fields: they are one run of the expected length and the
+/// layer name's text lies inside them.
+bool look_in_bytes(const SpriteRenderer& s, size_t expected) {
+  const auto* begin = look_bytes(s);
+  const auto* end = reinterpret_cast<const unsigned char*>(&s.corner_radius + 1);
+  const auto* text = reinterpret_cast<const unsigned char*>(s.sorting_layer.data());
+  const auto* name = reinterpret_cast<const unsigned char*>(&s.sorting_layer);
+  return end - begin == static_cast<std::ptrdiff_t>(expected) && text >= name &&
+         text + s.sorting_layer.size() < name + sizeof(std::string);
 }
 
-/// A short layer name's bytes in two words, zero past its end; false when it is too long (or its
-/// buffer too small) to be read as 16 bytes.
-bool layer_words(const std::string& name, uint64_t (&out)[2]) {
-  const size_t n = name.size();
-  if (n > 15 || name.capacity() < 15) return false;
-  unsigned char b[16];
-  std::memcpy(b, name.data(), 16);  // within the buffer: it holds at least 16 bytes
-  std::memset(b + n, 0, 16 - n);
-  std::memcpy(out, b, 16);
-  return true;
+[[gnu::always_inline]] inline uint64_t word_at(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+/// Whole-word compare, unrolled, without a branch per word.
+template <size_t... I>
+[[gnu::always_inline]] inline bool same_words(const unsigned char* a, const unsigned char* b,
+                                              std::index_sequence<I...>) {
+  return ((word_at(a + 8 * I) ^ word_at(b + 8 * I)) | ...) == 0;
+}
+
+template <size_t N>
+[[gnu::always_inline]] inline bool same_bytes(const unsigned char* a, const unsigned char* b) {
+  static_assert(N % 8 == 0);
+  return same_words(a, b, std::make_index_sequence<N / 8>{});
 }
 
 }  // namespace
@@ -256,13 +269,15 @@ void ReplayRecorder::capture() {
   const size_t n = renderers.size();
   for (size_t i = 0; i < n; ++i) {
     Renderer* r = renderers[i];
-    const GameObject& o = r->game_object();
-    if (o.destroying() || o.layer == kReplayLayer) continue;
     Seen& seen = seen_[i];
     const uint64_t created = r->creation_index();
+    // The renderer seen here last sample: its object is the one noted then (one line less to read).
+    const bool same = seen.valid && seen.created == created;
+    const GameObject& o = same ? *seen.object : r->game_object();
+    if (o.destroying() || o.layer == kReplayLayer) continue;
     uint32_t was = kCannotRedraw;
     bool found = false;
-    if (seen.valid && seen.created == created) {
+    if (same) {
       if (seen.known == kCannotRedraw) continue;  // a renderer kind we cannot redraw
       if (seen.still_ok && still(seen, static_cast<const SpriteRenderer&>(*r), stamp)) continue;
       was = seen.known;
@@ -273,13 +288,13 @@ void ReplayRecorder::capture() {
     }
     const bool sprite = found ? knowns_[was].sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
     if (!sprite && !found && !dynamic_cast<const ParticleSystem*>(r)) {
-      seen = {created, kCannotRedraw, true};
+      seen = {created, &o, kCannotRedraw, true};
       continue;
     }
     const uint32_t index = found && (!sprite || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
                                ? was
                                : track_for(*r, sprite);
-    seen = {created, index, true};
+    seen = {created, &o, index, true};
     Known& known = knowns_[index];
     const uint32_t track = known.track;
     if (sprite) {
@@ -362,11 +377,7 @@ void ReplayRecorder::capture() {
 }
 
 bool ReplayRecorder::still(const Seen& seen, const SpriteRenderer& s, uint32_t stamp) {
-  uint64_t words[2];
-  if (s.shape != seen.shape || s.flip_x != seen.flip_x || s.flip_y != seen.flip_y ||
-      s.order_in_layer != seen.order_in_layer || s.sorting_layer.size() != seen.layer_size ||
-      !layer_words(s.sorting_layer, words) || words[0] != seen.layer_words[0] || words[1] != seen.layer_words[1] ||
-      std::memcmp(field_bytes(s), seen.fields, kFieldBytes) != 0 || s.transform().world_version() != seen.pose_version)
+  if (!same_bytes<kLookBytes>(look_bytes(s), seen.look) || s.transform().world_version() != seen.pose_version)
     return false;
   const uint32_t track = seen.track;
   if (shown_at_[track] != stamp - 1) return false;
@@ -378,16 +389,11 @@ bool ReplayRecorder::still(const Seen& seen, const SpriteRenderer& s, uint32_t s
 }
 
 void ReplayRecorder::remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version) {
-  seen.still_ok = fields_contiguous(s) && layer_words(s.sorting_layer, seen.layer_words);
+  seen.still_ok = look_in_bytes(s, kLookBytes);
   if (!seen.still_ok) return;
   seen.track = track;
-  seen.shape = s.shape;
-  seen.flip_x = s.flip_x;
-  seen.flip_y = s.flip_y;
-  seen.layer_size = static_cast<uint8_t>(s.sorting_layer.size());
-  seen.order_in_layer = s.order_in_layer;
   seen.pose_version = pose_version;
-  std::memcpy(seen.fields, field_bytes(s), kFieldBytes);
+  std::memcpy(seen.look, look_bytes(s), kLookBytes);
 }
 
 void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) {

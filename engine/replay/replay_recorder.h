@@ -105,21 +105,20 @@ class ReplayRecorder : public EngineSystem {
   // entry: the list rarely changes, so most renderers are found without hashing (checked by
   // creation index). kCannotRedraw marks a renderer kind the replay cannot draw.
   static constexpr uint32_t kCannotRedraw = UINT32_MAX;
+  // A sprite's drawn fields, from its layer name to its colour, in one run of bytes (the
+  // renderer classes keep them together): copied and compared whole.
+  static constexpr size_t kLookBytes = 88;
   struct Seen {
     uint64_t created = 0;
+    const GameObject* object = nullptr;
     uint32_t known = kCannotRedraw;
     bool valid = false;
     // A sprite's inputs as the last sample read them. When all still hold and its track was
     // shown last sample, the track's state is what it was: the sample only marks it shown.
     bool still_ok = false;
     uint32_t track = 0;
-    SpriteShape shape{};
-    bool flip_x = false, flip_y = false;
-    uint8_t layer_size = 0;
-    int order_in_layer = 0;
     uint64_t pose_version = 0;
-    uint64_t layer_words[2]{};   // the layer name's bytes, zero past its end
-    unsigned char fields[32]{};  // size, pivot, colour, bit for bit
+    alignas(8) unsigned char look[kLookBytes]{};
   };
   std::vector<Seen> seen_;
   /// The sprite's inputs are as seen last sample and its track was shown then: marks it shown.

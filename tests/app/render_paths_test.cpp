@@ -10,6 +10,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
@@ -196,6 +197,51 @@ TEST(RenderPaths, DirectTrianglesGiveSdlsPixelsThroughACrashAndItsEndPanel) {
   EXPECT_GE(compared, 8);
   world.reset();
   PrefStore::instance().close();
+}
+
+// The crash drawn every frame with the scenery tiles as pixels of our own, made ahead while the
+// zoom settles, and again with SDL target textures all made on the frame that shows them: every
+// frame byte-identical, scene and UI, through the end panel's first frames.
+TEST(RenderPaths, TilesInMemoryMadeAheadGiveEveryFrameOfACrashAsTextureTilesDo) {
+  struct Run {
+    std::vector<uint64_t> frames;  // a hash of each frame's bytes
+    int tiles_ahead = 0, tiles_shown = 0;
+  };
+  auto play = [](bool in_memory, Run& out) {
+    std::unique_ptr<World> world;
+    ASSERT_NO_FATAL_FAILURE(start_heavy_crash(world));
+    RenderSystem* rs = world->system<RenderSystem>();
+    rs->draw_enabled = true;
+    rs->scenery_tiles_in_memory = in_memory;
+    rs->scenery_tiles_ahead = in_memory ? 4 : 0;
+    int panel_frames = 0;
+    for (int frame = 1; frame <= 3000 && panel_frames < 20; ++frame) {
+      world->step_frame(1.0 / 60.0);
+      controll_game* run = controll_game::instance.get();
+      if (run && run->end_panel_open()) ++panel_frames;
+      const std::vector<uint8_t> px = rs->read_pixels();
+      out.frames.push_back(
+          std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(px.data()), px.size())));
+      out.tiles_ahead += rs->stats().tiles_ahead;
+      out.tiles_shown += rs->stats().cached_renderers > 0 ? 1 : 0;
+    }
+    world.reset();
+    PrefStore::instance().close();
+  };
+  Run textures, own;
+  ASSERT_NO_FATAL_FAILURE(play(false, textures));
+  ASSERT_NO_FATAL_FAILURE(play(true, own));
+  ASSERT_EQ(own.frames.size(), textures.frames.size());
+  int differing = 0, first = -1;
+  for (size_t i = 0; i < own.frames.size(); ++i)
+    if (own.frames[i] != textures.frames[i]) {
+      ++differing;
+      if (first < 0) first = static_cast<int>(i) + 1;
+    }
+  EXPECT_EQ(differing, 0) << "first differing frame " << first << " of " << own.frames.size();
+  EXPECT_GT(own.tiles_ahead, 0) << "no tile was made ahead";
+  EXPECT_GT(own.tiles_shown, 100) << "the tiles were hardly used";
+  EXPECT_EQ(textures.tiles_ahead, 0);
 }
 
 }  // namespace

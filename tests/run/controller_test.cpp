@@ -20,6 +20,7 @@
 #include "run/Click_main.h"
 #include "progression/Scrpit_Coin.h"
 #include "pools/PoolsControll.h"
+#include "progression/controll_home.h"
 #include "run/controll_game.h"
 #include "run/txtendgame.h"
 #include "run/run_add_Force.h"
@@ -542,3 +543,34 @@ TEST_F(Controller, TheMountControlNamesThePositionAmongTheVehiclesPositions) {
 }
 
 }  // namespace
+
+TEST_F(Controller, TheTemplatesReadAheadAreThoseTheStoredChoicesInstantiate) {
+  auto refs = [](const std::string& stem, int n) {
+    std::vector<bc::TemplateRef> out;
+    for (int i = 0; i < n; ++i) out.push_back({stem + std::to_string(i)});
+    return out;
+  };
+  run->obj_nhanvat = refs("riders/r", 3);
+  run->obj_car = refs("vehicles/v", 4);  // entry k is vehicle k + 1
+  run->effall = {{"fx/a"}, {}, {"fx/b"}};
+  run->ObjPrefabsCoin = {"ui/coin"};
+  struct Case {
+    int rider, vehicle, map;
+    bool random_map;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 0, false, {"Level/Simple Stairs0", "riders/r0", "fx/a", "fx/b", "ui/coin"}},
+      {2, 3, 5, false, {"Level/Simple Stairs5", "riders/r2", "vehicles/v2", "fx/a", "fx/b", "ui/coin"}},
+      {1, 4, 2, true, {"riders/r1", "vehicles/v3", "fx/a", "fx/b", "ui/coin"}},  // the map is drawn at start
+      {7, 9, 99, false, {"Level/Simple Stairs0", "fx/a", "fx/b", "ui/coin"}},    // out of range: start falls back
+  };
+  for (const Case& c : cases) {
+    bc::PrefStore::instance().set_int("Save_ChaPlay", c.rider);
+    bc::PrefStore::instance().set_int("Save_CarPlay", c.vehicle);
+    bc::PrefStore::instance().set_int("Save_MapPlay", c.map);
+    controll_home::checkrdmap = c.random_map;
+    EXPECT_EQ(run->run_template_paths(), c.expected) << "rider " << c.rider << ", vehicle " << c.vehicle;
+  }
+  controll_home::checkrdmap = false;
+}

@@ -1,5 +1,7 @@
 #include "core_fixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -173,6 +175,113 @@ TEST_F(Scenes, AReadStartedAheadIsWaitedForAndABrokenFileIsReportedOnce) {
   EXPECT_FALSE(world.load_scene_now("absent"));
   EXPECT_EQ(log::errors().size(), 2u);
   std::filesystem::remove_all(root);
+}
+
+// A folder of template files for the read-ahead tests, removed with the fixture.
+struct TemplateFolder {
+  std::filesystem::path root;
+  explicit TemplateFolder(const std::string& name) : root(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "templates");
+    resources::set_roots({root});
+  }
+  ~TemplateFolder() { std::filesystem::remove_all(root); }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(root / "templates" / (name + ".json")) << text;
+  }
+};
+
+TEST_F(Scenes, TemplatesReadAheadAreHandedOverWithTheTemplatesTheyReferTo) {
+  TemplateFolder dir("bc_template_prefetch_test");
+  dir.write(
+      "outer",
+      R"({"name": "Outer", "children": [{"template": "@templates/middle"}, {"template": "@templates/missing"}]})");
+  dir.write("middle",
+            R"({"name": "Middle", "components": [{"type": "Recorder", "value": 2, "spawn": "@templates/inner"}]})");
+  dir.write("inner", R"({"name": "Inner", "components": [{"type": "Recorder", "value": 3}]})");
+  dir.write("torn", R"({"name": "Torn", "components": [)");
+  dir.write("holder", R"({"name": "Holder", "children": [{"template": "@templates/torn"}]})");
+  std::ofstream(dir.root / "templates" / "picture.png") << "not json";
+  dir.write("pointer", R"({"name": "Pointer", "components": [{"type": "Recorder", "label": "@templates/picture"}]})");
+
+  const auto before = resources::prefetch_counts();
+  resources::prefetch_templates({"templates/outer", "templates/holder", "templates/pointer", "templates/absent"});
+  resources::wait_for_prefetches();
+  EXPECT_TRUE(log::errors().empty()) << "reading ahead is silent; the load reports";
+
+  // The missing child fails the build, so the outer template is checked by its parts.
+  GameObject* middle = world.instantiate(TemplateRef{"templates/middle"});
+  ASSERT_NE(middle, nullptr);
+  EXPECT_EQ(middle->get_component<Recorder>()->value, 2);
+  EXPECT_EQ(world.instantiate(TemplateRef{"templates/inner"})->get_component<Recorder>()->value, 3);
+  EXPECT_NE(world.instantiate(TemplateRef{"templates/pointer"}), nullptr);
+  EXPECT_NE(resources::load_json("templates/outer", "templates/outer"), nullptr);
+  EXPECT_EQ(resources::prefetch_counts().handed_over - before.handed_over, 4) << "outer, middle, inner, pointer";
+
+  EXPECT_EQ(world.instantiate(TemplateRef{"templates/holder"}), nullptr);
+  const auto errors = log::errors();
+  EXPECT_EQ(
+      std::count_if(errors.begin(), errors.end(),
+                    [](const std::string& e) { return e.find("templates/torn: not valid JSON") != std::string::npos; }),
+      1)
+      << "a broken file read ahead is reported once, by its load";
+}
+
+TEST_F(Scenes, ATemplateEditedAfterItWasReadAheadIsReadAgain) {
+  TemplateFolder dir("bc_template_prefetch_edit_test");
+  dir.write("box", R"({"name": "Box", "components": [{"type": "Recorder", "value": 1}]})");
+  resources::prefetch_templates({"templates/box"});
+  resources::wait_for_prefetches();
+  dir.write("box", R"({"name": "Box", "components": [{"type": "Recorder", "value": 2}]})");  // same length
+  const auto file = dir.root / "templates" / "box.json";
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+  const auto before = resources::prefetch_counts();
+  EXPECT_EQ(world.instantiate(TemplateRef{"templates/box"})->get_component<Recorder>()->value, 2);
+  EXPECT_EQ(resources::prefetch_counts().handed_over, before.handed_over);
+}
+
+TEST_F(Scenes, LoadsRacingTheReadAheadGetEveryFileRight) {
+  // Loads right after the start find each file queued, being read or done; all must agree.
+  for (int round = 0; round < 20; ++round) {
+    TemplateFolder dir("bc_template_prefetch_race_test");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i) {
+      const std::string name = "t" + std::to_string(i);
+      const std::string next = i < 7 ? R"(, "spawn": "@templates/t)" + std::to_string(i + 1) + "\"" : "";
+      dir.write(name, R"({"name": "T", "components": [{"type": "Recorder", "value": )" +
+                          std::to_string(round * 10 + i) + next + "}]}");
+      paths.push_back("templates/" + name);
+    }
+    resources::prefetch_templates({paths.front()});
+    World fresh;  // a World keeps the templates it has built from
+    for (int i = 7; i >= 0; --i) {
+      GameObject* o = fresh.instantiate(TemplateRef{paths[static_cast<size_t>(i)]});
+      ASSERT_NE(o, nullptr);
+      EXPECT_EQ(o->get_component<Recorder>()->value, round * 10 + i);
+    }
+    resources::wait_for_prefetches();
+  }
+  EXPECT_TRUE(log::errors().empty());
+}
+
+class EarlyBird : public Component {
+ public:
+  int value = 0;
+  void awake() override { journal().push_back("early:awake"); }
+  void note_loaded() const { journal().push_back("early:loaded " + std::to_string(value)); }
+};
+
+TEST_F(Scenes, ALoadedHookRunsOnceTheFieldsAreReadBeforeTheRestIsBuilt) {
+  static const bool registered = [] {
+    types().add<EarlyBird>("EarlyBird").field("value", &EarlyBird::value).on_loaded(&EarlyBird::note_loaded);
+    return true;
+  }();
+  (void)registered;
+  TemplateFolder dir("bc_loaded_hook_test");
+  dir.write("pair", R"({"name": "Pair", "components": [{"type": "EarlyBird", "value": 5}],
+                        "children": [{"name": "Kid", "components": [{"type": "Recorder", "label": "kid"}]}]})");
+  ASSERT_NE(world.instantiate(TemplateRef{"templates/pair"}), nullptr);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"early:loaded 5", "early:awake", "kid:awake", "kid:enable"}));
 }
 
 }  // namespace

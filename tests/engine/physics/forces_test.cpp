@@ -1,5 +1,8 @@
 #include <cmath>
 
+#include <functional>
+#include <vector>
+
 #include "physics_fixture.h"
 
 namespace bc::test {
@@ -213,6 +216,53 @@ TEST_F(Forces, MovedStaticColliderIsFoundAtItsNewPlace) {
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0], wall);
   EXPECT_TRUE(physics->overlap_sphere({0, -0.5f, 0}, 0.2f).empty());
+}
+
+// Colliders that become their own collision object after quiet steps are placed from their
+// transforms like the ones that were there from the start.
+TEST_F(Forces, CollidersLeftStaticLateAreFoundWhereTheyAreMoved) {
+  struct Case {
+    const char* name;
+    std::function<Collider*(World&)> make;  // runs after 10 quiet steps
+  };
+  const std::vector<Case> cases = {
+      {"added late",
+       [](World& w) { return static_cast<Collider*>(w.create_object("late")->add_component<SphereCollider>()); }},
+      {"its body destroyed",
+       [](World& w) {
+         Collider* c = w.find("carried")->get_component<Collider>();
+         w.destroy(w.find("carrier")->get_component<Rigidbody>());
+         return c;
+       }},
+      {"its body disabled",
+       [](World& w) {
+         Collider* c = w.find("carried")->get_component<Collider>();
+         w.find("carrier")->get_component<Rigidbody>()->set_enabled(false);
+         return c;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    PhysicsWorld* pw = w.add_system(std::make_unique<PhysicsWorld>());
+    GameObject* carrier = w.create_object("carrier");
+    carrier->transform().set_position({0, 3, 0});
+    carrier->add_component<BoxCollider>();
+    carrier->add_component<Rigidbody>()->is_kinematic = true;
+    GameObject* carried = w.create_object("carried");
+    carried->transform().set_parent(&carrier->transform());
+    carried->transform().set_position({0, 5, 0});
+    carried->add_component<SphereCollider>()->radius = 0.3f;
+    for (int i = 0; i < 10; ++i) w.step_frame(kDt);
+    Collider* loose = c.make(w);
+    for (int i = 0; i < 3; ++i) w.step_frame(kDt);
+    loose->transform().set_parent(nullptr);
+    loose->transform().set_position({30, 30, 0});
+    w.step_frame(kDt);
+    auto hits = pw->overlap_sphere({30, 30, 0}, 0.1f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], loose);
+  }
 }
 
 }  // namespace

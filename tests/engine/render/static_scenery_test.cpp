@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <functional>
@@ -55,14 +56,20 @@ struct Street {
 
   /// Tiles: still renderers cached after 2 frames. Direct: the same whole-pixel view, nothing
   /// ever cached. Old: no cache, the camera's exact position, curves by the shape's size.
-  enum class Path { Tiles, Direct, Old };
+  /// TextureTiles: tiles as SDL target textures, all made on the frame that shows them.
+  enum class Path { Tiles, Direct, Old, TextureTiles };
 
   /// window: drawn in a window of SDL's dummy video driver (it can be resized), else headless.
   explicit Street(Path path, bool window = false) {
     rs = world->add_system(window ? RenderSystem::create_window("street", kWidth, kHeight, false)
                                   : RenderSystem::create_headless(kWidth, kHeight));
     rs->cache_static_scenery = path != Path::Old;
-    rs->scenery_settle_frames = path == Path::Tiles ? 2 : 1 << 30;
+    rs->scenery_settle_frames = path == Path::Tiles || path == Path::TextureTiles ? 2 : 1 << 30;
+    rs->scenery_tiles_ahead = 8;  // a 640x360 view's tiles over the 2 frames of settling
+    if (path == Path::TextureTiles) {
+      rs->scenery_tiles_in_memory = false;
+      rs->scenery_tiles_ahead = 0;
+    }
     rs->segments_per_curve = path != Path::Old;
     GameObject* cam = world->create_object("Main Camera");
     cam->tag = "MainCamera";
@@ -238,6 +245,71 @@ TEST_F(StaticSceneryTest, TilesShowTheSamePictureAfterEveryChange) {
     else
       EXPECT_EQ(built, 0) << c.what << ": tiles made again";
     run_both(cached, direct, 4, std::string(c.what) + " (after)");
+  }
+}
+
+// Tiles of our own, made ahead while a state settles, against SDL target textures made on the
+// frame of the switch: byte for byte the same frames through every kind of change, and the
+// switch after a steady zoom change finds its tiles made.
+TEST_F(StaticSceneryTest, TilesInMemoryMadeAheadGiveTheTextureTilesBytes) {
+  struct Case {
+    const char* what;
+    std::function<void(Street&, int)> change;
+  };
+  const Case cases[] = {
+      {"steady", [](Street&, int) {}},
+      {"camera pans past a tile",
+       [](Street& s, int k) {
+         s.camera->transform().set_position({9.37f + 0.9f * static_cast<float>(k), -1.21f, -10});
+       }},
+      {"zoom", [](Street& s, int) { s.camera->orthographic_size = 5.6f; }},
+      {"zoom glides, then holds",
+       [](Street& s, int k) { s.camera->orthographic_size = 5.0f + 0.2f * static_cast<float>(std::min(k, 3)); }},
+      {"zoom changes with a frame between",
+       [](Street& s, int k) {
+         if (k % 2 == 0 && k < 5) s.camera->orthographic_size = 4.0f + 0.3f * static_cast<float>(k);
+       }},
+      {"background colour",
+       [](Street& s, int) {
+         s.camera->background_color = {0.3f, 0.3f, 0.4f, 1};
+       }},
+      {"a house recoloured",
+       [](Street& s, int) {
+         s.house->color = {0.2f, 0.2f, 0.9f, 1};
+       }},
+      {"a house destroyed",
+       [](Street& s, int k) {
+         if (k == 0) s.world->destroy(&s.house->game_object());
+       }},
+  };
+  for (const Case& c : cases) {
+    Street own(Street::Path::Tiles), textures(Street::Path::TextureTiles);
+    int ahead = 0, switches_building = 0, switches = 0;
+    for (int i = 0; i < 20; ++i) {
+      if (i >= 6) {
+        c.change(own, i - 6);
+        c.change(textures, i - 6);
+      }
+      own.frame(i);
+      textures.frame(i);
+      const std::vector<uint8_t> a = own.rs->read_pixels(), b = textures.rs->read_pixels();
+      ASSERT_EQ(a.size(), b.size());
+      size_t differing = 0;
+      for (size_t p = 0; p < a.size(); p += 4) differing += std::equal(&a[p], &a[p] + 4, &b[p]) ? 0 : 1;
+      EXPECT_EQ(differing, 0u) << c.what << ", frame " << i;
+      const RenderStats& st = own.rs->stats();
+      EXPECT_EQ(st.cached_renderers, textures.rs->stats().cached_renderers) << c.what << ", frame " << i;
+      ahead += st.tiles_ahead;
+      if (st.cached_renderers > 0 && textures.rs->stats().tiles_built > 0) {
+        ++switches;
+        switches_building += st.tiles_built > 0 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(switches, 0) << c.what << ": the tiles were never made";
+    if (std::string(c.what).starts_with("zoom") || std::string(c.what) == "background colour") {
+      EXPECT_GT(ahead, 0) << c.what << ": nothing made ahead";
+      EXPECT_EQ(switches_building, 0) << c.what << ": the switch to the new state made its tiles";
+    }
   }
 }
 

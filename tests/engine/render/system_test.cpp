@@ -204,6 +204,22 @@ TEST(WindowTest, WindowPathDrawsPresentsAndScreenshotsOnTheDummyDriver) {
   EXPECT_TRUE(near_color(rs->pixel(130, 60), kRed));
   EXPECT_TRUE(near_color(rs->pixel(258, 2), kGreen));
   EXPECT_TRUE(shows_the_frame(260, 120));
+
+  // Resized while a frame is drawn (the window's pixels are made anew under it): that frame is
+  // not shown, the next one is, at the new size.
+  bool resize_now = true;
+  rs->add_overlay_pass(0, [&] {
+    if (!resize_now) return;
+    resize_now = false;
+    SDL_SetWindowSize(window, 300, 140);
+    SDL_PumpEvents();
+    (void)SDL_GetWindowSurface(window);
+  });
+  world.step_frame(1.0 / 60.0);
+  world.step_frame(1.0 / 60.0);
+  EXPECT_EQ(rs->screen_size(), (ScreenSize{300, 140}));
+  EXPECT_TRUE(near_color(rs->pixel(150, 70), kRed));
+  EXPECT_TRUE(shows_the_frame(300, 140));
   log::set_echo(true);
 }
 

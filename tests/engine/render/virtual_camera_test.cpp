@@ -1,6 +1,8 @@
 // The camera brain, damping, priorities and the confiner.
 #include "engine/render/virtual_camera.h"
 
+#include <functional>
+
 #include "render_fixture.h"
 
 namespace bc::test {
@@ -176,6 +178,69 @@ TEST(ConfinerTest, SlantedShapeKeepsTheViewInside) {
     EXPECT_LE(std::fabs(got.x) + std::fabs(got.y) + 2, 10 + 1e-3f) << want.x << "," << want.y;
   }
   EXPECT_EQ(c->confine({1, 1}, {1, 1}), (Vec2{1, 1}));
+}
+
+// The confiner keeps its fitted shape between calls: after each kind of change it must answer
+// bit for bit as a confiner seeing the shape for the first time.
+TEST(ConfinerTest, AnswersAsAFreshConfinerAfterEveryChange) {
+  World world;
+  GameObject* map = world.create_object("box Map");
+  GameObject* other = world.create_object("other map");
+  other->transform().set_position({-40, 5, 0});
+  auto* kept = world.create_object("kept")->add_component<CameraConfiner2D>();
+  kept->set_shape(map, {{-20, -10}, {20, -10}, {20, 10}, {-20, 10}});
+  auto answer_fresh = [&](Vec2 centre, Vec2 half) {
+    auto* fresh = world.create_object("fresh")->add_component<CameraConfiner2D>();
+    fresh->points = kept->points;
+    fresh->bounding_object = kept->bounding_object;
+    return fresh->confine(centre, half);
+  };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Vec2 half;
+  };
+  const Step steps[] = {
+      {"first call", [] {}, {6, 4}},
+      {"nothing changed", [] {}, {6, 4}},
+      {"object moved",
+       [&] {
+         map->transform().set_position({30, -3, 0});
+       },
+       {6, 4}},
+      {"object turned",
+       [&] {
+         map->transform().set_euler_angles({0, 0, 30});
+       },
+       {6, 4}},
+      {"parent moved", [&] { map->transform().set_parent(&other->transform()); }, {6, 4}},
+      {"parent moved again",
+       [&] {
+         other->transform().set_position({-10, 0, 0});
+       },
+       {6, 4}},
+      {"point moved",
+       [&] {
+         kept->points[1] = {25, -12};
+       },
+       {6, 4}},
+      {"point added",
+       [&] {
+         kept->points.push_back({0, 14});
+       },
+       {6, 4}},
+      {"view wider than the shape", [] {}, {40, 4}},
+      {"view smaller", [] {}, {2, 1}},
+      {"object cleared", [&] { kept->bounding_object = nullptr; }, {2, 1}},
+      {"other object", [&] { kept->bounding_object = other; }, {2, 1}},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    for (Vec2 centre : {Vec2{0, 0}, Vec2{50, 20}, Vec2{50, -20}, Vec2{-35, -8}}) {
+      const Vec2 got = kept->confine(centre, s.half), want = answer_fresh(centre, s.half);
+      EXPECT_EQ(got, want) << s.change << " at " << centre.x << "," << centre.y;
+    }
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST_F(ReplayTest, AStillSpriteChangingAnyInputShowsInTheNextSample) {
       [](SpriteRenderer& s) { s.flip_y = true; },
       [](SpriteRenderer& s) { s.order_in_layer = 4; },
       [](SpriteRenderer& s) { s.sorting_layer = "fg"; },
+      [](SpriteRenderer& s) { s.sorting_layer[0] = 'd'; },  // same length, in place
+      [](SpriteRenderer& s) { s.color.a = 0.75f; },
       [](SpriteRenderer& s) { s.sorting_layer = "a layer name too long to keep inline"; },
       [](SpriteRenderer& s) {
         s.transform().set_position({9, 9, 0});
@@ -32,6 +34,7 @@ TEST_F(ReplayTest, AStillSpriteChangingAnyInputShowsInTheNextSample) {
       },
       [](SpriteRenderer& s) { s.set_enabled(false); },
       [](SpriteRenderer& s) { s.set_enabled(true); },
+      [](SpriteRenderer& s) { s.game_object().layer = replay::kReplayLayer; },
   };
   // Decodes each new sample and checks every sprite's newest track against the sprite itself.
   replay::SampleState state;
@@ -48,8 +51,9 @@ TEST_F(ReplayTest, AStillSpriteChangingAnyInputShowsInTheNextSample) {
       const replay::TrackLook& look = r.tracks[track];
       const replay::TrackState& st = state.tracks[track];
       const std::string who = when + ", " + s->game_object().name;
-      EXPECT_EQ(st.visible, s->enabled()) << who;
-      if (!s->enabled()) continue;
+      const bool recorded = s->enabled() && s->game_object().layer != replay::kReplayLayer;
+      EXPECT_EQ(st.visible, recorded) << who;
+      if (!recorded) continue;
       EXPECT_EQ(look.size, s->size) << who;
       EXPECT_EQ(look.shape, shape_name(s->shape)) << who;
       EXPECT_EQ(look.flip_x, s->flip_x) << who;
@@ -71,6 +75,9 @@ TEST_F(ReplayTest, AStillSpriteChangingAnyInputShowsInTheNextSample) {
     frame();
     check("after change " + std::to_string(c));
   }
+  for (SpriteRenderer* s : still) s->game_object().layer = 0;
+  frame();
+  check("back from the replay layer");
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// The contact pairs' table against a plain map: random makes and erases, with a hash that
+// crowds keys into a few homes so runs wrap around the end and erases pull entries back.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "engine/physics/pair_table.h"
+
+namespace bc::test {
+namespace {
+
+struct Crowded {
+  size_t operator()(int k) const { return static_cast<size_t>(k % 5) * 13 + 500; }
+};
+struct Spread {
+  size_t operator()(int k) const { return static_cast<size_t>(k) * 0x9E3779B97F4A7C15ull; }
+};
+
+template <class Hash>
+void against_a_map(unsigned seed) {
+  PairTable<int, int, Hash> table;
+  std::map<int, int> want;
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 4000; ++round) {
+    const int key = static_cast<int>(rng() % 300);
+    if (rng() % 3 != 0) {
+      auto [at, fresh] = table.try_emplace(key);
+      ASSERT_EQ(fresh, !want.count(key)) << "key " << key;
+      ASSERT_EQ(table.key_at(at), key);
+      if (fresh) table.at(at) = key * 7;
+      ASSERT_EQ(table.at(at), key * 7);
+      want[key] = key * 7;
+    } else if (table.size() > 0) {
+      const size_t at = rng() % table.size();
+      want.erase(table.key_at(at));
+      table.erase_at(at);
+    }
+    ASSERT_EQ(table.size(), want.size());
+  }
+  // Every key still found where its value is, none made twice.
+  std::map<int, int> seen;
+  for (size_t i = 0; i < table.size(); ++i) seen[table.key_at(i)] = table.at(i);
+  EXPECT_EQ(seen, want);
+  for (const auto& [k, v] : want) {
+    auto [at, fresh] = table.try_emplace(k);
+    EXPECT_FALSE(fresh) << "key " << k << " lost";
+    EXPECT_EQ(table.at(at), v);
+  }
+}
+
+TEST(PairTable, AgreesWithAMapThroughMakesAndErases) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    against_a_map<Crowded>(seed);
+    against_a_map<Spread>(seed);
+  }
+}
+
+}  // namespace
+}  // namespace bc::test
