@@ -141,6 +141,7 @@ nlohmann::json make_report(const World& world, const FrameStats& stats, const Fr
                   {"physics_steps", p.physics_steps},
                   {"frame_ms_mean", m.frame_ms},
                   {"frame_ms_p99", stats.percentile(0.99)},
+                  {"first_frame_ms", stats.first()},
                   {"bullet_ms_mean", m.bullet_ms},
                   {"physics_ms_mean", m.physics_ms},
                   {"update_ms_mean", m.update_ms},

@@ -19,6 +19,8 @@ class FrameStats {
   [[nodiscard]] double percentile(double p) const;
   [[nodiscard]] double max() const;
   [[nodiscard]] size_t count() const { return samples_.size(); }
+  /// The set-up frame: the first one, where every start-up callback of the scene runs.
+  [[nodiscard]] double first() const { return samples_.empty() ? 0 : samples_.front(); }
 
  private:
   std::vector<double> samples_;

@@ -3,6 +3,7 @@
 //     libraries, then exit (the libraries opened on first call are not among them).
 //   BM_WholeProcess: the rider alone on map 0 to the end panel as a child process, start-up
 //     and exit included (compare a build of an older commit with BONECRASH_BENCH_BINARY).
+//   BM_SetUpFrame: the first frame of a fresh process (vehicle 5 on map 3), from its report.
 //   BM_ControllerLoad: reading the rider's animator controller in a fresh process state; its
 //     clips are read when first played, so this no longer parses all of them.
 //   BM_FreeScene/N: freeing a scene of N objects with three components each, as a scene
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -82,6 +84,33 @@ void BM_WholeProcess(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The set-up frame of a fresh process, as its report gives it: the play scene's start-up
+// callbacks make the map, the rider and the pools while the run's templates were read ahead
+// (or not) during the scene's build. Vehicle 5 on map 3: the vehicle is made there too.
+void BM_SetUpFrame(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("bonecrash-bench-setup-" + std::to_string(getpid()) + "-" + std::to_string(++n));
+    const fs::path report = dir.string() + ".json";
+    const std::string cmd = game_binary().string() + " --headless --seed 7 --frames 2 --data-dir " + dir.string() +
+                            " --scene SampleScene --pref Save_CarPlay=5 --pref Save_MapPlay=3 --report " +
+                            report.string() + " >/dev/null 2>&1";
+    const bool ran = std::system(cmd.c_str()) == 0;
+    std::ifstream in(report);
+    const auto r = ran && in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    in.close();
+    fs::remove_all(dir);
+    fs::remove(report);
+    if (!r.is_object() || !r["profile"]["first_frame_ms"].is_number()) {
+      state.SkipWithError("the run gave no report");
+      return;
+    }
+    state.SetIterationTime(r["profile"]["first_frame_ms"].get<double>() / 1000.0);
+  }
+}
+BENCHMARK(BM_SetUpFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ControllerLoad(benchmark::State& state) {
   bc::log::set_echo(false);

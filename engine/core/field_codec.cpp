@@ -1,14 +1,17 @@
 #include "engine/core/field_codec.h"
 
-#include <cstdlib>
-
 namespace bc {
 
 std::string LoadContext::where() const {
   std::string out;
   for (const auto& p : path_) {
-    if (!out.empty() && p.front() != '[') out += '.';
-    out += p;
+    if (p.index != kNoIndex) {
+      out += "[" + std::to_string(p.index) + "]";
+      continue;
+    }
+    const std::string_view name = p.name.data() ? p.name : std::string_view(p.owned);
+    if (!out.empty() && (name.empty() || name.front() != '[')) out += '.';
+    out += name;
   }
   return out.empty() ? "(root)" : out;
 }
@@ -72,9 +75,8 @@ void FieldCodec<Color>::load(Color& out, const nlohmann::json& j, LoadContext& c
     bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!hex) ctx.fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-    auto byte = [&](size_t at) {
-      return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
-    };
+    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };  // checked hex above
+    auto byte = [&](size_t at) { return static_cast<float>(digit(s[at]) * 16 + digit(s[at + 1])) / 255.0f; };
     out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     out = {num(j[0], ctx), num(j[1], ctx), num(j[2], ctx), j.size() == 4 ? num(j[3], ctx) : 1.0f};

@@ -151,7 +151,7 @@ struct FieldCodec<std::vector<T>> {
     out.clear();
     out.resize(j.size());  // stable addresses before deferred references are taken
     for (size_t i = 0; i < j.size(); ++i) {
-      LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope s(ctx, LoadContext::Index{i});
       FieldCodec<T>::load(out[i], j[i], ctx);
     }
   }
@@ -163,7 +163,7 @@ struct FieldCodec<std::array<T, N>> {
   static void load(std::array<T, N>& out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() > N) ctx.fail("an array of at most " + std::to_string(N) + " items");
     for (size_t i = 0; i < j.size(); ++i) {
-      LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope s(ctx, LoadContext::Index{i});
       FieldCodec<T>::load(out[i], j[i], ctx);
     }
   }

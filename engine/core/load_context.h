@@ -24,7 +24,14 @@ class LoadContext {
  public:
   explicit LoadContext(std::string file) : file_(std::move(file)) {}
 
-  void push(std::string key) { path_.push_back(std::move(key)); }
+  /// A list position, shown "[i]".
+  struct Index {
+    size_t at;
+  };
+  void push(std::string key) { path_.push_back({{}, std::move(key), kNoIndex}); }
+  /// A name whose text outlives the step (a literal, a key of the data being read).
+  void push_view(std::string_view key) { path_.push_back({key, {}, kNoIndex}); }
+  void push(Index i) { path_.push_back({{}, {}, i.at}); }
   void pop() { path_.pop_back(); }
   [[nodiscard]] std::string where() const;
   [[noreturn]] void fail(std::string_view expected) const;
@@ -38,15 +45,27 @@ class LoadContext {
   /// Finds the object a "#..." reference names, or fails with this place in the message.
   GameObject* object_at(const nlohmann::json& j);
   /// For a deferred resolution: the place is captured now, used later.
+  /// One step of the place; the text of a step is built only for a message.
   struct Scope {
     LoadContext& ctx;
-    Scope(LoadContext& c, std::string key) : ctx(c) { ctx.push(std::move(key)); }
+    Scope(LoadContext& c, std::string&& key) : ctx(c) { ctx.push(std::move(key)); }
+    Scope(LoadContext& c, const std::string& key) : ctx(c) { ctx.push_view(key); }
+    Scope(LoadContext& c, const char* key) : ctx(c) { ctx.push_view(key); }
+    Scope(LoadContext& c, Index i) : ctx(c) { ctx.push(i); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
     ~Scope() { ctx.pop(); }
   };
 
  private:
+  static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+  struct Step {
+    std::string_view name;  // text kept by someone else, or
+    std::string owned;      // text of its own, or
+    size_t index;           // a list position
+  };
   std::string file_;
-  std::vector<std::string> path_;
+  std::vector<Step> path_;
   std::vector<std::function<void()>> deferred_;
 };
 

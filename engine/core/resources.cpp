@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <unordered_map>
@@ -66,15 +67,26 @@ std::string_view strip_ref(std::string_view ref) {
 }
 
 namespace {
+// One stat per name tried, on a plain string (a path object per name tried cost more than the
+// stat itself).
 std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::path>& roots, std::string_view path) {
   path = strip_ref(path);
   if (path.empty()) return std::nullopt;
   static const char* kExtensions[] = {"", ".json", ".txt", ".wav", ".ogg", ".png"};
+  std::string name;
   for (const auto& root : roots) {
+    name.clear();
+    if (path.front() != '/') {  // an absolute path stands alone, as a path object's "/" has it
+      name.assign(root.native());
+      if (!name.empty() && name.back() != '/') name += '/';
+    }
+    name.append(path);
+    const size_t stem = name.size();
     for (const char* ext : kExtensions) {
-      std::filesystem::path p = root / (std::string(path) + ext);
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(p, ec)) return p;
+      name.resize(stem);
+      name += ext;
+      struct stat st {};
+      if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return std::filesystem::path(name);
     }
   }
   return std::nullopt;
@@ -338,7 +350,12 @@ void start_prefetch(std::vector<std::string> paths, bool follow) {
     std::lock_guard lock(cache.mutex);
     ++cache.workers;
   }
-  std::thread(run_prefetch, std::move(paths), root_list(), follow).detach();
+  try {
+    std::thread(run_prefetch, std::move(paths), root_list(), follow).detach();
+  } catch (const std::system_error&) {  // no thread to be had: the loads read the files themselves
+    std::lock_guard lock(cache.mutex);
+    --cache.workers;
+  }
 }
 
 }  // namespace

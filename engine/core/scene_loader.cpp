@@ -256,7 +256,7 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     if (!k.components->is_array()) ctx.fail("an array of components");
     const json& comps = *k.components;
     for (size_t i = 0; i < comps.size(); ++i) {
-      LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope si(ctx, LoadContext::Index{i});
       build_component(*o, comps[i], ctx);
     }
   }
@@ -265,7 +265,7 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     if (!k.children->is_array()) ctx.fail("an array of objects");
     const json& kids = *k.children;
     for (size_t i = 0; i < kids.size(); ++i) {
-      LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope si(ctx, LoadContext::Index{i});
       build_object_into(kids[i], o, b, made);
     }
   }
@@ -275,7 +275,7 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     const json& sets = *k.set;
     if (!sets.is_array()) ctx.fail("an array of {path, type, fields}");
     for (size_t i = 0; i < sets.size(); ++i) {
-      LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope si(ctx, LoadContext::Index{i});
       const json& e = sets[i];
       if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.contains("fields"))
         ctx.fail("{\"path\": ..., \"type\": ..., \"fields\": {...}}");
@@ -308,7 +308,7 @@ std::vector<GameObject*> World::build_objects(const json& scene, const std::stri
     const json& objs = scene["objects"];
     LoadContext::Scope s(b.ctx, "objects");
     for (size_t i = 0; i < objs.size(); ++i) {
-      LoadContext::Scope si(b.ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope si(b.ctx, LoadContext::Index{i});
       size_t before = made.size();
       build_object_into(objs[i], nullptr, b, made);
       b.roots.push_back(made[before]);

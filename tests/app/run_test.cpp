@@ -82,6 +82,8 @@ TEST(GameRun, RiderAloneAtFullPowerEndsPaysATenthAndStoresTheBest) {
   EXPECT_GT(bullet, 0);
   EXPECT_LE(bullet, physics);
   EXPECT_LE(physics + p["update_ms_mean"].get<double>() + p["draw_ms_mean"].get<double>(), frame * 1.0001);
+  EXPECT_GT(p["first_frame_ms"].get<double>(), 0);
+  EXPECT_LE(p["first_frame_ms"].get<double>(), r.report["frame_ms"]["max"].get<double>());
 }
 
 TEST(GameRun, PoolsFilledAtSetUpMakeNothingAfterTheLaunch) {

@@ -177,6 +177,38 @@ TEST_F(Scenes, AReadStartedAheadIsWaitedForAndABrokenFileIsReportedOnce) {
   std::filesystem::remove_all(root);
 }
 
+TEST_F(Scenes, ColoursAndListPlacesReadAsWritten) {
+  struct Case {
+    nlohmann::json text;
+    Color expected;
+  };
+  const std::vector<Case> cases = {
+      {"#ff8000", {1, 128 / 255.0f, 0, 1}},
+      {"#A0b1C2", {0xA0 / 255.0f, 0xB1 / 255.0f, 0xC2 / 255.0f, 1}},
+      {"#0F1e2D3c", {0x0F / 255.0f, 0x1E / 255.0f, 0x2D / 255.0f, 0x3C / 255.0f}},
+      {nlohmann::json::array({0.5, 0.25, 1}), {0.5f, 0.25f, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    LoadContext ctx("colours.json");
+    Color got;
+    FieldCodec<Color>::load(got, c.text, ctx);
+    EXPECT_EQ(got.r, c.expected.r) << c.text;
+    EXPECT_EQ(got.g, c.expected.g) << c.text;
+    EXPECT_EQ(got.b, c.expected.b) << c.text;
+    EXPECT_EQ(got.a, c.expected.a) << c.text;
+  }
+  LoadContext ctx("colours.json");
+  std::vector<Color> list;
+  const std::string key = "tints";
+  LoadContext::Scope s(ctx, key);
+  try {
+    FieldCodec<std::vector<Color>>::load(list, nlohmann::json::array({"#000000", "#12345g"}), ctx);
+    ADD_FAILURE() << "a colour with a letter beyond f loaded";
+  } catch (const LoadError& e) {
+    EXPECT_STREQ(e.what(), "colours.json: tints[1]: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+  }
+}
+
 // A folder of template files for the read-ahead tests, removed with the fixture.
 struct TemplateFolder {
   std::filesystem::path root;
