@@ -7,9 +7,11 @@
 //     crash; "panel_p50_ms", "panel_p99_ms"); new:0 draws the old way (every renderer each
 //     frame, curves by the whole shape's size), new:1 with the scenery tiles and curves by their
 //     own radius; direct:1 writes untextured triangles straight into the frame, direct:0 leaves
-//     them to SDL. Counters: median and p99 of the flight frames' draw pass, and the median over
-//     the median blits measured beside it: "x_blit" against an opaque copy (a memory copy),
-//     "x_blend_blit" against an alpha-blended one.
+//     them to SDL; own:1 makes the tiles pixels of our own, a few a frame while a new zoom
+//     settles, own:0 SDL target textures all made on the frame that shows them
+//     ("tile_frame_max_ms": the slowest flight frame that made tiles). Counters: median and p99 of the flight frames'
+//     draw pass, and the median over the median blits measured beside it: "x_blit" against an opaque copy (a memory
+//     copy), "x_blend_blit" against an alpha-blended one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -84,7 +86,7 @@ void BM_FullScreenBlit(benchmark::State& state) {
 BENCHMARK(BM_FullScreenBlit)->ArgName("blend")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /// The heavy run, headless at 1280x720, drawn the old way or the new way.
-std::unique_ptr<bench::LiveRun> heavy_run(bool new_path, bool direct) {
+std::unique_ptr<bench::LiveRun> heavy_run(bool new_path, bool direct, bool own_tiles) {
   auto run = std::make_unique<bench::LiveRun>(std::vector<std::string>{
       "--headless", "--seed", "7", "--scene", "SampleScene", "--launch", "1", "--pref", "Save_CarPlay=17", "--pref",
       "Save_MapPlay=6", "--place", "0=5", "--place", "1=6", "--place", "2=1"});
@@ -94,16 +96,19 @@ std::unique_ptr<bench::LiveRun> heavy_run(bool new_path, bool direct) {
   rs->cache_static_scenery = new_path;
   rs->segments_per_curve = new_path;
   rs->direct_triangles = direct;
+  rs->scenery_tiles_in_memory = own_tiles;
+  if (!own_tiles) rs->scenery_tiles_ahead = 0;
   return run;
 }
 
 void BM_CrashDraw(benchmark::State& state) {
   log::set_echo(false);
-  const bool new_path = state.range(0) != 0, direct = state.range(1) != 0;
+  const bool new_path = state.range(0) != 0, direct = state.range(1) != 0, own_tiles = state.range(2) != 0;
   std::vector<double> draw, panel, blit, blend_blit;
+  double tile_frame_max = 0;
   double drawn = 0, cached = 0, triangles = 0, built = 0;
   for (auto _ : state) {
-    auto owned = heavy_run(new_path, direct);
+    auto owned = heavy_run(new_path, direct, own_tiles);
     bench::LiveRun& run = *owned;
     if (!run.world()) {
       state.SkipWithError("the heavy run could not be set up");
@@ -120,6 +125,7 @@ void BM_CrashDraw(benchmark::State& state) {
       cached += st.cached_renderers;
       triangles += st.triangles;
       built += st.tiles_built;
+      if (st.tiles_built > 0) tile_frame_max = std::max(tile_frame_max, draw.back());
       if (frame % 10 == 0) {
         blit.push_back(blit_ms(r, 3, false));
         blend_blit.push_back(blit_ms(r, 3, true));
@@ -137,6 +143,7 @@ void BM_CrashDraw(benchmark::State& state) {
   state.counters["cached"] = cached / frames;
   state.counters["triangles"] = triangles / frames;
   state.counters["tiles_built"] = built / frames;
+  state.counters["tile_frame_max_ms"] = tile_frame_max;
   state.counters["blit_ms"] = blit_median;
   state.counters["draw_p50_ms"] = draw_median;
   state.counters["draw_p99_ms"] = percentile(draw, 0.99);
@@ -148,10 +155,11 @@ void BM_CrashDraw(benchmark::State& state) {
   state.counters["panel_p99_ms"] = percentile(panel, 0.99);
 }
 BENCHMARK(BM_CrashDraw)
-    ->ArgNames({"new", "direct"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"new", "direct", "own"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

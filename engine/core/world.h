@@ -78,6 +78,9 @@ class World {
   /// Grows with every component added to an object of this World: a reader that sorted objects
   /// by their components knows the sorting still holds while this stays the same.
   [[nodiscard]] uint64_t component_additions() const { return component_additions_; }
+  /// Some object is marked destroyed and not yet freed: while false, no object's destroying()
+  /// is true (a reader walking many objects need not ask each).
+  [[nodiscard]] bool destroys_pending() const { return !destroy_queue_.empty(); }
   /// Time split of the frames run so far (means over every frame, and the last frame).
   [[nodiscard]] const FrameProfile& profile() const { return profile_; }
   [[nodiscard]] FrameProfile& profile() { return profile_; }

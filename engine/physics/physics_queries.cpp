@@ -101,61 +101,98 @@ struct PieceHit : btCollisionWorld::RayResultCallback {
   }
 };
 
-bool convex_pieces(const btCollisionObject& o) {
+// How a query can take an object apart as Bullet would test it: a compound (without its own tree)
+// by its convex pieces, 0 to last; a convex shape on its own as a whole, -1. None for other shapes.
+struct Pieces {
+  int first, last;
+};
+std::optional<Pieces> pieces_of(const btCollisionObject& o) {
   const btCollisionShape* shape = o.getCollisionShape();
-  if (!shape->isCompound()) return false;
+  if (shape->isConvex()) return Pieces{-1, -1};
+  if (!shape->isCompound()) return std::nullopt;
   const auto* compound = static_cast<const btCompoundShape*>(shape);
-  if (compound->getDynamicAabbTree() != nullptr) return false;  // Bullet would pick pieces by its tree
+  if (compound->getDynamicAabbTree() != nullptr) return std::nullopt;  // Bullet would pick pieces by its tree
   for (int i = 0; i < compound->getNumChildShapes(); ++i)
-    if (!compound->getChildShape(i)->isConvex()) return false;
-  return true;
+    if (!compound->getChildShape(i)->isConvex()) return std::nullopt;
+  return Pieces{0, compound->getNumChildShapes() - 1};
+}
+
+// The piece a query met last: the next query from nearly the same place most often meets it
+// again, so it is tried first. Which piece answers does not change the answer, only how soon.
+struct LastPiece {
+  const btCollisionObject* object = nullptr;
+  int piece = -2;
+};
+
+// Whether any piece of the objects passes a test that depends on that piece alone, in Bullet's
+// order (with `last`, the last one found first), stopping at the first found; none when an
+// object cannot be taken apart. The objects are the ones Bullet's broadphase offered, so the
+// answer is Bullet's whenever each piece is tested as Bullet tests it.
+template <class Test>
+std::optional<bool> any_piece(const std::vector<const btCollisionObject*>& objects, LastPiece* last, Test&& test) {
+  thread_local std::vector<Pieces> ranges;
+  ranges.clear();
+  for (const btCollisionObject* o : objects) {
+    const std::optional<Pieces> r = pieces_of(*o);
+    if (!r) return std::nullopt;
+    ranges.push_back(*r);
+  }
+  const LastPiece tried = last ? *last : LastPiece{};
+  const auto at = std::find(objects.begin(), objects.end(), tried.object);
+  const Pieces* known = at != objects.end() ? &ranges[static_cast<size_t>(at - objects.begin())] : nullptr;
+  const bool seen_before = known && tried.piece >= known->first && tried.piece <= known->last;
+  if (seen_before && test(*tried.object, tried.piece)) return true;
+  for (size_t k = 0; k < objects.size(); ++k)
+    for (int i = ranges[k].first; i <= ranges[k].last; ++i) {
+      if (seen_before && objects[k] == tried.object && i == tried.piece) continue;
+      if (test(*objects[k], i)) {
+        if (last) *last = {objects[k], i};
+        return true;
+      }
+    }
+  return false;
+}
+
+// The shape, place and wrapper Bullet tests a piece by: a compound's child placed by the compound's
+// transform, or the whole object.
+struct PlacedPiece {
+  const btCollisionShape* shape;
+  btTransform pre;  // the child's transform within the compound
+  btTransform at;   // in the world
+};
+PlacedPiece place(const btCollisionObject& o, int i) {
+  if (i < 0) return {o.getCollisionShape(), btTransform::getIdentity(), o.getWorldTransform()};
+  const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
+  const btTransform placed = o.getWorldTransform();
+  const btTransform pre = compound->getChildTransform(i);
+  return {compound->getChildShape(i), pre, placed * pre};
 }
 
 bool piece_hit(const btTransform& from, const btTransform& to, const btCollisionObject& o, int i) {
-  const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
-  const btTransform at = o.getWorldTransform() * compound->getChildTransform(i);
-  const btCollisionObjectWrapper piece(nullptr, compound->getChildShape(i), &o, at, -1, i);
   PieceHit result(rec_of(&o), i);
-  btCollisionWorld::rayTestSingleInternal(from, to, &piece, result);
+  if (i < 0) {
+    const btCollisionObjectWrapper whole(nullptr, o.getCollisionShape(), &o, o.getWorldTransform(), -1, -1);
+    btCollisionWorld::rayTestSingleInternal(from, to, &whole, result);
+  } else {
+    const PlacedPiece p = place(o, i);
+    const btCollisionObjectWrapper piece(nullptr, p.shape, &o, p.at, -1, i);
+    btCollisionWorld::rayTestSingleInternal(from, to, &piece, result);
+  }
   return result.hit;
 }
 
-// The piece a ray met last: the next ray from nearly the same place most often meets it again,
-// so it is tried first. Which piece answers does not change the answer, only how soon it comes.
-struct LastPiece {
-  const btCollisionObject* object = nullptr;
-  int piece = -1;
-};
 thread_local LastPiece last_piece;
 
 // Whether a ray between two world points meets a piece of the objects, each piece tested as a
-// full cast would test it before its first hit (so at the full reach): the answer is the full
-// cast's. None when an object is not a compound of convex pieces.
+// full cast tests it before its first hit (so at the full reach): the answer is the full cast's.
 std::optional<bool> ray_meets_pieces(const btVector3& from_point, const btVector3& to_point,
                                      const std::vector<const btCollisionObject*>& objects) {
-  for (const btCollisionObject* o : objects)
-    if (!convex_pieces(*o)) return std::nullopt;
   btTransform from, to;
   from.setIdentity();
   from.setOrigin(from_point);
   to.setIdentity();
   to.setOrigin(to_point);
-  const LastPiece tried = last_piece;
-  const bool seen_before =
-      std::find(objects.begin(), objects.end(), tried.object) != objects.end() &&
-      tried.piece < static_cast<const btCompoundShape*>(tried.object->getCollisionShape())->getNumChildShapes();
-  if (seen_before && piece_hit(from, to, *tried.object, tried.piece)) return true;
-  for (const btCollisionObject* o : objects) {
-    const int pieces = static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes();
-    for (int i = 0; i < pieces; ++i) {
-      if (seen_before && o == tried.object && i == tried.piece) continue;
-      if (piece_hit(from, to, *o, i)) {
-        last_piece = {o, i};
-        return true;
-      }
-    }
-  }
-  return false;
+  return any_piece(objects, &last_piece, [&](const btCollisionObject& o, int i) { return piece_hit(from, to, o, i); });
 }
 
 // --- The yes/no sphere, piece by piece ------------------------------------------------------
@@ -190,60 +227,46 @@ struct Probe {
   btVector3 min, max;  // its box, as the compound test reads it
 };
 
-// One piece of a compound against the probe, as Bullet's compound test runs it within the world's
-// contact query: the same box check, the piece's wrapper under the whole's, a fresh algorithm of
-// the contact kind, the probe's wrapper first in the result and the piece's index on its side.
+// One piece against the probe as the world's contact query tests it. A whole object: an algorithm
+// of the closest-points kind, probe first, as the query runs it per object. A compound's piece:
+// the compound test's box check, the piece's wrapper under the whole's, an algorithm of the
+// contact kind with the piece first, and the piece's index on its side of the result.
 bool piece_touches(btCollisionWorld& world, const Probe& probe, const btCollisionObject& o, int i) {
-  const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
-  const btCollisionShape* shape = compound->getChildShape(i);
-  const btTransform placed = o.getWorldTransform();
-  const btTransform pre = compound->getChildTransform(i);
-  const btTransform at = placed * pre;
-  btVector3 lo, hi;
-  shape->getAabb(at, lo, hi);
-  if (!TestAabbAgainstAabb2(lo, hi, probe.min, probe.max)) return false;
-  const btCollisionObjectWrapper whole(nullptr, compound, &o, placed, -1, -1);
-  const btCollisionObjectWrapper piece(&whole, shape, &o, at, pre, -1, i);
   btDispatcher* dispatcher = world.getDispatcher();
-  btCollisionAlgorithm* algorithm =
-      dispatcher->findAlgorithm(&piece, &probe.wrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-  if (!algorithm) return false;
+  auto run = [&](btCollisionAlgorithm* algorithm, const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b,
+                 TouchResult& result) {
+    if (!algorithm) return false;
+    algorithm->processCollision(&a, &b, world.getDispatchInfo(), &result);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher->freeCollisionAlgorithm(algorithm);
+    return result.touched && rec_of(&o) && rec_of(&o)->collider_at(i);
+  };
+  const btCollisionObjectWrapper whole(nullptr, o.getCollisionShape(), &o, o.getWorldTransform(), -1, -1);
+  if (i < 0) {
+    TouchResult result(&probe.wrap, &whole);
+    return run(dispatcher->findAlgorithm(&probe.wrap, &whole, nullptr, BT_CLOSEST_POINT_ALGORITHMS), probe.wrap, whole,
+               result);
+  }
+  const PlacedPiece p = place(o, i);
+  btVector3 lo, hi;
+  p.shape->getAabb(p.at, lo, hi);
+  if (!TestAabbAgainstAabb2(lo, hi, probe.min, probe.max)) return false;
+  const btCollisionObjectWrapper piece(&whole, p.shape, &o, p.at, p.pre, -1, i);
   TouchResult result(&probe.wrap, &piece);
   result.setShapeIdentifiersB(-1, i);
-  algorithm->processCollision(&piece, &probe.wrap, world.getDispatchInfo(), &result);
-  algorithm->~btCollisionAlgorithm();
-  dispatcher->freeCollisionAlgorithm(algorithm);
-  return result.touched && rec_of(&o) && rec_of(&o)->collider_at(i);
+  return run(dispatcher->findAlgorithm(&piece, &probe.wrap, nullptr, BT_CONTACT_POINT_ALGORITHMS), piece, probe.wrap,
+             result);
 }
 
-thread_local LastPiece last_touched;
-
 // Whether the probe touches a piece of the objects, each piece tested as the full query tests it
-// (no piece's test depends on another's); the piece that touched last is tried first. None when
-// an object is not a compound of convex pieces.
+// (no piece's test depends on another's). In Bullet's order: trying the last piece touched first
+// was measured slower here (the probe is large and often touches several pieces or none).
 std::optional<bool> probe_touches_pieces(btCollisionWorld& world, const btCollisionObject& probe,
                                          const std::vector<const btCollisionObject*>& objects) {
-  for (const btCollisionObject* o : objects)
-    if (!convex_pieces(*o)) return std::nullopt;
   const btCollisionObjectWrapper wrap(nullptr, probe.getCollisionShape(), &probe, probe.getWorldTransform(), -1, -1);
   Probe p{wrap, {}, {}};
   probe.getCollisionShape()->getAabb(probe.getWorldTransform(), p.min, p.max);
-  const LastPiece tried = last_touched;
-  const bool seen_before =
-      std::find(objects.begin(), objects.end(), tried.object) != objects.end() &&
-      tried.piece < static_cast<const btCompoundShape*>(tried.object->getCollisionShape())->getNumChildShapes();
-  if (seen_before && piece_touches(world, p, *tried.object, tried.piece)) return true;
-  for (const btCollisionObject* o : objects) {
-    const int pieces = static_cast<const btCompoundShape*>(o->getCollisionShape())->getNumChildShapes();
-    for (int i = 0; i < pieces; ++i) {
-      if (seen_before && o == tried.object && i == tried.piece) continue;
-      if (piece_touches(world, p, *o, i)) {
-        last_touched = {o, i};
-        return true;
-      }
-    }
-  }
-  return false;
+  return any_piece(objects, nullptr, [&](const btCollisionObject& o, int i) { return piece_touches(world, p, o, i); });
 }
 
 void draw_box(DebugDraw& d, const Transform& t, Vec3 c, Vec3 size, Color col) {

@@ -21,7 +21,7 @@ struct RenderRegistry {
   /// What the visibility pass keeps for each renderer, by the same slot.
   struct Seen {
     const Transform* transform = nullptr;
-    uint64_t pose = 0;          // world version of frame
+    uint64_t pose = 0;          // world version read at the last pass (of frame, when kept)
     Affine2 frame;              // the world frame at the last pass (renderers not looked at each pass)
     bool kept = false;          // frame holds the last pass's
     bool listens = true;        // its object has a component with visibility callbacks
@@ -37,6 +37,15 @@ struct RenderRegistry {
   ScreenSize screen;
   Ref<VirtualCamera> live_camera;  // the virtual camera applied last frame
   uint64_t enable_counter = 0;
+
+  /// Renderers that came or went, and their count and the process's pose changes as the last
+  /// visibility pass ended.
+  uint64_t edits = 0;
+  uint64_t edits_at_pass = ~0ull;
+  uint64_t pose_changes_at_pass = ~0ull;
+  /// Every seen[i].pose is still renderers[i]'s world version: no renderer came or went and no
+  /// pose the pass read has changed since it ended.
+  [[nodiscard]] bool poses_as_at_pass() const;
 
   void add(Renderer& r);
   void remove(Renderer& r);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/core/types.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -57,8 +58,13 @@ bool seen_by(const std::vector<Rect>& views, const Rect& b) {
 }
 }  // namespace
 
+bool RenderRegistry::poses_as_at_pass() const {
+  return edits == edits_at_pass && Transform::pose_changes() == pose_changes_at_pass;
+}
+
 void RenderRegistry::add(Renderer& r) {
   if (r.registry_) return;
+  ++edits;
   r.registry_ = this;
   r.registry_slot_ = renderers.size();
   renderers.push_back(&r);
@@ -71,6 +77,7 @@ void RenderRegistry::add(Renderer& r) {
 
 void RenderRegistry::remove(Renderer& r) {
   if (r.registry_ != this) return;
+  ++edits;
   size_t i = r.registry_slot_;
   renderers[i] = renderers.back();
   seen[i] = seen.back();
@@ -160,6 +167,7 @@ void update_visibility(World& world) {
       continue;
     }
     s.kept = false;
+    s.pose = s.transform->world_version();
     Renderer* r = renderers[i];
     Rect b;
     const bool seen = r->world_bounds(b) && seen_by(views, b);
@@ -167,6 +175,9 @@ void update_visibility(World& world) {
     r->visible_ = seen;
     if (s.listens) changes.emplace_back(Ref<GameObject>(&r->game_object()), seen);
   }
+  // Every pose read above is fresh now: a change to any of them from here on is counted.
+  reg.edits_at_pass = reg.edits;
+  reg.pose_changes_at_pass = Transform::pose_changes();
   // Delivered after the walk: callbacks may enable, disable or destroy renderers.
   for (auto& [object, seen] : changes) {
     GameObject* o = object.get();

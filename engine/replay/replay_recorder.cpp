@@ -264,9 +264,15 @@ void ReplayRecorder::capture() {
   shown_now_ = shown_again_ = 0;
   cur_.particle_sets.clear();
   cur_.particles.clear();
-  const auto& renderers = registry_of(world_).renderers;
+  const RenderRegistry& reg = registry_of(world_);
+  const auto& renderers = reg.renderers;
   seen_.resize(renderers.size());
   const size_t n = renderers.size();
+  // Most frames nothing is being destroyed and nothing moved since the visibility pass: then a
+  // still sprite's object and transform need not be read for those (its pose version is the
+  // one the pass kept, in the registry's dense array).
+  const bool destroys = world_.destroys_pending();
+  const bool poses_kept = reg.poses_as_at_pass();
   for (size_t i = 0; i < n; ++i) {
     Renderer* r = renderers[i];
     Seen& seen = seen_[i];
@@ -274,12 +280,14 @@ void ReplayRecorder::capture() {
     // The renderer seen here last sample: its object is the one noted then (one line less to read).
     const bool same = seen.valid && seen.created == created;
     const GameObject& o = same ? *seen.object : r->game_object();
-    if (o.destroying() || o.layer == kReplayLayer) continue;
+    if ((destroys && o.destroying()) || o.layer == kReplayLayer) continue;
     uint32_t was = kCannotRedraw;
     bool found = false;
     if (same) {
       if (seen.known == kCannotRedraw) continue;  // a renderer kind we cannot redraw
-      if (seen.still_ok && still(seen, static_cast<const SpriteRenderer&>(*r), stamp)) continue;
+      if (seen.still_ok && still(seen, static_cast<const SpriteRenderer&>(*r), stamp,
+                                 poses_kept ? reg.seen[i].pose : o.transform().world_version()))
+        continue;
       was = seen.known;
       found = true;
     } else if (auto it = known_.find(created); it != known_.end()) {
@@ -376,9 +384,8 @@ void ReplayRecorder::capture() {
   take_sounds(sample);
 }
 
-bool ReplayRecorder::still(const Seen& seen, const SpriteRenderer& s, uint32_t stamp) {
-  if (!same_bytes<kLookBytes>(look_bytes(s), seen.look) || s.transform().world_version() != seen.pose_version)
-    return false;
+bool ReplayRecorder::still(const Seen& seen, const SpriteRenderer& s, uint32_t stamp, uint64_t pose_version) {
+  if (!same_bytes<kLookBytes>(look_bytes(s), seen.look) || pose_version != seen.pose_version) return false;
   const uint32_t track = seen.track;
   if (shown_at_[track] != stamp - 1) return false;
   // Shown last sample with these same inputs: its state in cur_ is the one show() would give.

@@ -3,8 +3,11 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -30,12 +33,29 @@ struct Library {
   ~Library() {
     for (auto& [k, f] : open) TTF_CloseFont(f);
   }
+
+  // Each size is a font of its own (a text best fit tries several): the file is read once and
+  // every size opened from memory, with no file access in the frame that first shows it.
+  std::vector<char> bytes[2];
+  bool read_tried[2] = {false, false};
+
+  TTF_Font* open_size(bool bold, int px) {
+    std::vector<char>& data = bytes[bold ? 1 : 0];
+    if (!read_tried[bold ? 1 : 0]) {
+      read_tried[bold ? 1 : 0] = true;
+      std::ifstream in(font_file(bold), std::ios::binary);
+      data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (data.empty()) return TTF_OpenFont(font_file(bold).c_str(), px);  // says why it cannot
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+  }
   TTF_Font* get(bool bold, int px) {
     if (!init_ok || px <= 0) return nullptr;
     auto key = std::make_pair(bold, px);
     auto it = open.find(key);
     if (it != open.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(font_file(bold).c_str(), px);
+    TTF_Font* f = open_size(bold, px);
     if (!f && !reported) {
       reported = true;
       log::error("ui: cannot open the font ", font_file(bold), ": ", TTF_GetError(),

@@ -155,7 +155,12 @@ Canvas* UISystem::solo_canvas() const { return solo_.get(); }
 
 void UISystem::layout() {
   nodes_.clear();
-  placements_.clear();
+  // Placements of an earlier pass stay in the table (no allocation per object and pass) but no
+  // longer count; the table is swept when they outnumber the live ones.
+  if (placements_.size() > 2 * placed_last_pass_ + 64)
+    std::erase_if(placements_, [this](const auto& e) { return e.second.pass != layout_pass_; });
+  ++layout_pass_;
+  placed_last_pass_ = 0;
   World* w = World::current_or_null();
   if (!w) return;
   // Root canvases: no canvas above them. Nested ones are laid out as part of their root.
@@ -194,10 +199,11 @@ void UISystem::lay_out_canvas(Canvas& c, Vec2 screen) {
     t.set_local_scale({s, s, 1});
   }
   LocalRect rect{{-size.x * 0.5f, -size.y * 0.5f}, size};
-  walk(c.game_object(), layout_kinds(c.game_object()), rect, {1, true, true}, c, screen, s);
+  walk(c.game_object(), layout_kinds(c.game_object()), nullptr, rect, {1, true, true}, c, screen, s);
 }
 
-void UISystem::walk(GameObject& o, unsigned kinds, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale) {
+void UISystem::walk(GameObject& o, unsigned kinds, const MapChain* above, const LocalRect& rect, Walk w, Canvas& c,
+                    Vec2 screen, float scale) {
   if (auto* g = part_of<CanvasGroup>(o, kinds, kGroupKind); g && g->enabled()) {
     if (g->ignore_parent_groups) w = {1, true, true};
     w.alpha *= g->alpha;
@@ -205,14 +211,23 @@ void UISystem::walk(GameObject& o, unsigned kinds, const LocalRect& rect, Walk w
     w.blocks = w.blocks && g->blocks_raycasts;
   }
   // Object space -> canvas space (composed below the canvas, so large world offsets of the
-  // canvas itself cost no precision) -> pixels from the top left.
-  ScreenMap to_canvas{{0, 0}, {1, 0}, {0, 1}};
-  for (const Transform* t = &o.transform(); t && t != &c.transform(); t = t->parent()) {
-    Vec3 sc = t->local_scale();
-    Quat q = t->local_rotation();
+  // canvas itself cost no precision) -> pixels from the top left. Each object's own map is worked
+  // out once, when it is reached, and handed down: nothing in the pass moves an object after its
+  // children are reached, so its descendants compose the same maps as if each read them again.
+  const bool is_canvas = &o.transform() == &c.transform();
+  MapChain here{{}, above};
+  if (!is_canvas) {
+    const Transform& t = o.transform();
+    Vec3 sc = t.local_scale();
+    Quat q = t.local_rotation();
     Vec3 ax = q * Vec3{sc.x, 0, 0}, ay = q * Vec3{0, sc.y, 0};
-    Vec3 lp = t->local_position();
-    ScreenMap local{{lp.x, lp.y}, {ax.x, ax.y}, {ay.x, ay.y}};
+    Vec3 lp = t.local_position();
+    here.local = {{lp.x, lp.y}, {ax.x, ax.y}, {ay.x, ay.y}};
+  }
+  const MapChain* chain = is_canvas ? nullptr : &here;
+  ScreenMap to_canvas{{0, 0}, {1, 0}, {0, 1}};
+  for (const MapChain* m = chain; m; m = m->up) {
+    const ScreenMap& local = m->local;
     to_canvas = {local.apply(to_canvas.origin), local.ex * to_canvas.ex.x + local.ey * to_canvas.ex.y,
                  local.ex * to_canvas.ey.x + local.ey * to_canvas.ey.y};
   }
@@ -221,7 +236,8 @@ void UISystem::walk(GameObject& o, unsigned kinds, const LocalRect& rect, Walk w
   map.origin = {(to_canvas.origin.x + half.x) * scale, screen.y - (to_canvas.origin.y + half.y) * scale};
   map.ex = {to_canvas.ex.x * scale, -to_canvas.ex.y * scale};
   map.ey = {to_canvas.ey.x * scale, -to_canvas.ey.y * scale};
-  placements_[&o] = {map, rect};
+  placements_[&o] = {{map, rect}, layout_pass_};
+  ++placed_last_pass_;
 
   if ((kinds & kGraphicKind) != 0)
     for (const auto& comp : o.components()) {
@@ -243,14 +259,14 @@ void UISystem::walk(GameObject& o, unsigned kinds, const LocalRect& rect, Walk w
       r->lay_out(rect);
       child_rect = r->rect();
     }
-    walk(*child, child_kinds, child_rect, w, c, screen, scale);
+    walk(*child, child_kinds, chain, child_rect, w, c, screen, scale);
   }
 }
 
 std::optional<UISystem::Placement> UISystem::placement(const GameObject& o) const {
   auto it = placements_.find(&o);
-  if (it == placements_.end()) return std::nullopt;
-  return it->second;
+  if (it == placements_.end() || it->second.pass != layout_pass_) return std::nullopt;
+  return it->second.placement;
 }
 
 std::optional<Vec2> UISystem::locate(std::string_view path) {

@@ -128,8 +128,16 @@ class UISystem : public EngineSystem {
     bool blocks;
   };
   void lay_out_canvas(Canvas& c, Vec2 screen);
-  /// Lays out o (its layout kinds already known) and its subtree.
-  void walk(GameObject& o, unsigned kinds, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen, float scale);
+  /// The own maps (object space -> parent space) of the objects between one and its canvas,
+  /// nearest first.
+  struct MapChain {
+    ScreenMap local;
+    const MapChain* up;
+  };
+  /// Lays out o (its layout kinds already known, `above` the maps of its ancestors below the
+  /// canvas) and its subtree.
+  void walk(GameObject& o, unsigned kinds, const MapChain* above, const LocalRect& rect, Walk w, Canvas& c, Vec2 screen,
+            float scale);
   [[nodiscard]] Button* handler_for(Graphic* hit) const;
   void draw_canvases();
   void navigate_focus();
@@ -145,7 +153,13 @@ class UISystem : public EngineSystem {
   [[nodiscard]] std::vector<TapTarget> tap_labels() const;
 
   std::vector<Node> nodes_;  // draw order of the last layout
-  std::unordered_map<const GameObject*, Placement> placements_;
+  struct PassPlacement {
+    Placement placement;
+    uint64_t pass = 0;  // the layout pass that placed it; only the last pass's count
+  };
+  std::unordered_map<const GameObject*, PassPlacement> placements_;
+  uint64_t layout_pass_ = 0;
+  size_t placed_last_pass_ = 0;
   std::vector<UiPress> presses_;
   Ref<Button> pressed_;
   Ref<Button> focused_;

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace bc::test {
 namespace {
@@ -128,7 +131,7 @@ TEST_F(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
 }
 
 TEST_F(Scenes, AFileIsParsedOncePerProcessUntilItsTextChanges) {
-  const auto root = std::filesystem::temp_directory_path() / "bc_scene_cache_test";
+  const auto root = std::filesystem::temp_directory_path() / ("bc_scene_cache_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "templates");
   const auto write = [&](int value) {
@@ -154,7 +157,7 @@ TEST_F(Scenes, AFileIsParsedOncePerProcessUntilItsTextChanges) {
 }
 
 TEST_F(Scenes, AReadStartedAheadIsWaitedForAndABrokenFileIsReportedOnce) {
-  const auto root = std::filesystem::temp_directory_path() / "bc_scene_prefetch_test";
+  const auto root = std::filesystem::temp_directory_path() / ("bc_scene_prefetch_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "scenes");
   std::ofstream(root / "scenes" / "ahead.json") << R"({"objects": [{"name": "Early"}]})";
@@ -209,10 +212,12 @@ TEST_F(Scenes, ColoursAndListPlacesReadAsWritten) {
   }
 }
 
-// A folder of template files for the read-ahead tests, removed with the fixture.
+// A folder of template files for the read-ahead tests, removed with the fixture. The process id
+// keeps suites running side by side out of each other's files.
 struct TemplateFolder {
   std::filesystem::path root;
-  explicit TemplateFolder(const std::string& name) : root(std::filesystem::temp_directory_path() / name) {
+  explicit TemplateFolder(const std::string& name)
+      : root(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "templates");
     resources::set_roots({root});

@@ -401,9 +401,9 @@ TEST_F(Contacts, YesNoRayAnswersAsTheFullCastWhileWallsChange) {
   compare_all("wall changed layer");
 }
 
-// The yes/no sphere likewise tests the pieces near it itself, stopping at the first one touched
-// and trying the last one touched first: its answers must be the full query's for pieces of
-// every kind, resting and moving, while walls come, go and change layer.
+// The yes/no sphere likewise tests the pieces near it itself, stopping at the first one touched:
+// its answers must be the full query's for pieces of every kind, resting and moving, while walls
+// come, go and change layer.
 TEST_F(Contacts, YesNoSphereAnswersAsTheFullQueryWhileWallsChange) {
   GameObject* stairs = world.create_object("stairs");
   stairs->layer = 8;

@@ -49,6 +49,13 @@ TEST_F(Resting, EveryWayOfMovingARestingKinematicBodyIsFollowed) {
          b.transform().parent()->set_position({4, 0, 0});
        },
        {4, 5, 0}},
+      {"re-parented",
+       [](Rigidbody& b) {
+         GameObject* other = b.world().create_object("other");
+         other->transform().set_position({-3, 1, 0});
+         b.transform().set_parent(&other->transform(), false);
+       },
+       {-3, 6, 0}},
       {"moved while disabled",
        [](Rigidbody& b) {
          b.game_object().set_active(false);

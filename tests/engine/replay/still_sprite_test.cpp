@@ -80,5 +80,77 @@ TEST_F(ReplayTest, AStillSpriteChangingAnyInputShowsInTheNextSample) {
   check("back from the replay layer");
 }
 
+// Runs between the drawing system (which keeps every renderer's pose version as it tests
+// visibility) and the recorder, as a late system of the game could.
+class BetweenPassAndSample : public EngineSystem {
+ public:
+  std::function<void()> act;
+  void render() override {
+    if (act) act();
+    act = nullptr;
+  }
+  [[nodiscard]] int order() const override { return 120; }
+};
+
+TEST_F(ReplayTest, AStillSpriteMovedOrDestroyedAfterTheVisibilityPassShowsInThatSample) {
+  auto* between = world.add_system(std::make_unique<BetweenPassAndSample>());
+  recorder->start({});
+  GameObject* parent = world.create_object("parent");
+  std::vector<SpriteRenderer*> still;
+  for (int i = 0; i < 5; ++i) still.push_back(sprite("still" + std::to_string(i), {i * 0.5f, 1, 0}));
+  still[3]->transform().set_parent(&parent->transform());
+  // A type the registry does not know may hear of visibility: the pass tests this one in full.
+  struct Listens : Component {};
+  SpriteRenderer* listener = sprite("listener", {0, -1, 0});
+  listener->game_object().add_component<Listens>();
+  replay::SampleState state;
+  size_t offset = 0;
+  auto next_sample = [&] {
+    frame();
+    const replay::Replay& r = recorder->replay();
+    offset = replay::decode_sample(r.stream, offset, r.tracks.size(), state);
+    ASSERT_NE(offset, 0u);
+  };
+  auto shown = [&](uint64_t created, long long* x = nullptr) {
+    const replay::Replay& r = recorder->replay();
+    for (size_t t = r.tracks.size(); t-- > 0;)
+      if (r.tracks[t].created == created) {
+        if (x) *x = state.tracks[t].x;
+        return state.tracks[t].visible;
+      }
+    return false;
+  };
+  auto quantised_x = [](const SpriteRenderer* s) {
+    return static_cast<long long>(replay::quantise(s->transform().position().x, replay::kPositionUnit));
+  };
+  for (int f = 0; f < 3; ++f) next_sample();
+
+  between->act = [&] { still[0]->transform().set_position({7, 1, 0}); };
+  next_sample();
+  long long x = 0;
+  EXPECT_TRUE(shown(still[0]->creation_index(), &x));
+  EXPECT_EQ(x, quantised_x(still[0])) << "moved after the pass";
+
+  between->act = [&] { parent->transform().set_position({-3, 0, 0}); };
+  next_sample();
+  EXPECT_TRUE(shown(still[3]->creation_index(), &x));
+  EXPECT_EQ(x, quantised_x(still[3])) << "its parent moved after the pass";
+
+  listener->transform().set_position({2, -1, 0});
+  next_sample();
+  EXPECT_TRUE(shown(listener->creation_index(), &x));
+  EXPECT_EQ(x, quantised_x(listener)) << "a listener moved before the frame";
+
+  const uint64_t late = still[1]->creation_index(), early = still[2]->creation_index();
+  between->act = [&] { world.destroy(&still[1]->game_object()); };
+  next_sample();
+  EXPECT_FALSE(shown(late)) << "destroyed after the pass";
+  world.destroy(&still[2]->game_object());
+  next_sample();
+  EXPECT_FALSE(shown(early)) << "destroyed before the frame";
+  EXPECT_TRUE(shown(still[4]->creation_index(), &x));
+  EXPECT_EQ(x, quantised_x(still[4]));
+}
+
 }  // namespace
 }  // namespace bc::test

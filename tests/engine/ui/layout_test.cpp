@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_painter.h"
 #include "ui_fixture.h"
 
@@ -73,6 +74,74 @@ TEST_F(UiTest, AnchoredLayoutAtSeveralScreenSizes) {
     check(half, c.half);
     check(line, c.line);
   }
+}
+
+// Objects nested under moved, turned and scaled parents land where their world transform puts
+// them (an overlay canvas's world units are pixels, y up), whatever the depth.
+TEST_F(UiTest, NestedObjectsArePlacedThroughEveryParent) {
+  auto roots = build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
+  Transform* parent = &roots[0]->transform();
+  struct Level {
+    Vec3 position, euler, scale;
+  };
+  const Level levels[] = {{{120, -40, 0}, {0, 0, 0}, {2, 2, 1}},
+                          {{15, 5, 0}, {0, 0, 90}, {0.5f, 0.5f, 1}},
+                          {{-30, 12, 0}, {0, 0, -30}, {1.5f, 1.5f, 1}},
+                          {{4, -8, 0}, {0, 0, 10}, {1, 1, 1}}};
+  std::vector<GameObject*> chain;
+  for (const Level& l : levels) {
+    GameObject* o = world.create_object("level" + std::to_string(chain.size()));
+    o->transform().set_parent(parent, false);
+    o->transform().set_local_position(l.position);
+    o->transform().set_local_euler_angles(l.euler);
+    o->transform().set_local_scale(l.scale);
+    chain.push_back(o);
+    parent = &o->transform();
+  }
+  ui->layout();
+  const float screen_h = ui->screen_size().y;
+  for (GameObject* o : chain)
+    for (const Vec2 p : {Vec2{0, 0}, Vec2{10, 0}, Vec2{0, 10}, Vec2{-7, 3}}) {
+      SCOPED_TRACE(testing::Message() << o->name << " point " << p.x << "," << p.y);
+      auto placed = ui->placement(*o);
+      ASSERT_TRUE(placed);
+      const Vec2 got = placed->map.apply(p);
+      const Vec3 w = o->transform().transform_point({p.x, p.y, 0});
+      EXPECT_NEAR(got.x, w.x, 1e-3f);
+      EXPECT_NEAR(got.y, screen_h - w.y, 1e-3f);
+    }
+}
+
+// Placements are kept from pass to pass in one table; only the last pass's may be read, also
+// when an object stops being laid out (hidden, destroyed) after many passes, and when it comes back.
+TEST_F(UiTest, OnlyTheLastLayoutPassPlacesObjects) {
+  auto roots = build(kLayoutScene);
+  GameObject* canvas = roots[0];
+  GameObject* corner = &canvas->transform().find("Corner")->game_object();
+  GameObject* line = &canvas->transform().find("Panel/Line")->game_object();
+  GameObject* panel = &canvas->transform().find("Panel")->game_object();
+  ui->layout();
+  ASSERT_TRUE(ui->placement(*line));
+  panel->set_active(false);
+  ui->layout();
+  EXPECT_FALSE(ui->placement(*panel)) << "hidden";
+  EXPECT_FALSE(ui->placement(*line)) << "under a hidden parent";
+  EXPECT_TRUE(ui->placement(*corner));
+  for (int i = 0; i < 300; ++i) {
+    // Objects that come and go each pass: the table is swept now and then.
+    GameObject* extra = world.create_object("extra");
+    extra->transform().set_parent(&canvas->transform(), false);
+    extra->add_component<UIRect>()->size = {10, 10};
+    ui->layout();
+    ASSERT_TRUE(ui->placement(*extra)) << "pass " << i;
+    EXPECT_FALSE(ui->placement(*line)) << "pass " << i;
+    world.destroy(extra);
+    world.step_frame(1.0 / 60.0);
+  }
+  panel->set_active(true);
+  ui->layout();
+  EXPECT_TRUE(ui->placement(*line)) << "shown again";
+  EXPECT_EQ(pixels(*ui, line).width, 100) << "and placed as before";
 }
 
 TEST(GridLayoutFit, ColumnsAndScaleForTheSpaceThereIs) {

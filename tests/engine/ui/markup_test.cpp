@@ -1,6 +1,11 @@
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "engine/ui/markup.h"
+#include "engine/core/resources.h"
 #include "engine/ui/text_layout.h"
 
 namespace bc {
@@ -100,6 +105,35 @@ TEST_F(TextLayoutTest, BestFitTakesTheLargestSizeThatFits) {
   EXPECT_TRUE(fits(px));
   EXPECT_FALSE(fits(px + 1));
   EXPECT_EQ(best_fit_px(runs, false, 10, 60, {5, 5}, true), 10);  // nothing fits: the smallest
+}
+
+// Every size is opened from the font file's bytes in memory: the glyphs must be the file's.
+TEST_F(TextLayoutTest, FontsOpenedFromMemoryDrawTheFilesGlyphs) {
+  for (bool bold : {false, true}) {
+    const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    auto found = resources::find(std::string("fonts/") + name);
+    const std::string file = found ? found->string() : std::string("/usr/share/fonts/truetype/dejavu/") + name;
+    for (int px : {9, 17, 32, 61}) {
+      TTF_Font* from_file = TTF_OpenFont(file.c_str(), px);
+      auto* kept = static_cast<TTF_Font*>(fonts::handle(bold, px));
+      ASSERT_TRUE(from_file && kept) << name << " " << px;
+      const char* text = "Score :4795 Bg\xc3\x84";
+      SDL_Surface* a = TTF_RenderUTF8_Blended(from_file, text, SDL_Color{255, 255, 255, 255});
+      SDL_Surface* b = TTF_RenderUTF8_Blended(kept, text, SDL_Color{255, 255, 255, 255});
+      ASSERT_TRUE(a && b);
+      ASSERT_EQ(a->w, b->w) << name << " " << px;
+      ASSERT_EQ(a->h, b->h) << name << " " << px;
+      int differing_rows = 0;
+      for (int y = 0; y < a->h; ++y)
+        differing_rows += std::memcmp(static_cast<const Uint8*>(a->pixels) + static_cast<ptrdiff_t>(y) * a->pitch,
+                                      static_cast<const Uint8*>(b->pixels) + static_cast<ptrdiff_t>(y) * b->pitch,
+                                      static_cast<size_t>(a->w) * 4) != 0;
+      EXPECT_EQ(differing_rows, 0) << name << " " << px;
+      SDL_FreeSurface(a);
+      SDL_FreeSurface(b);
+      TTF_CloseFont(from_file);
+    }
+  }
 }
 
 }  // namespace
