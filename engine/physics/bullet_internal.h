@@ -300,6 +300,7 @@ struct PhysicsWorldImpl {
   // What the joints were last reconciled against; while all of it holds, reconciling is a no-op.
   struct JointsSeen {
     uint64_t structure = ~0ull, inputs = ~0ull, bodies_freed = ~0ull;
+    uint64_t settings = ~0ull;  // joint settings assigned, as note_joint_setting_changed counts
     bool operator==(const JointsSeen&) const = default;
   };
   JointsSeen joints_seen;
@@ -389,7 +390,7 @@ struct PhysicsWorldImpl {
   void update_thinnest_static();
   void reconcile_joints();
   /// True when no joint's inputs changed since the last reconcile.
-  [[nodiscard]] bool joints_settled() const;
+  [[nodiscard]] bool joints_settled();
   [[nodiscard]] JointsSeen joints_now() const;
   void build_joint(Joint& j);
   void drop_constraint(Joint& j);
