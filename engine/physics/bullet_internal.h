@@ -141,6 +141,10 @@ struct BodyState {
   // frame's pose writes pass over it. Any change of ours to the body starts the count again.
   int rest_steps = 0;
   uint64_t rest_epoch = ~0ull;
+  // Whether some collider of the body is a collision object of its own (a trigger it carries),
+  // as found within the structure epoch carried_epoch: such objects come only with a flush.
+  bool carries_objects = true;
+  uint64_t carried_epoch = ~0ull;
   bool live = false;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;

@@ -752,14 +752,20 @@ void PhysicsWorldImpl::place_own_object(Collider& c, const Pose& pose) {
 void PhysicsWorldImpl::place_body_triggers(Rigidbody& b) {
   BodyState& s = *b.state_;
   if (!s.rb) return;
+  // Most bodies carry none: known so, their colliders need not be visited every step.
+  if (s.carried_epoch == rest_epoch && !s.carries_objects) return;
   std::optional<Pose> body_pose;  // only bodies carrying triggers need it
+  bool carries = false;
   for (Collider* c : s.colliders) {
     ColliderState& cs = *c->state_;
     if (!cs.object) continue;
+    carries = true;
     if (!body_pose) body_pose = object_pose(b);
     cs.object->setWorldTransform((*body_pose * cs.sig.rel).bt());
     if (cs.in_world) dw->updateSingleAabb(cs.object.get());
   }
+  s.carries_objects = carries;
+  s.carried_epoch = rest_epoch;
 }
 
 void PhysicsWorldImpl::sync_poses() {
