@@ -61,15 +61,6 @@ Collision make_collision(Collider& other, Rigidbody* other_body, Vec3 v_self, Ve
   return col;
 }
 
-/// A manifold keeps its points first and the two objects and the point count at its end, each
-/// read for every manifold of the step: asked for a few manifolds ahead, none keeps the walk waiting.
-void prefetch_manifold(const btPersistentManifold* m) {
-  const char* bytes = reinterpret_cast<const char*>(m);
-  __builtin_prefetch(bytes);
-  __builtin_prefetch(bytes + 64);
-  __builtin_prefetch(bytes + sizeof(btPersistentManifold) - 48);
-}
-
 std::vector<ContactPoint> mirrored(const std::vector<ContactPoint>& pts) {
   std::vector<ContactPoint> out = pts;
   for (auto& p : out) {
@@ -346,7 +337,6 @@ void PhysicsWorldImpl::collect_contacts() {
   entering_pairs.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
-    if (i + 4 < n) prefetch_manifold(dispatcher.getManifoldByIndexInternal(i + 4));
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     if (m->getNumContacts() == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
