@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -133,6 +134,32 @@ void BM_GroundQueries(benchmark::State& state) {
   state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GroundQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Game code reading bodies between steps: each read brings the world up to date first, which
+// with 200 joints around is mostly asking whether any joint setting changed. Arg 0: none was
+// assigned since the last look; 1: one joint's partner is assigned again (to the body it had)
+// before every read, so the joints are compared each time.
+void BM_BodyReadsAmongJoints(benchmark::State& state) {
+  log::set_echo(false);
+  CrashScene scene;
+  std::vector<Rigidbody*> bodies;
+  std::vector<Joint*> joints;
+  for (GameObject* o : scene.world->roots()) {
+    if (auto* b = o->get_component<Rigidbody>()) bodies.push_back(b);
+    if (auto* j = o->get_component<Joint>()) joints.push_back(j);
+  }
+  const bool assign = state.range(0) == 1;
+  size_t i = 0;
+  float sum = 0;
+  for (auto _ : state) {
+    if (assign) joints[i % joints.size()]->connected_body = joints[i % joints.size()]->connected_body.value();
+    sum += bodies[i % bodies.size()]->velocity().y;
+    ++i;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["joints"] = static_cast<double>(joints.size());
+}
+BENCHMARK(BM_BodyReadsAmongJoints)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

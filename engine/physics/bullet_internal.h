@@ -141,6 +141,10 @@ struct BodyState {
   // frame's pose writes pass over it. Any change of ours to the body starts the count again.
   int rest_steps = 0;
   uint64_t rest_epoch = ~0ull;
+  // Whether some collider of the body is a collision object of its own (a trigger it carries),
+  // as found within the structure epoch carried_epoch: such objects come only with a flush.
+  bool carries_objects = true;
+  uint64_t carried_epoch = ~0ull;
   bool live = false;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;
@@ -300,6 +304,7 @@ struct PhysicsWorldImpl {
   // What the joints were last reconciled against; while all of it holds, reconciling is a no-op.
   struct JointsSeen {
     uint64_t structure = ~0ull, inputs = ~0ull, bodies_freed = ~0ull;
+    uint64_t settings = ~0ull;  // joint settings assigned, as note_joint_setting_changed counts
     bool operator==(const JointsSeen&) const = default;
   };
   JointsSeen joints_seen;
@@ -389,7 +394,7 @@ struct PhysicsWorldImpl {
   void update_thinnest_static();
   void reconcile_joints();
   /// True when no joint's inputs changed since the last reconcile.
-  [[nodiscard]] bool joints_settled() const;
+  [[nodiscard]] bool joints_settled();
   [[nodiscard]] JointsSeen joints_now() const;
   void build_joint(Joint& j);
   void drop_constraint(Joint& j);

@@ -5,6 +5,7 @@
 // on_joint_break(force) to the components of its object, then is removed.
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "engine/core/component.h"
 #include "engine/core/live.h"
@@ -16,6 +17,37 @@ class PhysicsWorld;
 class Rigidbody;
 struct JointState;
 struct PhysicsWorldImpl;
+
+/// Counts every assignment to a joint setting below (in any world): while the count stands, none
+/// of them can differ from what the worlds last saw, and their many queries need not look.
+void note_joint_setting_changed();
+
+/// A joint setting that reads as its value and tells note_joint_setting_changed of each assignment.
+template <class T>
+class JointSetting {
+ public:
+  JointSetting() = default;
+  JointSetting(T v) : value_(std::move(v)) {}  // NOLINT: reads as a plain field
+  JointSetting(const JointSetting&) = default;
+  JointSetting& operator=(const JointSetting& o) { return *this = o.value_; }
+  JointSetting& operator=(T v) {
+    value_ = std::move(v);
+    note_joint_setting_changed();
+    return *this;
+  }
+  operator const T&() const { return value_; }  // NOLINT
+  [[nodiscard]] const T& value() const { return value_; }
+  [[nodiscard]] auto get() const { return value_.get(); }
+  auto operator->() const { return value_.get(); }
+  /// For data loading, which writes the value in place (a reference once its file is built).
+  T& loaded_value() {
+    note_joint_setting_changed();
+    return value_;
+  }
+
+ private:
+  T value_{};
+};
 
 /// Drives the hinge towards target_position (degrees). Realised as a stiff first-order drive:
 /// the angle relaxes towards the target with time constant damper/spring.
@@ -47,14 +79,14 @@ class Joint : public Component {
   Joint();
   ~Joint() override;
 
-  Ref<Rigidbody> connected_body;
+  JointSetting<Ref<Rigidbody>> connected_body;
   /// In this object's local space.
   Vec3 anchor;
   Vec3 axis{0, 0, 1};
   float break_force = INFINITY;
   float break_torque = INFINITY;
   /// Whether the two jointed bodies collide with each other.
-  bool enable_collision = false;
+  JointSetting<bool> enable_collision = false;
 
   /// Force and torque (about the anchor) the joint applied to this body in the last step.
   [[nodiscard]] Vec3 current_force() const;

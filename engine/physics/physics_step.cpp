@@ -124,10 +124,11 @@ void PhysicsWorldImpl::pre_step_joints() {
     }
     btRigidBody& ra = hc->getRigidBodyA();
     btRigidBody& rb = hc->getRigidBodyB();
-    btVector3 axis = ra.getWorldTransform().getBasis() * hc->getAFrame().getBasis().getColumn(2);
-    float w_rel = (ra.getAngularVelocity() - rb.getAngularVelocity()).dot(axis);
     bool drive = false;
     if (h->use_motor) {
+      // Only the motor reads the relative turning speed (springs and free hinges do not).
+      const btVector3 axis = ra.getWorldTransform().getBasis() * hc->getAFrame().getBasis().getColumn(2);
+      const float w_rel = (ra.getAngularVelocity() - rb.getAngularVelocity()).dot(axis);
       float target = h->motor.target_velocity * kDeg2Rad;
       float cap = std::max(0.0f, h->motor.force) * dt;
       bool coast =

@@ -90,6 +90,7 @@ bool warned_no_world = false;
 // Freed bodies empty the Refs that name them, which turns a joint to such a body into a joint to
 // the world; counted across worlds, as a body freed without ever joining one does it too.
 std::atomic<uint64_t> g_bodies_freed{0};
+std::atomic<uint64_t> g_joint_setting_changes{0};
 
 /// Whether two Refs name the same target as stored, without looking up whether it is alive.
 bool same_ref(const Ref<Rigidbody>& a, const Ref<Rigidbody>& b) {
@@ -98,6 +99,8 @@ bool same_ref(const Ref<Rigidbody>& a, const Ref<Rigidbody>& b) {
 }
 
 }  // namespace
+
+void note_joint_setting_changed() { g_joint_setting_changes.fetch_add(1, std::memory_order_relaxed); }
 
 void PhysicsWorldImpl::record_pre_step_velocities(btDynamicsWorld* w, btScalar) {
   auto* impl = static_cast<PhysicsWorldImpl*>(w->getWorldUserInfo());
@@ -749,14 +752,20 @@ void PhysicsWorldImpl::place_own_object(Collider& c, const Pose& pose) {
 void PhysicsWorldImpl::place_body_triggers(Rigidbody& b) {
   BodyState& s = *b.state_;
   if (!s.rb) return;
+  // Most bodies carry none: known so, their colliders need not be visited every step.
+  if (s.carried_epoch == rest_epoch && !s.carries_objects) return;
   std::optional<Pose> body_pose;  // only bodies carrying triggers need it
+  bool carries = false;
   for (Collider* c : s.colliders) {
     ColliderState& cs = *c->state_;
     if (!cs.object) continue;
+    carries = true;
     if (!body_pose) body_pose = object_pose(b);
     cs.object->setWorldTransform((*body_pose * cs.sig.rel).bt());
     if (cs.in_world) dw->updateSingleAabb(cs.object.get());
   }
+  s.carries_objects = carries;
+  s.carried_epoch = rest_epoch;
 }
 
 void PhysicsWorldImpl::sync_poses() {
@@ -907,20 +916,27 @@ void PhysicsWorldImpl::drop_constraint(Joint& j) {
 }
 
 PhysicsWorldImpl::JointsSeen PhysicsWorldImpl::joints_now() const {
-  return {structure_version, joint_inputs, g_bodies_freed.load(std::memory_order_relaxed)};
+  return {structure_version, joint_inputs, g_bodies_freed.load(std::memory_order_relaxed),
+          g_joint_setting_changes.load(std::memory_order_relaxed)};
 }
 
-bool PhysicsWorldImpl::joints_settled() const {
-  if (!(joints_seen == joints_now())) return false;
-  // The two settings game code may change on a joint at any time.
+bool PhysicsWorldImpl::joints_settled() {
+  const JointsSeen now = joints_now();
+  if (joints_seen == now) return true;  // no setting assigned since all matched
+  JointsSeen settings_apart = now;
+  settings_apart.settings = joints_seen.settings;
+  if (!(joints_seen == settings_apart)) return false;
+  // Some joint setting was assigned (perhaps the value it had): compare them all.
   for (size_t i = 0; i < joints.size(); ++i) {
     if (i + 6 < joints.size()) {
       __builtin_prefetch(&joints[i + 6]->connected_body);
       __builtin_prefetch(&joints[i + 6]->seen_connected_);
     }
     const Joint* j = joints[i];
-    if (!same_ref(j->connected_body, j->seen_connected_) || j->enable_collision != j->seen_collide_) return false;
+    if (!same_ref(j->connected_body.value(), j->seen_connected_) || j->enable_collision != j->seen_collide_)
+      return false;
   }
+  joints_seen.settings = now.settings;
   return true;
 }
 

@@ -10,6 +10,16 @@
 
 namespace bc {
 
+/// A joint setting loads as its value. (A reference is resolved once its file is built, still
+/// before the joint's object is activated and the joint joins a world.)
+template <class T>
+struct FieldCodec<JointSetting<T>> {
+  static std::string type_name() { return FieldCodec<T>::type_name(); }
+  static void load(JointSetting<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+    FieldCodec<T>::load(out.loaded_value(), j, ctx);
+  }
+};
+
 namespace {
 float number_at(const nlohmann::json& j, const char* key, float fallback, LoadContext& ctx) {
   if (!j.contains(key)) return fallback;

@@ -106,22 +106,37 @@ TEST_F(Contacts, TriggerEntersAndExitsOnceOnBothSides) {
 }
 
 TEST_F(Contacts, TriggerCarriedByABodyFollowsIt) {
-  GameObject* carrier = world.create_object("carrier");
-  carrier->transform().set_position({-5, 0, 0});
-  auto* rb = carrier->add_component<Rigidbody>();
-  rb->use_gravity = false;
-  carrier->add_component<SphereCollider>()->radius = 0.2f;
-  auto* sensor = carrier->add_component<BoxCollider>();
-  sensor->is_trigger = true;
-  sensor->size = {2, 2, 1};
-  GameObject* post = world.create_object("post");
-  post->transform().set_position({0, 0.7f, 0});  // inside the sensor's path, clear of the solid ball
-  post->add_component<BoxCollider>()->size = {0.2f, 0.2f, 1};
-  auto* post_log = post->add_component<EventLog>();
-  rb->set_velocity({10, 0, 0});
-  steps(60);
-  EXPECT_EQ(post_log->order, (std::vector<std::string>{"trigger_enter", "trigger_exit"}));
-  EXPECT_EQ(sensor->attached_rigidbody(), rb);
+  // The body may carry its trigger from the start, or be seen carrying none for a while first.
+  enum class Made { FromTheStart, AddedLater, SolidTurnedTrigger };
+  for (Made made : {Made::FromTheStart, Made::AddedLater, Made::SolidTurnedTrigger}) {
+    SCOPED_TRACE(static_cast<int>(made));
+    World w;
+    w.add_system(std::make_unique<PhysicsWorld>());
+    GameObject* carrier = w.create_object("carrier");
+    carrier->transform().set_position({-5, 0, 0});
+    auto* rb = carrier->add_component<Rigidbody>();
+    rb->use_gravity = false;
+    carrier->add_component<SphereCollider>()->radius = 0.2f;
+    auto add_sensor = [&] {
+      auto* sensor = carrier->add_component<BoxCollider>();
+      sensor->is_trigger = made != Made::SolidTurnedTrigger;
+      sensor->size = {2, 2, 1};
+      return sensor;
+    };
+    BoxCollider* sensor = made == Made::AddedLater ? nullptr : add_sensor();
+    GameObject* post = w.create_object("post");
+    post->transform().set_position({0, 0.7f, 0});  // inside the sensor's path, clear of the solid ball
+    post->add_component<BoxCollider>()->size = {0.2f, 0.2f, 1};
+    auto* post_log = post->add_component<EventLog>();
+    rb->set_velocity({10, 0, 0});
+    for (int i = 0; i < 60; ++i) {
+      if (i == 5 && made == Made::AddedLater) sensor = add_sensor();
+      if (i == 5 && made == Made::SolidTurnedTrigger) sensor->is_trigger = true;
+      w.step_frame(kDt);
+    }
+    EXPECT_EQ(post_log->order, (std::vector<std::string>{"trigger_enter", "trigger_exit"}));
+    EXPECT_EQ(sensor->attached_rigidbody(), rb);
+  }
 }
 
 TEST_F(Contacts, IgnoredPairsNeverTouch) {
