@@ -277,6 +277,34 @@ void objects_meeting_box(const btCollisionWorld& world, const btVector3& min, co
   }
 }
 
+// The objects in the layers whose broadphase boxes a ray between two points crosses: the objects
+// Bullet's ray query offers. Its walk prunes a node by the same slab test (the direction made unit,
+// a zero part standing for a huge inverse, the reach along it), which passes a box holding any box
+// that passes, so a leaf is reached exactly when its own box passes.
+void objects_under_ray(const btCollisionWorld& world, const btVector3& from, const btVector3& to, uint32_t mask,
+                       std::vector<const btCollisionObject*>& out) {
+  out.clear();
+  btVector3 dir = to - from;
+  dir.normalize();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int k = 0; k < 3; ++k) {
+    inverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+    signs[k] = inverse[k] < btScalar(0);
+  }
+  const btScalar reach = dir.dot(to - from);
+  const btCollisionObjectArray& all = world.getCollisionObjectArray();
+  for (int i = 0; i < all.size(); ++i) {
+    const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+    if (!proxy || !in_mask(proxy, mask)) continue;
+    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+    if (!leaf) continue;
+    const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};  // a ray has no box of its own
+    btScalar tmin = 1;
+    if (btRayAabb2(from, inverse, signs, bounds, tmin, 0, reach)) out.push_back(all[i]);
+  }
+}
+
 // Whether the probe touches a piece of the objects, each piece tested as the full query tests it
 // (no piece's test depends on another's). In Bullet's order: trying the last piece touched first
 // was measured slower here (the probe is large and often touches several pieces or none).
@@ -403,9 +431,13 @@ bool PhysicsWorld::raycast_hits(Vec3 origin, Vec3 direction, float max_distance,
   // Bullet names the objects the ray reaches in its tree; their pieces are then tested one by
   // one, so the test can stop at the first piece hit (Bullet tests every piece of a compound).
   thread_local std::vector<const btCollisionObject*> reached;
-  RayVisits visits(layer_mask, reached);
-  I.dw->rayTest(from, to, visits);
-  if (const std::optional<bool> hit = ray_meets_pieces(from, to, visits.objects)) return *hit;
+  if (I.dw->getBroadphase() == &I.broadphase) {
+    objects_under_ray(*I.dw, from, to, layer_mask, reached);
+  } else {
+    RayVisits visits(layer_mask, reached);
+    I.dw->rayTest(from, to, visits);
+  }
+  if (const std::optional<bool> hit = ray_meets_pieces(from, to, reached)) return *hit;
   auto cast = cast_ray(I, origin, direction, max_distance, layer_mask, true);
   return cast && !cast->hits.hits.empty();
 }
