@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -258,6 +259,52 @@ bool piece_touches(btCollisionWorld& world, const Probe& probe, const btCollisio
              result);
 }
 
+// The objects in the layers whose broadphase boxes meet the box: the objects Bullet's box query
+// offers. Its tree walk reaches a leaf exactly when the leaf's own box meets (every box above a
+// leaf holds it), so testing each object's leaf finds the same objects without walking the nodes
+// of the many objects on other layers (the rider's and the vehicle's parts around the probe).
+// Only the order differs, and the answers built on it do not depend on the order.
+void objects_meeting_box(const btCollisionWorld& world, const btVector3& min, const btVector3& max, uint32_t mask,
+                         std::vector<const btCollisionObject*>& out) {
+  out.clear();
+  const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
+  const btCollisionObjectArray& all = world.getCollisionObjectArray();
+  for (int i = 0; i < all.size(); ++i) {
+    const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+    if (!proxy || !in_mask(proxy, mask)) continue;
+    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+    if (leaf && Intersect(leaf->volume, box)) out.push_back(all[i]);
+  }
+}
+
+// The objects in the layers whose broadphase boxes a ray between two points crosses: the objects
+// Bullet's ray query offers. Its walk prunes a node by the same slab test (the direction made unit,
+// a zero part standing for a huge inverse, the reach along it), which passes a box holding any box
+// that passes, so a leaf is reached exactly when its own box passes.
+void objects_under_ray(const btCollisionWorld& world, const btVector3& from, const btVector3& to, uint32_t mask,
+                       std::vector<const btCollisionObject*>& out) {
+  out.clear();
+  btVector3 dir = to - from;
+  dir.normalize();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int k = 0; k < 3; ++k) {
+    inverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+    signs[k] = inverse[k] < btScalar(0);
+  }
+  const btScalar reach = dir.dot(to - from);
+  const btCollisionObjectArray& all = world.getCollisionObjectArray();
+  for (int i = 0; i < all.size(); ++i) {
+    const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+    if (!proxy || !in_mask(proxy, mask)) continue;
+    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+    if (!leaf) continue;
+    const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};  // a ray has no box of its own
+    btScalar tmin = 1;
+    if (btRayAabb2(from, inverse, signs, bounds, tmin, 0, reach)) out.push_back(all[i]);
+  }
+}
+
 // Whether the probe touches a piece of the objects, each piece tested as the full query tests it
 // (no piece's test depends on another's). In Bullet's order: trying the last piece touched first
 // was measured slower here (the probe is large and often touches several pieces or none).
@@ -329,9 +376,15 @@ bool PhysicsWorld::overlaps_sphere(Vec3 centre, float radius, uint32_t layer_mas
   // Bullet names the objects near the probe; their pieces are then tested one by one, so the
   // test can stop at the first piece touched (Bullet tests every piece of a compound).
   thread_local std::vector<const btCollisionObject*> near;
-  ContactVisits visits(layer_mask, near);
-  I.dw->contactTest(&probe, visits);
-  if (const std::optional<bool> touched = probe_touches_pieces(*I.dw, probe, visits.objects)) return *touched;
+  if (I.dw->getBroadphase() == &I.broadphase) {
+    btVector3 min, max;  // the probe's box, as the world's contact query works it out
+    sphere.getAabb(probe.getWorldTransform(), min, max);
+    objects_meeting_box(*I.dw, min, max, layer_mask, near);
+  } else {
+    ContactVisits visits(layer_mask, near);
+    I.dw->contactTest(&probe, visits);
+  }
+  if (const std::optional<bool> touched = probe_touches_pieces(*I.dw, probe, near)) return *touched;
   return !sphere_hits(I, centre, radius, layer_mask, true).empty();
 }
 
@@ -378,9 +431,13 @@ bool PhysicsWorld::raycast_hits(Vec3 origin, Vec3 direction, float max_distance,
   // Bullet names the objects the ray reaches in its tree; their pieces are then tested one by
   // one, so the test can stop at the first piece hit (Bullet tests every piece of a compound).
   thread_local std::vector<const btCollisionObject*> reached;
-  RayVisits visits(layer_mask, reached);
-  I.dw->rayTest(from, to, visits);
-  if (const std::optional<bool> hit = ray_meets_pieces(from, to, visits.objects)) return *hit;
+  if (I.dw->getBroadphase() == &I.broadphase) {
+    objects_under_ray(*I.dw, from, to, layer_mask, reached);
+  } else {
+    RayVisits visits(layer_mask, reached);
+    I.dw->rayTest(from, to, visits);
+  }
+  if (const std::optional<bool> hit = ray_meets_pieces(from, to, reached)) return *hit;
   auto cast = cast_ray(I, origin, direction, max_distance, layer_mask, true);
   return cast && !cast->hits.hits.empty();
 }
