@@ -75,7 +75,7 @@ TrackState pose_of(const Affine2& m) {
     sy = m.ay.length();
   }
   double turns = angle / (2.0 * kPi);
-  s.angle = static_cast<uint16_t>(static_cast<int32_t>(std::lround(turns * 65536.0)) & 0xFFFF);
+  s.angle = quantise_turns(turns);
   s.sx = quantise(lx, kScaleUnit);
   s.sy = quantise(sy, kScaleUnit);
   s.visible = true;

@@ -93,13 +93,6 @@ void put_track(std::vector<uint8_t>& out, const TrackState& c, const TrackState*
 
 }  // namespace
 
-int32_t quantise(float v, float unit) {
-  double q = std::nearbyint(static_cast<double>(v) / unit);
-  if (!(q == q)) return 0;  // NaN
-  constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::clamp(q, lo, hi));
-}
-
 namespace {
 
 bool listed(const TrackState& c, const TrackState& p, bool keyframe) {
