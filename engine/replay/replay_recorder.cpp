@@ -311,7 +311,12 @@ void ReplayRecorder::capture() {
       if (!known.pose_valid || known.pose_version != version) {
         // A new version often brings the same frame (a resting body written back each step):
         // the angle and scales then need no working out again.
-        const Affine2 frame = Affine2::of(s.transform());
+        // The visibility pass keeps the frame of a sprite it does not test each pass; at the same
+        // world version (unique across transforms) it is the very frame worked out again here.
+        const RenderRegistry::Seen& pass = reg.seen[i];
+        const Affine2 frame = pass.kept && pass.pose == version && pass.transform == &s.transform()
+                                  ? pass.frame
+                                  : Affine2::of(s.transform());
         if (!known.pose_valid || std::memcmp(&frame, &known.frame, sizeof frame) != 0) {
           known.pose = pose_of(frame);
           known.frame = frame;
