@@ -236,6 +236,17 @@ uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   return index;
 }
 
+bool ReplayRecorder::still(const Seen& seen, uint32_t stamp, uint64_t pose_version) {
+  if (pose_version != seen.pose_version) return false;
+  const uint32_t track = seen.track;
+  if (shown_at_[track] != stamp - 1) return false;
+  // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
+  shown_at_[track] = stamp;
+  ++shown_now_;
+  ++shown_again_;
+  return true;
+}
+
 void ReplayRecorder::capture() {
   if (replay_.stream.size() > kMaxStreamBytes || replay_.tracks.size() > kMaxTracks) {
     log::info("replay: recording stopped at ", replay_.stream.size() / 1024, " KB and ", replay_.sample_count(),
@@ -283,11 +294,14 @@ void ReplayRecorder::capture() {
     if ((destroys && o.destroying()) || o.layer == kReplayLayer) continue;
     uint32_t was = kCannotRedraw;
     bool found = false;
+    // The sprite's look bytes are as its last full sample noted them: its track's look holds.
+    bool look_kept = false;
     if (same) {
       if (seen.known == kCannotRedraw) continue;  // a renderer kind we cannot redraw
-      if (seen.still_ok && still(seen, static_cast<const SpriteRenderer&>(*r), stamp,
-                                 poses_kept ? reg.seen[i].pose : o.transform().world_version()))
-        continue;
+      if (seen.still_ok) {
+        look_kept = same_bytes<kLookBytes>(look_bytes(static_cast<const SpriteRenderer&>(*r)), seen.look);
+        if (look_kept && still(seen, stamp, poses_kept ? reg.seen[i].pose : o.transform().world_version())) continue;
+      }
       was = seen.known;
       found = true;
     } else if (auto it = known_.find(created); it != known_.end()) {
@@ -299,9 +313,10 @@ void ReplayRecorder::capture() {
       seen = {created, &o, kCannotRedraw, true};
       continue;
     }
-    const uint32_t index = found && (!sprite || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
-                               ? was
-                               : track_for(*r, sprite);
+    const uint32_t index =
+        found && (!sprite || look_kept || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
+            ? was
+            : track_for(*r, sprite);
     seen = {created, &o, index, true};
     Known& known = knowns_[index];
     const uint32_t track = known.track;
@@ -387,17 +402,6 @@ void ReplayRecorder::capture() {
   }
   replay_.sample_time_us.push_back(cur_.time_us);
   take_sounds(sample);
-}
-
-bool ReplayRecorder::still(const Seen& seen, const SpriteRenderer& s, uint32_t stamp, uint64_t pose_version) {
-  if (!same_bytes<kLookBytes>(look_bytes(s), seen.look) || pose_version != seen.pose_version) return false;
-  const uint32_t track = seen.track;
-  if (shown_at_[track] != stamp - 1) return false;
-  // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
-  shown_at_[track] = stamp;
-  ++shown_now_;
-  ++shown_again_;
-  return true;
 }
 
 void ReplayRecorder::remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version) {
