@@ -236,6 +236,21 @@ uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   return index;
 }
 
+void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) {
+  // cur_ holds the last sample's states (the encoder left prev_ equal to it): only tracks that
+  // differ from it need looking at when the sample is coded.
+  TrackState& c = cur_.tracks[track];
+  if (!(c == st)) {
+    c = st;
+    changed_.push_back(track);
+  }
+  if (shown_at_[track] != stamp) {
+    if (shown_at_[track] == stamp - 1) ++shown_again_;
+    shown_at_[track] = stamp;
+    ++shown_now_;
+  }
+}
+
 bool ReplayRecorder::still(const Seen& seen, uint32_t stamp, uint64_t pose_version) {
   if (pose_version != seen.pose_version) return false;
   const uint32_t track = seen.track;
@@ -317,7 +332,12 @@ void ReplayRecorder::capture() {
         found && (!sprite || look_kept || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
             ? was
             : track_for(*r, sprite);
-    seen = {created, &o, index, true};
+    // Field by field: the look bytes are written by remember() only when they will be read.
+    seen.created = created;
+    seen.object = &o;
+    seen.known = index;
+    seen.valid = true;
+    seen.still_ok = false;
     Known& known = knowns_[index];
     const uint32_t track = known.track;
     if (sprite) {
@@ -410,21 +430,6 @@ void ReplayRecorder::remember(Seen& seen, const SpriteRenderer& s, uint32_t trac
   seen.track = track;
   seen.pose_version = pose_version;
   std::memcpy(seen.look, look_bytes(s), kLookBytes);
-}
-
-void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) {
-  // cur_ holds the last sample's states (the encoder left prev_ equal to it): only tracks that
-  // differ from it need looking at when the sample is coded.
-  TrackState& c = cur_.tracks[track];
-  if (!(c == st)) {
-    c = st;
-    changed_.push_back(track);
-  }
-  if (shown_at_[track] != stamp) {
-    if (shown_at_[track] == stamp - 1) ++shown_again_;
-    shown_at_[track] = stamp;
-    ++shown_now_;
-  }
 }
 
 void ReplayRecorder::take_sounds(uint32_t sample) {

@@ -67,7 +67,7 @@ class ReplayRecorder : public EngineSystem {
  private:
   void take_sounds(uint32_t sample);
   /// Puts a track in this sample with state st, noting it when it changed.
-  void show(uint32_t track, const TrackState& st, uint32_t stamp);
+  [[gnu::always_inline]] inline void show(uint32_t track, const TrackState& st, uint32_t stamp);
 
   World& world_;
   Ref<AudioSystem> audio_;  // told of effects while recording; may go before the recorder
