@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -59,6 +60,8 @@ template <class Look>
   return t.order_in_layer != s.order_in_layer || !(t.size == s.size) || t.shape != s.shape || t.flip_x != s.flip_x ||
          t.flip_y != s.flip_y || !same_text(t.sorting_layer, s.sorting_layer);
 }
+
+static_assert(offsetof(Affine2, ay) == offsetof(Affine2, ax) + sizeof(Vec2), "the axes are compared as one run");
 
 /// The sprite's world frame as drawn: position, the angle of its x axis and signed scales.
 TrackState pose_of(const Affine2& m) {
@@ -353,7 +356,13 @@ void ReplayRecorder::capture() {
                                   ? pass.frame
                                   : Affine2::of(s.transform());
         if (!known.pose_valid || std::memcmp(&frame, &known.frame, sizeof frame) != 0) {
-          known.pose = pose_of(frame);
+          // Moved without turning or scaling (bit for bit the same axes): only the position is new.
+          if (known.pose_valid && std::memcmp(&frame.ax, &known.frame.ax, 2 * sizeof(Vec2)) == 0) {
+            known.pose.x = quantise(frame.t.x, kPositionUnit);
+            known.pose.y = quantise(frame.t.y, kPositionUnit);
+          } else {
+            known.pose = pose_of(frame);
+          }
           known.frame = frame;
         }
         known.pose_version = version;
