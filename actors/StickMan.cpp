@@ -14,9 +14,7 @@ void StickMan::awake() {
   if (!instance) instance = this;
   bc::PhysicsWorld* pw = bc::PhysicsWorld::current();
   if (!pw) return;
-  auto colliders = game_object().get_components_in_children<bc::Collider>(true);
-  for (size_t i = 0; i < colliders.size(); ++i)
-    for (size_t j = i + 1; j < colliders.size(); ++j) pw->ignore_collision(*colliders[i], *colliders[j]);
+  pw->ignore_collisions(game_object().get_components_in_children<bc::Collider>(true));
 }
 
 void StickMan::on_destroy() {

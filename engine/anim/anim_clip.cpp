@@ -188,15 +188,13 @@ std::shared_ptr<const T> load_cached(std::string_view ref, const char* what) {
   std::shared_ptr<const T> out;
   if (!resources::find(path)) {
     log::error("anim: no ", what, " at \"", path, "\" under any resource root");
-  } else if (auto text = resources::load_text(path)) {
-    if (auto j = resources::parse_json(*text, path)) {
-      try {
-        out = std::make_shared<const T>(T::parse(*j, path));
-      } catch (const LoadError& e) {
-        resources::report_broken(log::concat("anim: ", e.what()));
-      } catch (const nlohmann::json::exception& e) {  // a reader that met a type it did not check for
-        resources::report_broken(log::concat("anim: ", path, ": ", e.what()));
-      }
+  } else if (auto j = resources::load_json(path, path)) {  // parsed once per process, or read ahead
+    try {
+      out = std::make_shared<const T>(T::parse(*j, path));
+    } catch (const LoadError& e) {
+      resources::report_broken(log::concat("anim: ", e.what()));
+    } catch (const nlohmann::json::exception& e) {  // a reader that met a type it did not check for
+      resources::report_broken(log::concat("anim: ", path, ": ", e.what()));
     }
   }
   c[path] = out;
@@ -248,6 +246,7 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
   if (!j.is_object()) ctx.fail("a controller object {\"default_state\", \"states\"}");
   AnimController out;
   out.name = name;
+  resources::FileIndex files;  // a rider's controller names about a hundred clips in one folder
   {
     LoadContext::Scope s(ctx, "states");
     const json& states = member(j, "states", ctx);
@@ -269,7 +268,7 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
         const json& cj = member(sj, "clip", ctx);
         if (cj.is_string()) {
           st.clip_path = clean_path(cj.get<std::string>());
-          if (!resources::find(st.clip_path)) {
+          if (!files.exists(st.clip_path)) {
             log::error("anim: no animation clip at \"", st.clip_path, "\" under any resource root");
             st.set_clip(nullptr);
           }
@@ -302,6 +301,31 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
 
 std::shared_ptr<const AnimController> AnimController::load(std::string_view path) {
   return load_cached<AnimController>(path, "animator controller");
+}
+
+namespace {
+// The clip file of a controller's default state (it plays first), from unchecked data: its
+// own load judges the data.
+void default_clip_file(const json& controller, std::vector<std::string>& out) {
+  if (!controller.is_object()) return;
+  auto states = controller.find("states");
+  if (states == controller.end() || !states->is_array() || states->empty()) return;
+  auto wanted = controller.find("default_state");
+  for (const json& s : *states) {
+    if (!s.is_object()) return;
+    auto name = s.find("name");
+    if (wanted != controller.end() && (name == s.end() || *name != *wanted)) continue;
+    if (auto clip = s.find("clip"); clip != s.end() && clip->is_string())
+      out.push_back(clean_path(clip->get<std::string>()));
+    return;
+  }
+}
+}  // namespace
+
+void AnimController::read_ahead(std::string_view ref) {
+  const std::string path = clean_path(ref);
+  if (path.empty() || cache<AnimController>().count(path)) return;
+  resources::prefetch_json(path, default_clip_file);
 }
 
 void clear_anim_cache() {

@@ -116,6 +116,10 @@ class AnimController {
   static AnimController parse(const nlohmann::json& j, const std::string& name);
   /// The controller at a resource path, loaded once; null (with an error line) on failure.
   static std::shared_ptr<const AnimController> load(std::string_view path);
+  /// Starts reading and parsing the controller's file, then its default state's clip, on a
+  /// worker unless it is loaded already, so that their loads (often in the same frame) find
+  /// them parsed. Silent: errors are their loads'.
+  static void read_ahead(std::string_view path);
 };
 
 /// Forgets every loaded clip and controller (tests, reloading edited files).

@@ -46,6 +46,10 @@ void Animator::ensure_controller() {
   if (!data_ && !controller.empty()) data_ = AnimController::load(controller);
 }
 
+void Animator::read_controller_ahead() const {
+  if (!data_ && !loaded_ && !controller.empty()) AnimController::read_ahead(controller);
+}
+
 void Animator::set_controller(std::shared_ptr<const AnimController> c) {
   data_ = std::move(c);
   loaded_ = true;

@@ -50,6 +50,8 @@ class Animator : public Component {
 
   /// Uses this controller instead of loading the `controller` path.
   void set_controller(std::shared_ptr<const AnimController> c);
+  /// Has the controller read ahead on a worker while the rest of the object is built.
+  void read_controller_ahead() const;
   [[nodiscard]] const AnimController* controller_data() const;
 
   /// One step of dt seconds of the animator's clock (already scaled or not); the system calls it.

@@ -18,7 +18,8 @@ void register_anim_types() {
       .field("controller", &Animator::controller)
       .field("default_state", &Animator::default_state)
       .field("speed", &Animator::speed)
-      .field("update_mode", &Animator::update_mode);
+      .field("update_mode", &Animator::update_mode)
+      .on_loaded(&Animator::read_controller_ahead);
   add_color_member(&SpriteRenderer::color);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/resources.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,50 @@ std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::
 }  // namespace
 
 std::optional<std::filesystem::path> find(std::string_view path) { return find_in(root_list(), path); }
+
+// The names tried and their order are find_in's; only the answer comes from a listing.
+bool FileIndex::exists(std::string_view path) {
+  path = strip_ref(path);
+  if (path.empty()) return false;
+  static const char* kExtensions[] = {"", ".json", ".txt", ".wav", ".ogg", ".png"};
+  std::string name;
+  for (const auto& root : root_list()) {
+    name.clear();
+    if (path.front() != '/') {
+      name.assign(root.native());
+      if (!name.empty() && name.back() != '/') name += '/';
+    }
+    name.append(path);
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t stem = base.size();
+    for (const char* ext : kExtensions) {
+      base.resize(stem);
+      base += ext;
+      if (is_file(folder, base)) return true;
+    }
+  }
+  return false;
+}
+
+bool FileIndex::is_file(const std::string& folder, const std::string& name) {
+  auto at = folders_.find(folder);
+  if (at == folders_.end()) {
+    at = folders_.emplace(folder, std::unordered_map<std::string, Entry>{}).first;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+      while (const dirent* e = ::readdir(dir)) at->second.emplace(e->d_name, Entry{e->d_type});
+      ::closedir(dir);
+    }
+  }
+  auto it = at->second.find(name);
+  if (it == at->second.end()) return false;
+  if (it->second.type == DT_REG) return true;
+  if (it->second.type != DT_LNK && it->second.type != DT_UNKNOWN) return false;
+  // A link, or a file system that does not say: the file itself tells, as find's stat does.
+  struct stat st {};
+  return ::stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 namespace {
 // One read into a string of the file's size (a stream copies the text two or three times).
@@ -290,10 +335,10 @@ std::vector<std::string> enqueue(ParsedCache& cache, const std::vector<std::stri
   return keys;
 }
 
-// The worker: reads and parses each file still queued, in order; with `follow`, the files a
-// parsed one refers to come next, before the rest. It touches only its own copies and the
+// The worker: reads and parses each file still queued, in order; with `next`, the files a
+// parsed one leads to come next, before the rest. It touches only its own copies and the
 // cache, which is never freed, so a process that ends before anyone waits for it loses nothing.
-void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::path> roots, bool follow) {
+void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::path> roots, NextReads next) {
   ParsedCache& cache = parsed_cache();
   std::deque<std::string> todo;
   {
@@ -322,7 +367,7 @@ void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::p
       parsed = ParsedFile{text_digest(*text), text->size(), done.value};
     }
     std::vector<std::string> refs;
-    if (follow && done.value) collect_references(*done.value, refs);
+    if (next && done.value) next(*done.value, refs);
     {
       std::lock_guard lock(cache.mutex);
       if (parsed && !cache.by_file.count(key)) keep_parsed(cache, key, *parsed);
@@ -343,7 +388,7 @@ void run_prefetch(std::vector<std::string> paths, std::vector<std::filesystem::p
 }
 
 // Even the files are looked for on the worker: the caller only starts it.
-void start_prefetch(std::vector<std::string> paths, bool follow) {
+void start_prefetch(std::vector<std::string> paths, NextReads next) {
   if (paths.empty()) return;
   ParsedCache& cache = parsed_cache();
   {
@@ -351,7 +396,7 @@ void start_prefetch(std::vector<std::string> paths, bool follow) {
     ++cache.workers;
   }
   try {
-    std::thread(run_prefetch, std::move(paths), root_list(), follow).detach();
+    std::thread(run_prefetch, std::move(paths), root_list(), std::move(next)).detach();
   } catch (const std::system_error&) {  // no thread to be had: the loads read the files themselves
     std::lock_guard lock(cache.mutex);
     --cache.workers;
@@ -383,9 +428,11 @@ std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::stri
   return value;
 }
 
-void prefetch_json(std::string_view path) { start_prefetch({std::string(path)}, false); }
+void prefetch_json(std::string_view path) { start_prefetch({std::string(path)}, nullptr); }
 
-void prefetch_templates(const std::vector<std::string>& paths) { start_prefetch(paths, true); }
+void prefetch_json(std::string_view path, NextReads next) { start_prefetch({std::string(path)}, std::move(next)); }
+
+void prefetch_templates(const std::vector<std::string>& paths) { start_prefetch(paths, collect_references); }
 
 void wait_for_prefetches() {
   ParsedCache& cache = parsed_cache();

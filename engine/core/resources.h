@@ -4,11 +4,13 @@
 // the folders set by set_roots (the source tree's resources/ and the build's generated/
 // by default).
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace bc {
@@ -20,6 +22,22 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// The file for a resource path: tries the path as given, then with ".json", ".txt",
 /// ".wav", ".ogg", ".png" appended. Empty when nothing matches.
 [[nodiscard]] std::optional<std::filesystem::path> find(std::string_view path);
+
+/// Answers find's question (is there a file for this path?) for many paths in a row, listing
+/// each folder once instead of trying every name on disk. For one pass over a file's paths:
+/// it does not see files added after it listed their folder.
+class FileIndex {
+ public:
+  [[nodiscard]] bool exists(std::string_view path);
+
+ private:
+  struct Entry {
+    unsigned char type;  // a dirent type
+  };
+  [[nodiscard]] bool is_file(const std::string& folder, const std::string& name);
+  // By folder; an empty map for a folder that cannot be listed.
+  std::unordered_map<std::string, std::unordered_map<std::string, Entry>> folders_;
+};
 
 /// Whole text of a resource, or nullopt with an error line naming the path.
 [[nodiscard]] std::optional<std::string> load_text(std::string_view path);
@@ -38,6 +56,10 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// load_json to report. The first load of a file read ahead takes the worker's value while
 /// the file's size and modification time are still those the worker saw.
 void prefetch_json(std::string_view path);
+/// Names the resources a parsed file leads to (called on the worker, on its own value).
+using NextReads = std::function<void(const nlohmann::json& value, std::vector<std::string>& paths)>;
+/// The same, then the JSON resources `next` names from it (and from those, and so on).
+void prefetch_json(std::string_view path, NextReads next);
 /// The same for templates, in order, one worker for all: after each file, the JSON resources
 /// it refers to ("@templates/...", and so on down) before the next file of the list.
 void prefetch_templates(const std::vector<std::string>& paths);

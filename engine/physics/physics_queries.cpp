@@ -385,16 +385,32 @@ bool PhysicsWorld::raycast_hits(Vec3 origin, Vec3 direction, float max_distance,
   return cast && !cast->hits.hits.empty();
 }
 
-void PhysicsWorld::ignore_collision(Collider& a, Collider& b, bool ignore) {
-  if (&a == &b) return;
-  PhysicsWorldImpl& I = *impl_;
-  auto key = &a < &b ? std::pair{&a, &b} : std::pair{&b, &a};
+namespace {
+void mark_ignored(PhysicsWorldImpl& I, Collider* a, Collider* b, bool ignore) {
+  auto key = a < b ? std::pair{a, b} : std::pair{b, a};
   if (ignore)
     I.ignored.insert(key);
   else
     I.ignored.erase(key);
   I.ignores_dirty = true;
-  I.flush();
+}
+}  // namespace
+
+void PhysicsWorld::ignore_collision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  mark_ignored(*impl_, &a, &b, ignore);
+  impl_->flush();
+}
+
+void PhysicsWorld::ignore_collisions(std::span<Collider* const> group, bool ignore) {
+  bool marked = false;
+  for (size_t i = 0; i < group.size(); ++i)
+    for (size_t j = i + 1; j < group.size(); ++j)
+      if (group[i] != group[j]) {
+        mark_ignored(*impl_, group[i], group[j], ignore);
+        marked = true;
+      }
+  if (marked) impl_->flush();
 }
 
 bool PhysicsWorld::is_ignoring(const Collider& a, const Collider& b) const {

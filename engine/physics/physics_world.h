@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/debug_draw.h"
@@ -59,6 +60,9 @@ class PhysicsWorld : public EngineSystem {
   /// The pair never touches while ignored. Both ways; lost when either collider is disabled.
   /// Colliders of one body share its filter: ignoring one of them ignores the body.
   void ignore_collision(Collider& a, Collider& b, bool ignore = true);
+  /// The same for every pair of a group, with one update of the world for them all (a figure's
+  /// fourteen parts make 91 pairs).
+  void ignore_collisions(std::span<Collider* const> group, bool ignore = true);
   [[nodiscard]] bool is_ignoring(const Collider& a, const Collider& b) const;
   /// Layers from GameObject::layer; every pair collides by default.
   void set_layer_collision(int layer_a, int layer_b, bool collide);

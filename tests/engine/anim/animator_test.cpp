@@ -204,6 +204,52 @@ TEST_F(AnimTest, BrokenClipNamesTheFileAndPlace) {
   EXPECT_TRUE(logged("\"anims/missing\""));
 }
 
+// An animator built from data has its controller read while the rest is built; its load takes
+// that value, and a broken controller is still reported once, by its load.
+TEST_F(AnimTest, AControllerIsReadAheadOnceItsAnimatorIsReadFromData) {
+  write("anims/good", R"({"default_state": "b", "states": [{"name": "a", "clip": "anims/other"},
+      {"name": "b", "clip": "anims/first"}]})");
+  write("anims/first", R"({"length": 2})");
+  write("anims/other", R"({"length": 3})");
+  write("anims/broken", R"({"states": [{"name": "a", "clip": {}})");
+  const auto before = resources::prefetch_counts();
+  // Built inactive, so that its load waits until the worker is surely done.
+  auto roots = world.build_objects(nlohmann::json::parse(R"({"objects": [{"name": "ok", "active": false,
+      "components": [{"type": "Animator", "controller": "@anims/good"}]}]})"),
+                                   "test-scene");
+  resources::wait_for_prefetches();
+  ASSERT_EQ(roots.size(), 1u);
+  roots[0]->set_active(true);
+  EXPECT_EQ(roots[0]->get_component<Animator>()->current_state(), "b");
+  EXPECT_EQ(resources::prefetch_counts().handed_over, before.handed_over + 2) << "the controller and its first clip";
+  EXPECT_TRUE(log::errors().empty());
+
+  AnimController::read_ahead("anims/broken");
+  resources::wait_for_prefetches();
+  EXPECT_TRUE(log::errors().empty()) << "the worker is silent";
+  EXPECT_EQ(AnimController::load("anims/broken"), nullptr);
+  EXPECT_EQ(AnimController::load("anims/broken"), nullptr);
+  ASSERT_EQ(log::errors().size(), 1u);
+  EXPECT_NE(log::errors()[0].find("anims/broken"), std::string::npos);
+}
+
+TEST_F(AnimTest, AControllerReportsEachClipWithNoFileBehindIt) {
+  write("anims/here", R"({"length": 1})");
+  std::filesystem::create_directories(root_ / "anims/folder");
+  write("anims/c", R"({"states": [
+      {"name": "a", "clip": "anims/here"}, {"name": "b", "clip": "anims/gone"},
+      {"name": "c", "clip": "@anims/here"}, {"name": "d", "clip": "anims/folder"}]})");
+  auto c = AnimController::load("anims/c");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(log::errors(),
+            (std::vector<std::string>{"anim: no animation clip at \"anims/gone\" under any resource root",
+                                      "anim: no animation clip at \"anims/folder\" under any resource root"}));
+  EXPECT_NE(c->find("a")->clip(), nullptr);
+  EXPECT_NE(c->find("c")->clip(), nullptr);
+  EXPECT_EQ(c->find("b")->clip(), nullptr);
+  EXPECT_EQ(log::errors().size(), 2u) << "a missing clip is reported once, by its controller";
+}
+
 // A controller names many clips and a run plays few: each clip file is read when its state is
 // first entered, and only then. The files change on disk between steps to show when each was read.
 TEST_F(AnimTest, ClipIsReadWhenItsStateIsFirstPlayedAndOnlyThen) {

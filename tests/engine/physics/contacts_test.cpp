@@ -148,6 +148,30 @@ TEST_F(Contacts, IgnoredPairsNeverTouch) {
   }
 }
 
+TEST_F(Contacts, AGroupIgnoresEveryPairInIt) {
+  // The shelf comes last in the group: every pair counts, not only those with the first.
+  GameObject* o = world.create_object("falling");
+  o->transform().set_position({0, 2, 0});
+  auto* c = o->add_component<BoxCollider>();
+  o->add_component<Rigidbody>();
+  GameObject* side = world.create_object("side");
+  side->transform().set_position({5, 0, 0});
+  auto* side_box = side->add_component<BoxCollider>();
+  BoxCollider* shelf = floor(0, "shelf");
+  BoxCollider* ground = floor(-5.5f, "ground");
+  std::vector<Collider*> group{side_box, c, c, shelf};
+  physics->ignore_collisions(group);
+  EXPECT_TRUE(physics->is_ignoring(*c, *shelf));
+  EXPECT_TRUE(physics->is_ignoring(*side_box, *shelf));
+  EXPECT_TRUE(physics->is_ignoring(*side_box, *c));
+  EXPECT_FALSE(physics->is_ignoring(*c, *ground));
+  steps(150);
+  EXPECT_NEAR(o->transform().position().y, -5.0f, 0.05f) << "through the shelf, onto the ground";
+  physics->ignore_collisions(group, false);
+  EXPECT_FALSE(physics->is_ignoring(*c, *shelf));
+  EXPECT_FALSE(physics->is_ignoring(*side_box, *c));
+}
+
 TEST_F(Contacts, AFastSmallBodyPassesThroughAnIgnoredPartner) {
   // Continuous collision sweeps small fast bodies; the sweep must not stop at what the body may
   // not touch.
