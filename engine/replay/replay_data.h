@@ -9,6 +9,7 @@
 // kKeyframeEvery-th sample is a keyframe with the whole state, so a scrub decodes at most that
 // many samples. Poses are quantised: positions to 1/1024 unit, angles to 1/65536 turn, scales
 // to 1/4096.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,7 +101,16 @@ struct Replay {
   bool index_samples(std::string& error);
 };
 
-uint32_t pack_rgba(Color c);
+/// A colour channel as a byte: clamped to [0, 1], times 255, rounded half up (lroundf's result for
+/// these values: x + 0.5 is exact in double). NaN gives 0.
+inline uint32_t colour_byte(float v) {
+  const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+  if (!(x == x)) return 0;
+  return static_cast<uint32_t>(static_cast<double>(x) + 0.5);
+}
+inline uint32_t pack_rgba(Color c) {
+  return colour_byte(c.r) << 24 | colour_byte(c.g) << 16 | colour_byte(c.b) << 8 | colour_byte(c.a);
+}
 Color unpack_rgba(uint32_t v);
 
 }  // namespace bc::replay

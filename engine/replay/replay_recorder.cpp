@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -60,6 +61,8 @@ template <class Look>
          t.flip_y != s.flip_y || !same_text(t.sorting_layer, s.sorting_layer);
 }
 
+static_assert(offsetof(Affine2, ay) == offsetof(Affine2, ax) + sizeof(Vec2), "the axes are compared as one run");
+
 /// The sprite's world frame as drawn: position, the angle of its x axis and signed scales.
 TrackState pose_of(const Affine2& m) {
   TrackState s;
@@ -75,7 +78,7 @@ TrackState pose_of(const Affine2& m) {
     sy = m.ay.length();
   }
   double turns = angle / (2.0 * kPi);
-  s.angle = static_cast<uint16_t>(static_cast<int32_t>(std::lround(turns * 65536.0)) & 0xFFFF);
+  s.angle = quantise_turns(turns);
   s.sx = quantise(lx, kScaleUnit);
   s.sy = quantise(sy, kScaleUnit);
   s.visible = true;
@@ -236,6 +239,32 @@ uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   return index;
 }
 
+void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) {
+  // cur_ holds the last sample's states (the encoder left prev_ equal to it): only tracks that
+  // differ from it need looking at when the sample is coded.
+  TrackState& c = cur_.tracks[track];
+  if (!(c == st)) {
+    c = st;
+    changed_.push_back(track);
+  }
+  if (shown_at_[track] != stamp) {
+    if (shown_at_[track] == stamp - 1) ++shown_again_;
+    shown_at_[track] = stamp;
+    ++shown_now_;
+  }
+}
+
+bool ReplayRecorder::still(const Seen& seen, uint32_t stamp, uint64_t pose_version) {
+  if (pose_version != seen.pose_version) return false;
+  const uint32_t track = seen.track;
+  if (shown_at_[track] != stamp - 1) return false;
+  // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
+  shown_at_[track] = stamp;
+  ++shown_now_;
+  ++shown_again_;
+  return true;
+}
+
 void ReplayRecorder::capture() {
   if (replay_.stream.size() > kMaxStreamBytes || replay_.tracks.size() > kMaxTracks) {
     log::info("replay: recording stopped at ", replay_.stream.size() / 1024, " KB and ", replay_.sample_count(),
@@ -283,11 +312,14 @@ void ReplayRecorder::capture() {
     if ((destroys && o.destroying()) || o.layer == kReplayLayer) continue;
     uint32_t was = kCannotRedraw;
     bool found = false;
+    // The sprite's look bytes are as its last full sample noted them: its track's look holds.
+    bool look_kept = false;
     if (same) {
       if (seen.known == kCannotRedraw) continue;  // a renderer kind we cannot redraw
-      if (seen.still_ok && still(seen, static_cast<const SpriteRenderer&>(*r), stamp,
-                                 poses_kept ? reg.seen[i].pose : o.transform().world_version()))
-        continue;
+      if (seen.still_ok) {
+        look_kept = same_bytes<kLookBytes>(look_bytes(static_cast<const SpriteRenderer&>(*r)), seen.look);
+        if (look_kept && still(seen, stamp, poses_kept ? reg.seen[i].pose : o.transform().world_version())) continue;
+      }
       was = seen.known;
       found = true;
     } else if (auto it = known_.find(created); it != known_.end()) {
@@ -299,10 +331,16 @@ void ReplayRecorder::capture() {
       seen = {created, &o, kCannotRedraw, true};
       continue;
     }
-    const uint32_t index = found && (!sprite || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
-                               ? was
-                               : track_for(*r, sprite);
-    seen = {created, &o, index, true};
+    const uint32_t index =
+        found && (!sprite || look_kept || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
+            ? was
+            : track_for(*r, sprite);
+    // Field by field: the look bytes are written by remember() only when they will be read.
+    seen.created = created;
+    seen.object = &o;
+    seen.known = index;
+    seen.valid = true;
+    seen.still_ok = false;
     Known& known = knowns_[index];
     const uint32_t track = known.track;
     if (sprite) {
@@ -311,9 +349,20 @@ void ReplayRecorder::capture() {
       if (!known.pose_valid || known.pose_version != version) {
         // A new version often brings the same frame (a resting body written back each step):
         // the angle and scales then need no working out again.
-        const Affine2 frame = Affine2::of(s.transform());
+        // The visibility pass keeps the frame of a sprite it does not test each pass; at the same
+        // world version (unique across transforms) it is the very frame worked out again here.
+        const RenderRegistry::Seen& pass = reg.seen[i];
+        const Affine2 frame = pass.kept && pass.pose == version && pass.transform == &s.transform()
+                                  ? pass.frame
+                                  : Affine2::of(s.transform());
         if (!known.pose_valid || std::memcmp(&frame, &known.frame, sizeof frame) != 0) {
-          known.pose = pose_of(frame);
+          // Moved without turning or scaling (bit for bit the same axes): only the position is new.
+          if (known.pose_valid && std::memcmp(&frame.ax, &known.frame.ax, 2 * sizeof(Vec2)) == 0) {
+            known.pose.x = quantise(frame.t.x, kPositionUnit);
+            known.pose.y = quantise(frame.t.y, kPositionUnit);
+          } else {
+            known.pose = pose_of(frame);
+          }
           known.frame = frame;
         }
         known.pose_version = version;
@@ -384,38 +433,12 @@ void ReplayRecorder::capture() {
   take_sounds(sample);
 }
 
-bool ReplayRecorder::still(const Seen& seen, const SpriteRenderer& s, uint32_t stamp, uint64_t pose_version) {
-  if (!same_bytes<kLookBytes>(look_bytes(s), seen.look) || pose_version != seen.pose_version) return false;
-  const uint32_t track = seen.track;
-  if (shown_at_[track] != stamp - 1) return false;
-  // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
-  shown_at_[track] = stamp;
-  ++shown_now_;
-  ++shown_again_;
-  return true;
-}
-
 void ReplayRecorder::remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version) {
   seen.still_ok = look_in_bytes(s, kLookBytes);
   if (!seen.still_ok) return;
   seen.track = track;
   seen.pose_version = pose_version;
   std::memcpy(seen.look, look_bytes(s), kLookBytes);
-}
-
-void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) {
-  // cur_ holds the last sample's states (the encoder left prev_ equal to it): only tracks that
-  // differ from it need looking at when the sample is coded.
-  TrackState& c = cur_.tracks[track];
-  if (!(c == st)) {
-    c = st;
-    changed_.push_back(track);
-  }
-  if (shown_at_[track] != stamp) {
-    if (shown_at_[track] == stamp - 1) ++shown_again_;
-    shown_at_[track] = stamp;
-    ++shown_now_;
-  }
 }
 
 void ReplayRecorder::take_sounds(uint32_t sample) {

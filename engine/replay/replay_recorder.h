@@ -67,7 +67,7 @@ class ReplayRecorder : public EngineSystem {
  private:
   void take_sounds(uint32_t sample);
   /// Puts a track in this sample with state st, noting it when it changed.
-  void show(uint32_t track, const TrackState& st, uint32_t stamp);
+  [[gnu::always_inline]] inline void show(uint32_t track, const TrackState& st, uint32_t stamp);
 
   World& world_;
   Ref<AudioSystem> audio_;  // told of effects while recording; may go before the recorder
@@ -121,9 +121,9 @@ class ReplayRecorder : public EngineSystem {
     alignas(8) unsigned char look[kLookBytes]{};
   };
   std::vector<Seen> seen_;
-  /// The sprite's inputs (pose_version: its world version now) are as seen last sample and its
-  /// track was shown then: marks it shown.
-  bool still(const Seen& seen, const SpriteRenderer& s, uint32_t stamp, uint64_t pose_version);
+  /// A sprite whose look bytes are as seen last sample: its pose (pose_version: its world version
+  /// now) is too and its track was shown then. Marks it shown.
+  [[gnu::always_inline]] inline bool still(const Seen& seen, uint32_t stamp, uint64_t pose_version);
   void remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version);
   /// The entry for renderer r, a new track when it is new or its look changed; its index.
   uint32_t track_for(const Renderer& r, bool is_sprite);

@@ -1,6 +1,9 @@
 #include "engine/replay/sample_codec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -20,17 +23,24 @@ int32_t wrap_add(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-void put_varint(std::vector<uint8_t>& out, uint32_t v) {
+// Bytes go through a plain pointer into room made ahead: a vector's push_back would read its end
+// again after every byte, as a byte store may alias it.
+void put_varint(uint8_t*& out, uint32_t v) {
   while (v >= 0x80) {
-    out.push_back(static_cast<uint8_t>(v | 0x80));
+    *out++ = static_cast<uint8_t>(v | 0x80);
     v >>= 7;
   }
-  out.push_back(static_cast<uint8_t>(v));
+  *out++ = static_cast<uint8_t>(v);
 }
-void put_signed(std::vector<uint8_t>& out, int32_t v) { put_varint(out, zig(v)); }
-void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+void put_signed(uint8_t*& out, int32_t v) { put_varint(out, zig(v)); }
+void put_u32(uint8_t*& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) *out++ = static_cast<uint8_t>(v >> (8 * i));
 }
+
+// The most bytes a sample's parts can take (a varint of 32 bits takes at most 5).
+constexpr size_t kHeadBytes = 4 + 1 + 5 * 5 + 5;    // length, flags, time, camera, counter, change count
+constexpr size_t kChangeBytes = 5 + 1 + 5 * 5 + 4;  // index gap, mask, five fields, colour
+constexpr size_t kParticleBytes = 5 + 5 + 5 + 4;
 
 struct Reader {
   const std::vector<uint8_t>& b;
@@ -62,9 +72,9 @@ struct Reader {
   }
 };
 
-void put_track(std::vector<uint8_t>& out, const TrackState& c, const TrackState* p) {
+void put_track(uint8_t*& out, const TrackState& c, const TrackState* p) {
   if (!p) {
-    out.push_back(kPos | kAngle | kScale | kColour | kAbsolute);
+    *out++ = kPos | kAngle | kScale | kColour | kAbsolute;
     put_signed(out, c.x);
     put_signed(out, c.y);
     put_varint(out, c.angle);
@@ -78,7 +88,7 @@ void put_track(std::vector<uint8_t>& out, const TrackState& c, const TrackState*
   if (c.angle != p->angle) m |= kAngle;
   if (c.sx != p->sx || c.sy != p->sy) m |= kScale;
   if (c.rgba != p->rgba) m |= kColour;
-  out.push_back(m);
+  *out++ = m;
   if (m & kPos) {
     put_signed(out, wrap_sub(c.x, p->x));
     put_signed(out, wrap_sub(c.y, p->y));
@@ -93,23 +103,15 @@ void put_track(std::vector<uint8_t>& out, const TrackState& c, const TrackState*
 
 }  // namespace
 
-int32_t quantise(float v, float unit) {
-  double q = std::nearbyint(static_cast<double>(v) / unit);
-  if (!(q == q)) return 0;  // NaN
-  constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::clamp(q, lo, hi));
-}
-
 namespace {
 
 bool listed(const TrackState& c, const TrackState& p, bool keyframe) {
   return keyframe ? c.visible : (c.visible != p.visible || (c.visible && !(c == p)));
 }
 
-size_t put_head(const SampleState& cur, const SampleState& prev, bool keyframe, std::vector<uint8_t>& out) {
-  const size_t start = out.size();
+void put_head(const SampleState& cur, const SampleState& prev, bool keyframe, uint8_t*& out) {
   put_u32(out, 0);  // length, filled in by put_tail
-  out.push_back(keyframe ? 1 : 0);
+  *out++ = keyframe ? 1 : 0;
   if (keyframe) {
     put_varint(out, cur.time_us);
     put_signed(out, cur.cam_x);
@@ -123,20 +125,24 @@ size_t put_head(const SampleState& cur, const SampleState& prev, bool keyframe, 
     put_signed(out, wrap_sub(cur.cam_size, prev.cam_size));
     put_signed(out, wrap_sub(cur.counter, prev.counter));
   }
-  return start;
 }
 
-void put_change(std::vector<uint8_t>& out, size_t i, int64_t& last, const TrackState& c, const TrackState& p,
-                bool keyframe) {
+void put_change(uint8_t*& out, size_t i, int64_t& last, const TrackState& c, const TrackState& p, bool keyframe) {
   put_varint(out, static_cast<uint32_t>(static_cast<int64_t>(i) - last - 1));
   last = static_cast<int64_t>(i);
   if (!c.visible)
-    out.push_back(kHidden);
+    *out++ = kHidden;
   else
     put_track(out, c, (keyframe || !p.visible) ? nullptr : &p);
 }
 
-void put_tail(const SampleState& cur, SampleState& prev, size_t start, std::vector<uint8_t>& out) {
+size_t tail_bytes(const SampleState& cur) {
+  size_t n = 5 + cur.particle_sets.size() * 10;
+  for (const auto& set : cur.particle_sets) n += set.count * kParticleBytes;
+  return n;
+}
+
+void put_tail(const SampleState& cur, SampleState& prev, uint8_t* start, uint8_t*& out) {
   put_varint(out, static_cast<uint32_t>(cur.particle_sets.size()));
   for (const auto& set : cur.particle_sets) {
     put_varint(out, set.track);
@@ -153,8 +159,8 @@ void put_tail(const SampleState& cur, SampleState& prev, size_t start, std::vect
     }
   }
 
-  const uint32_t length = static_cast<uint32_t>(out.size() - start - 4);
-  for (int i = 0; i < 4; ++i) out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+  const auto length = static_cast<uint32_t>(out - start - 4);
+  for (int i = 0; i < 4; ++i) start[i] = static_cast<uint8_t>(length >> (8 * i));
 
   prev.time_us = cur.time_us;
   prev.cam_x = cur.cam_x;
@@ -163,37 +169,63 @@ void put_tail(const SampleState& cur, SampleState& prev, size_t start, std::vect
   prev.counter = cur.counter;
 }
 
+/// The bounds above are what keeps the writes in their room: a sample past them is a fault here.
+void check_room(const uint8_t* start, const uint8_t* end, size_t room) {
+  if (static_cast<size_t>(end - start) <= room) return;
+  std::fprintf(stderr, "replay: a sample of %zu bytes overran its %zu bytes of room\n",
+               static_cast<size_t>(end - start), room);
+  std::abort();
+}
+
+/// Room for at least bytes bytes: one buffer per thread, kept, so a sample allocates nothing
+/// once it has grown to the biggest sample.
+uint8_t* scratch(size_t bytes) {
+  thread_local std::vector<uint8_t> buffer;
+  if (buffer.size() < bytes) buffer.resize(std::max(bytes, buffer.size() * 2));
+  return buffer.data();
+}
+
 }  // namespace
 
 void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std::vector<uint8_t>& out) {
-  const size_t start = put_head(cur, prev, keyframe, out);
+  const size_t room = kHeadBytes + cur.tracks.size() * kChangeBytes + tail_bytes(cur);
+  uint8_t* const start = scratch(room);
+  uint8_t* p = start;
+  put_head(cur, prev, keyframe, p);
   if (prev.tracks.size() < cur.tracks.size()) prev.tracks.resize(cur.tracks.size());
-  // Count first so the list can be written in one pass without a scratch buffer.
+  // Count first so the list is written in one pass.
   uint32_t changes = 0;
   for (size_t i = 0; i < cur.tracks.size(); ++i)
     if (listed(cur.tracks[i], prev.tracks[i], keyframe)) ++changes;
-  put_varint(out, changes);
+  put_varint(p, changes);
   int64_t last = -1;
   for (size_t i = 0; i < cur.tracks.size(); ++i)
     if (listed(cur.tracks[i], prev.tracks[i], keyframe))
-      put_change(out, i, last, cur.tracks[i], prev.tracks[i], keyframe);
-  put_tail(cur, prev, start, out);
+      put_change(p, i, last, cur.tracks[i], prev.tracks[i], keyframe);
+  put_tail(cur, prev, start, p);
+  check_room(start, p, room);
+  out.insert(out.end(), start, p);
   // prev takes cur's values without giving up its own buffers.
   std::copy(cur.tracks.begin(), cur.tracks.end(), prev.tracks.begin());
 }
 
 void encode_sample(const SampleState& cur, SampleState& prev, std::span<const uint32_t> changed,
                    std::vector<uint8_t>& out) {
-  const size_t start = put_head(cur, prev, false, out);
+  const size_t room = kHeadBytes + changed.size() * kChangeBytes + tail_bytes(cur);
+  uint8_t* const start = scratch(room);
+  uint8_t* p = start;
+  put_head(cur, prev, false, p);
   if (prev.tracks.size() < cur.tracks.size()) prev.tracks.resize(cur.tracks.size());
   uint32_t changes = 0;
   for (uint32_t i : changed)
     if (listed(cur.tracks[i], prev.tracks[i], false)) ++changes;
-  put_varint(out, changes);
+  put_varint(p, changes);
   int64_t last = -1;
   for (uint32_t i : changed)
-    if (listed(cur.tracks[i], prev.tracks[i], false)) put_change(out, i, last, cur.tracks[i], prev.tracks[i], false);
-  put_tail(cur, prev, start, out);
+    if (listed(cur.tracks[i], prev.tracks[i], false)) put_change(p, i, last, cur.tracks[i], prev.tracks[i], false);
+  put_tail(cur, prev, start, p);
+  check_room(start, p, room);
+  out.insert(out.end(), start, p);
   for (uint32_t i : changed) prev.tracks[i] = cur.tracks[i];
 }
 

@@ -4,6 +4,7 @@
 // sample; a delta except in keyframes), camera x, y and size and the game counter (zigzag,
 // deltas except in keyframes), the track changes (index gap, a mask, then the fields the mask
 // names), then the particle sets (track, count, per particle position deltas, size, colour).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -44,6 +45,27 @@ size_t decode_sample(const std::vector<uint8_t>& bytes, size_t offset, size_t tr
 /// Reads only the length and the time field; 0 when broken. For indexing.
 size_t skim_sample(const std::vector<uint8_t>& bytes, size_t offset, bool& keyframe, uint32_t& time_field);
 
-int32_t quantise(float v, float unit);
+/// Adding and then taking away 1.5 * 2^52 rounds a double below 2^51 in size to an integer in
+/// the default rounding mode (nearest, ties to even), as nearbyint does, without a library call.
+inline constexpr double kRoundingShift = 6755399441055744.0;
+
+/// v / unit rounded to the nearest integer (ties to even) and clamped to int32; NaN gives 0.
+inline int32_t quantise(float v, float unit) {
+  const double q = static_cast<double>(v) / unit;
+  if (!(q == q)) return 0;
+  if (q <= -2147483648.0) return INT32_MIN;
+  if (q >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>((q + kRoundingShift) - kRoundingShift);
+}
+
+/// An angle in turns as 1/65536 turns: rounded half away from zero as lround does, then wrapped.
+inline uint16_t quantise_turns(double turns) {
+  const double x = turns * 65536.0;
+  // Huge values and NaN (never from an angle) take the library's way.
+  if (!(std::fabs(x) < 0x1p51)) return static_cast<uint16_t>(static_cast<int32_t>(std::lround(x)) & 0xFFFF);
+  double r = (x + kRoundingShift) - kRoundingShift;
+  if (std::fabs(x - r) == 0.5) r = x + std::copysign(0.5, x);  // exact: x is n + 0.5
+  return static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF);
+}
 
 }  // namespace bc::replay

@@ -11,6 +11,37 @@
 namespace bc::test {
 namespace {
 
+// A sprite that moves every sample keeps its angle and scales while its axes hold; turning or
+// scaling on one axis only while it moves must still reach that sample.
+TEST_F(ReplayTest, AMovingSpriteThatTurnsOrScalesOnOneAxisShowsItInThatSample) {
+  recorder->start({});
+  SpriteRenderer* s = sprite("mover", {0, 0, 0});
+  struct Step {
+    float turn_deg;
+    Vec3 scale;
+  };
+  const std::vector<Step> steps = {{0, {1, 1, 1}},  {0, {1, 1, 1}},     {30, {1, 1, 1}},    {30, {1, 1, 1}},
+                                   {30, {2, 1, 1}}, {30, {2, 0.5f, 1}}, {30, {2, 0.5f, 1}}, {-45, {2, 0.5f, 1}}};
+  replay::SampleState state;
+  size_t offset = 0;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    s->transform().set_position({0.25f * static_cast<float>(k + 1), 0.5f, 0});
+    s->transform().set_rotation(Quat::from_z_deg(steps[k].turn_deg));
+    s->transform().set_local_scale(steps[k].scale);
+    frame();
+    const replay::Replay& r = recorder->replay();
+    offset = replay::decode_sample(r.stream, offset, r.tracks.size(), state);
+    ASSERT_NE(offset, 0u);
+    const replay::TrackState& st = state.tracks.back();
+    const std::string when = "step " + std::to_string(k);
+    EXPECT_EQ(st.x, replay::quantise(0.25f * static_cast<float>(k + 1), replay::kPositionUnit)) << when;
+    EXPECT_EQ(st.sx, replay::quantise(steps[k].scale.x, replay::kScaleUnit)) << when;
+    EXPECT_EQ(st.sy, replay::quantise(steps[k].scale.y, replay::kScaleUnit)) << when;
+    const int turns = static_cast<int>(std::lround(steps[k].turn_deg / 360.0 * 65536.0)) & 0xFFFF;
+    EXPECT_LE(std::abs(static_cast<int>(st.angle) - turns), 2) << when;
+  }
+}
+
 TEST_F(ReplayTest, AStillSpriteChangingAnyInputShowsInTheNextSample) {
   recorder->start({});
   std::vector<SpriteRenderer*> still;
