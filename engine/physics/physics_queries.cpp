@@ -328,16 +328,23 @@ void draw_box(DebugDraw& d, const Transform& t, Vec3 c, Vec3 size, Color col) {
 }  // namespace
 
 namespace {
+// A sphere as a collision object of its own, for the world's contact query.
+struct SphereProbe {
+  btSphereShape sphere;
+  btCollisionObject object;
+  SphereProbe(Vec3 centre, float radius) : sphere(std::max(radius, 1e-4f)) {
+    object.setCollisionShape(&sphere);
+    object.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
+  }
+};
+
 std::vector<Collider*> sphere_hits(PhysicsWorldImpl& I, Vec3 centre, float radius, uint32_t layer_mask,
                                    bool first_only) {
   I.flush();
   I.sync_poses();
-  btSphereShape sphere(std::max(radius, 1e-4f));
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
-  SphereHits hits(layer_mask, &probe, first_only);
-  I.dw->contactTest(&probe, hits);
+  SphereProbe probe(centre, radius);
+  SphereHits hits(layer_mask, &probe.object, first_only);
+  I.dw->contactTest(&probe.object, hits);
   return hits.out;
 }
 
@@ -369,22 +376,19 @@ bool PhysicsWorld::overlaps_sphere(Vec3 centre, float radius, uint32_t layer_mas
   PhysicsWorldImpl& I = *impl_;
   I.flush();
   I.sync_poses();
-  btSphereShape sphere(std::max(radius, 1e-4f));
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
+  SphereProbe probe(centre, radius);
   // Bullet names the objects near the probe; their pieces are then tested one by one, so the
   // test can stop at the first piece touched (Bullet tests every piece of a compound).
   thread_local std::vector<const btCollisionObject*> near;
   if (I.dw->getBroadphase() == &I.broadphase) {
     btVector3 min, max;  // the probe's box, as the world's contact query works it out
-    sphere.getAabb(probe.getWorldTransform(), min, max);
+    probe.sphere.getAabb(probe.object.getWorldTransform(), min, max);
     objects_meeting_box(*I.dw, min, max, layer_mask, near);
   } else {
     ContactVisits visits(layer_mask, near);
-    I.dw->contactTest(&probe, visits);
+    I.dw->contactTest(&probe.object, visits);
   }
-  if (const std::optional<bool> touched = probe_touches_pieces(*I.dw, probe, near)) return *touched;
+  if (const std::optional<bool> touched = probe_touches_pieces(*I.dw, probe.object, near)) return *touched;
   return !sphere_hits(I, centre, radius, layer_mask, true).empty();
 }
 
