@@ -90,8 +90,8 @@ struct RenderSystem::Impl : TextureSource {
   SDL_Texture* frame = nullptr;      // GPU window: the drawn frame, kept for screenshots
   ScreenSize frame_size{0, 0};
   bool owns_video = false;
-  bool software = false;         // SDL's software renderer (headless, or a window without a GPU)
-  bool direct_triangles = true;  // RenderSystem::direct_triangles, copied in each frame
+  bool software = false;                      // SDL's software renderer (headless, or a window without a GPU)
+  bool direct_triangles = true;               // RenderSystem::direct_triangles, copied in each frame
   std::unique_ptr<soft_raster::Bands> bands;  // made again when RenderSystem::raster_bands changes
   int bands_asked = -1;
   ScreenSize screen;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -301,63 +302,99 @@ struct Queued {
   Point p[3];
   SDL_Color c[3];
   bool blended;
+  int top, bottom;  // the rows of its bounding box, [top, bottom)
 };
+
+Queued queued(const Point p[3], const SDL_Color c[3], bool blended) {
+  const int min_y = std::min({p[0].y, p[1].y, p[2].y}), max_y = std::max({p[0].y, p[1].y, p[2].y});
+  return {{p[0], p[1], p[2]}, {c[0], c[1], c[2]}, blended, min_y >> 1, (min_y >> 1) + ((max_y - min_y) >> 1)};
+}
+
+// Bounding-box pixels, as a measure of the work a triangle is.
+int64_t box_area(const Point p[3]) {
+  const int w = (std::max({p[0].x, p[1].x, p[2].x}) - std::min({p[0].x, p[1].x, p[2].x})) >> 1;
+  const int h = (std::max({p[0].y, p[1].y, p[2].y}) - std::min({p[0].y, p[1].y, p[2].y})) >> 1;
+  return static_cast<int64_t>(w) * h;
+}
 
 }  // namespace
 
 struct Bands::State {
-  int count = 1;
+  int count = 1;  // threads, the caller's included
+  int split = 1;  // bands of rows: more than threads, so a thread the system holds back keeps little
   Frame frame{};
   std::vector<Queued> queue;
+  int64_t area = 0;  // of the queued triangles' boxes
   std::vector<std::thread> threads;
   std::mutex m;
   std::condition_variable wake, done;
-  uint64_t generation = 0;
-  int busy = 0, finished = 0;
-  std::atomic<int> next{0};
-  bool stop = false;
+  uint32_t generation = 0;  // guarded by m
+  bool stop = false;        // guarded by m
+  // The next band to take: the generation in the high half, so a thread waking late takes
+  // nothing of a later list.
+  std::atomic<uint64_t> next{0};
+  std::atomic<int> finished{0};
 
   // Band k's rows, the frame's clip narrowed to them.
   void draw_band(int k) const {
     Frame f = frame;
     const int top = frame.clip.y, h = frame.clip.h;
-    const int y0 = top + h * k / count, y1 = top + h * (k + 1) / count;
+    const int y0 = top + h * k / split, y1 = top + h * (k + 1) / split;
     f.clip.y = y0;
     f.clip.h = y1 - y0;
     if (f.clip.h <= 0) return;
-    for (const Queued& q : queue) fill_triangle(f, q.p[0], q.p[1], q.p[2], q.blended, q.c[0], q.c[1], q.c[2]);
+    for (const Queued& q : queue)
+      if (q.top < y1 && q.bottom > y0) fill_triangle(f, q.p[0], q.p[1], q.p[2], q.blended, q.c[0], q.c[1], q.c[2]);
   }
 
-  // Takes bands until none is left; returns how many it drew.
-  int take_bands() {
-    int drawn = 0;
-    for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
-      draw_band(k);
-      ++drawn;
+  // Takes bands of generation `gen` until none is left.
+  void take_bands(uint32_t gen) {
+    uint64_t v = next.load(std::memory_order_acquire);
+    for (;;) {
+      if (static_cast<uint32_t>(v >> 32) != gen || static_cast<int>(v & 0xffffffffu) >= split) return;
+      if (!next.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) continue;
+      draw_band(static_cast<int>(v & 0xffffffffu));
+      if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == split) {
+        std::lock_guard lock(m);
+        done.notify_one();
+      }
+      v = next.load(std::memory_order_acquire);
     }
-    return drawn;
   }
 
   void work() {
-    uint64_t seen = 0;
-    std::unique_lock lock(m);
+    uint32_t seen = 0;
     for (;;) {
-      wake.wait(lock, [&] { return stop || generation != seen; });
-      if (stop) return;
-      seen = generation;
-      ++busy;
-      lock.unlock();
-      const int drawn = take_bands();
-      lock.lock();
-      --busy;
-      finished += drawn;
-      if (busy == 0 && finished == count) done.notify_one();
+      {
+        std::unique_lock lock(m);
+        wake.wait(lock, [&] { return stop || generation != seen; });
+        if (stop) return;
+        seen = generation;
+      }
+      take_bands(seen);
+    }
+  }
+
+  // The caller waits for bands other threads are drawing: briefly awake (a caller that sleeps
+  // or yields may wait long for the system to run it again on a busy machine), then asleep.
+  void wait_all() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+    for (int i = 0; finished.load(std::memory_order_acquire) < split; ++i) {
+      if (i % 64 == 63 && std::chrono::steady_clock::now() > give_up) {
+        std::unique_lock lock(m);
+        done.wait(lock, [&] { return finished.load(std::memory_order_acquire) == split; });
+        return;
+      }
+#if defined(__SSE2__)
+      _mm_pause();
+#endif
     }
   }
 };
 
 Bands::Bands(int count) : state_(std::make_unique<State>()) {
   state_->count = std::clamp(count, 1, 16);
+  state_->split = state_->count == 1 ? 1 : state_->count * 2;
   for (int i = 1; i < state_->count; ++i) state_->threads.emplace_back([s = state_.get()] { s->work(); });
 }
 
@@ -375,27 +412,26 @@ int Bands::count() const { return state_->count; }
 void Bands::flush() {
   State& s = *state_;
   if (s.queue.empty()) return;
-  // A few triangles cost less than waking the threads: same pixels either way.
-  constexpr size_t kWorthBanding = 64;
-  if (s.count == 1 || s.queue.size() < kWorthBanding) {
-    for (const Queued& q : s.queue)
-      fill_triangle(s.frame, q.p[0], q.p[1], q.p[2], q.blended, q.c[0], q.c[1], q.c[2]);
+  // Less than a good part of the frame to fill costs less than waking the threads (same
+  // pixels either way).
+  const int64_t worth_banding = static_cast<int64_t>(s.frame.clip.w) * s.frame.clip.h / 4;
+  const int64_t area = s.area;
+  s.area = 0;
+  if (s.count == 1 || area < worth_banding) {
+    for (const Queued& q : s.queue) fill_triangle(s.frame, q.p[0], q.p[1], q.p[2], q.blended, q.c[0], q.c[1], q.c[2]);
     s.queue.clear();
     return;
   }
+  uint32_t gen = 0;
   {
     std::lock_guard lock(s.m);
-    s.finished = 0;
-    s.next.store(0);
-    ++s.generation;
+    gen = ++s.generation;
+    s.finished.store(0, std::memory_order_relaxed);
+    s.next.store(static_cast<uint64_t>(gen) << 32, std::memory_order_release);
   }
   s.wake.notify_all();
-  const int drawn = s.take_bands();
-  {
-    std::unique_lock lock(s.m);
-    s.finished += drawn;
-    s.done.wait(lock, [&] { return s.busy == 0 && s.finished == s.count; });
-  }
+  s.take_bands(gen);
+  s.wait_all();
   s.queue.clear();
 }
 
@@ -430,7 +466,9 @@ class Drawer {
     if (to_point(v_[k[0]].position, p[0]) && to_point(v_[k[1]].position, p[1]) && to_point(v_[k[2]].position, p[2])) {
       const bool blended = mode != SDL_BLENDMODE_NONE;
       if (queue_) {
-        queue_->queue.push_back({{p[0], p[1], p[2]}, {v_[k[0]].color, v_[k[1]].color, v_[k[2]].color}, blended});
+        const SDL_Color c[3] = {v_[k[0]].color, v_[k[1]].color, v_[k[2]].color};
+        queue_->queue.push_back(queued(p, c, blended));
+        queue_->area += box_area(p);
         return;
       }
       fill_triangle(Frame::of(target_), p[0], p[1], p[2], blended, v_[k[0]].color, v_[k[1]].color, v_[k[2]].color);

@@ -178,8 +178,8 @@ TEST(SoftRaster, BandsOfRowsGiveTheSamePixelsAsOneThread) {
         const auto* b = static_cast<const Uint32*>(banded.surface->pixels);
         for (int i = 0; i < kW * kH && differing_scenes < 3; ++i)
           if (a[i] != b[i]) {
-            ADD_FAILURE() << count << " bands, scene " << scene << ": first difference at (" << i % kW << ", "
-                          << i / kW << ")";
+            ADD_FAILURE() << count << " bands, scene " << scene << ": first difference at (" << i % kW << ", " << i / kW
+                          << ")";
             break;
           }
         ++differing_scenes;
