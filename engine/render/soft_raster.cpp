@@ -412,9 +412,9 @@ int Bands::count() const { return state_->count; }
 void Bands::flush() {
   State& s = *state_;
   if (s.queue.empty()) return;
-  // Less than a good part of the frame to fill costs less than waking the threads (same
-  // pixels either way).
-  const int64_t worth_banding = static_cast<int64_t>(s.frame.clip.w) * s.frame.clip.h / 4;
+  // Less than the frame's size to fill costs less on this thread than waking the others and
+  // handing them the rows (same pixels either way); the busiest lists fill it several times.
+  const int64_t worth_banding = static_cast<int64_t>(s.frame.clip.w) * s.frame.clip.h;
   const int64_t area = s.area;
   s.area = 0;
   if (s.count == 1 || area < worth_banding) {
