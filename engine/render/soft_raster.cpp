@@ -310,11 +310,11 @@ Queued queued(const Point p[3], const SDL_Color c[3], bool blended) {
   return {{p[0], p[1], p[2]}, {c[0], c[1], c[2]}, blended, min_y >> 1, (min_y >> 1) + ((max_y - min_y) >> 1)};
 }
 
-// Bounding-box pixels, as a measure of the work a triangle is.
-int64_t box_area(const Point p[3]) {
-  const int w = (std::max({p[0].x, p[1].x, p[2].x}) - std::min({p[0].x, p[1].x, p[2].x})) >> 1;
-  const int h = (std::max({p[0].y, p[1].y, p[2].y}) - std::min({p[0].y, p[1].y, p[2].y})) >> 1;
-  return static_cast<int64_t>(w) * h;
+// Pixels covered, as a measure of the work a triangle is (corners in half pixels).
+int64_t pixel_area(const Point p[3]) {
+  return std::abs(static_cast<int64_t>(p[1].x - p[0].x) * (p[2].y - p[0].y) -
+                  static_cast<int64_t>(p[1].y - p[0].y) * (p[2].x - p[0].x)) /
+         8;
 }
 
 }  // namespace
@@ -324,7 +324,7 @@ struct Bands::State {
   int split = 1;  // bands of rows: more than threads, so a thread the system holds back keeps little
   Frame frame{};
   std::vector<Queued> queue;
-  int64_t area = 0;  // of the queued triangles' boxes
+  int64_t area = 0;  // pixels the queued triangles cover
   std::vector<std::thread> threads;
   std::mutex m;
   std::condition_variable wake, done;
@@ -412,9 +412,10 @@ int Bands::count() const { return state_->count; }
 void Bands::flush() {
   State& s = *state_;
   if (s.queue.empty()) return;
-  // Less than the frame's size to fill costs less on this thread than waking the others and
-  // handing them the rows (same pixels either way); the busiest lists fill it several times.
-  const int64_t worth_banding = static_cast<int64_t>(s.frame.clip.w) * s.frame.clip.h;
+  // Filling less than one and a half frames costs less on this thread than waking the others
+  // and handing them the rows (same pixels either way): the end panel's shade and boxes stay
+  // here; the busiest crash lists fill the frame several times over.
+  const int64_t worth_banding = static_cast<int64_t>(s.frame.clip.w) * s.frame.clip.h * 3 / 2;
   const int64_t area = s.area;
   s.area = 0;
   if (s.count == 1 || area < worth_banding) {
@@ -468,7 +469,7 @@ class Drawer {
       if (queue_) {
         const SDL_Color c[3] = {v_[k[0]].color, v_[k[1]].color, v_[k[2]].color};
         queue_->queue.push_back(queued(p, c, blended));
-        queue_->area += box_area(p);
+        queue_->area += pixel_area(p);
         return;
       }
       fill_triangle(Frame::of(target_), p[0], p[1], p[2], blended, v_[k[0]].color, v_[k[1]].color, v_[k[2]].color);
