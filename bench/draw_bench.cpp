@@ -86,7 +86,7 @@ void BM_FullScreenBlit(benchmark::State& state) {
 BENCHMARK(BM_FullScreenBlit)->ArgName("blend")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /// The heavy run, headless at 1280x720, drawn the old way or the new way.
-std::unique_ptr<bench::LiveRun> heavy_run(bool new_path, bool direct, bool own_tiles) {
+std::unique_ptr<bench::LiveRun> heavy_run(bool new_path, bool direct, bool own_tiles, int bands) {
   auto run = std::make_unique<bench::LiveRun>(std::vector<std::string>{
       "--headless", "--seed", "7", "--scene", "SampleScene", "--launch", "1", "--pref", "Save_CarPlay=17", "--pref",
       "Save_MapPlay=6", "--place", "0=5", "--place", "1=6", "--place", "2=1"});
@@ -97,6 +97,7 @@ std::unique_ptr<bench::LiveRun> heavy_run(bool new_path, bool direct, bool own_t
   rs->segments_per_curve = new_path;
   rs->direct_triangles = direct;
   rs->scenery_tiles_in_memory = own_tiles;
+  rs->raster_bands = bands;
   if (!own_tiles) rs->scenery_tiles_ahead = 0;
   return run;
 }
@@ -104,11 +105,12 @@ std::unique_ptr<bench::LiveRun> heavy_run(bool new_path, bool direct, bool own_t
 void BM_CrashDraw(benchmark::State& state) {
   log::set_echo(false);
   const bool new_path = state.range(0) != 0, direct = state.range(1) != 0, own_tiles = state.range(2) != 0;
+  const int bands = static_cast<int>(state.range(3));
   std::vector<double> draw, panel, blit, blend_blit;
   double tile_frame_max = 0;
   double drawn = 0, cached = 0, triangles = 0, built = 0;
   for (auto _ : state) {
-    auto owned = heavy_run(new_path, direct, own_tiles);
+    auto owned = heavy_run(new_path, direct, own_tiles, bands);
     bench::LiveRun& run = *owned;
     if (!run.world()) {
       state.SkipWithError("the heavy run could not be set up");
@@ -155,11 +157,12 @@ void BM_CrashDraw(benchmark::State& state) {
   state.counters["panel_p99_ms"] = percentile(panel, 0.99);
 }
 BENCHMARK(BM_CrashDraw)
-    ->ArgNames({"new", "direct", "own"})
-    ->Args({0, 0, 0})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
-    ->Args({1, 1, 1})
+    ->ArgNames({"new", "direct", "own", "bands"})
+    ->Args({0, 0, 0, 1})
+    ->Args({1, 0, 0, 1})
+    ->Args({1, 1, 0, 1})
+    ->Args({1, 1, 1, 1})
+    ->Args({1, 1, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

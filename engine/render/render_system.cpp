@@ -90,8 +90,10 @@ struct RenderSystem::Impl : TextureSource {
   SDL_Texture* frame = nullptr;      // GPU window: the drawn frame, kept for screenshots
   ScreenSize frame_size{0, 0};
   bool owns_video = false;
-  bool software = false;         // SDL's software renderer (headless, or a window without a GPU)
-  bool direct_triangles = true;  // RenderSystem::direct_triangles, copied in each frame
+  bool software = false;                      // SDL's software renderer (headless, or a window without a GPU)
+  bool direct_triangles = true;               // RenderSystem::direct_triangles, copied in each frame
+  std::unique_ptr<soft_raster::Bands> bands;  // made again when RenderSystem::raster_bands changes
+  int bands_asked = -1;
   ScreenSize screen;
 
   struct Tex {
@@ -317,12 +319,28 @@ struct RenderSystem::Impl : TextureSource {
       if (b.texture >= 0 && !tex) continue;
       const auto* verts = reinterpret_cast<const SDL_Vertex*>(v.data() + b.first_vertex);
       const int* first = idx.data() + b.first_index;
-      if (!tex && software)
+      if (!tex && software) {
         submit_untextured_software(verts, static_cast<int>(b.vertex_count), first, b.index_count);
-      else
+      } else {
+        flush_bands();
         SDL_RenderGeometry(renderer, tex, verts, static_cast<int>(b.vertex_count), first,
                            static_cast<int>(b.index_count));
+      }
     }
+    flush_bands();
+  }
+
+  // Direct triangles queued for the bands are drawn before anything else may touch the frame.
+  void flush_bands() {
+    if (bands) bands->flush();
+  }
+
+  void use_bands(int asked) {
+    if (asked == bands_asked) return;
+    bands.reset();
+    bands_asked = asked;
+    const int count = asked > 0 ? asked : soft_raster::Bands::fitting(4);
+    if (count > 1) bands = std::make_unique<soft_raster::Bands>(count);
   }
 
   // SDL's software rasteriser blends a triangle through a scratch surface the size of its
@@ -357,9 +375,11 @@ struct RenderSystem::Impl : TextureSource {
   void untextured(SDL_BlendMode mode, const SDL_Vertex* verts, int vertex_count, const int* indices, uint32_t count) {
     if (direct_triangles && (mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND) &&
         soft_raster::can_draw(renderer, surface))
-      soft_raster::draw(renderer, surface, mode, verts, vertex_count, indices, static_cast<int>(count));
-    else
+      soft_raster::draw(renderer, surface, mode, verts, vertex_count, indices, static_cast<int>(count), bands.get());
+    else {
+      flush_bands();
       SDL_RenderGeometry(renderer, nullptr, verts, vertex_count, indices, static_cast<int>(count));
+    }
   }
 
   std::vector<uint8_t> read_rgba() {
@@ -560,6 +580,7 @@ void RenderSystem::draw_frame(World& world) {
   Impl& im = *impl_;
   stats_ = {};
   im.direct_triangles = direct_triangles;
+  im.use_bands(raster_bands);
   if (!im.bind_frame()) return;
   Camera* cam = Camera::main(world);
   if (cam)

@@ -85,6 +85,10 @@ class RenderSystem : public EngineSystem {
   /// Untextured triangles written straight into the frame in memory (same pixels as SDL's
   /// software renderer, without its scratch surface per triangle); off, all through SDL.
   bool direct_triangles = true;
+  /// Bands of rows the direct triangles of a draw list are rasterised in, each on its own
+  /// thread (same pixels: every band draws the list in order into its own rows). 0: one per
+  /// core the process may use, at most 4; 1: all on the drawing thread.
+  int raster_bands = 0;
 
   /// Debug shapes drawn over the scene and UI (the app toggles it with F3).
   bool debug_overlay = false;

@@ -1,11 +1,20 @@
 #include "engine/render/soft_raster.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -169,20 +178,33 @@ class EdgeBound {
   int step_ = 0, den_ = 1, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0, zero_v_ = 0, zero_down_ = 0;
 };
 
+// The pixels a triangle is drawn into, with the rows and columns it may touch (the
+// surface's clip rectangle, narrowed to a band of rows when drawn by bands).
+struct Frame {
+  void* pixels;
+  int pitch, w, h;
+  SDL_Rect clip;
+  static Frame of(SDL_Surface* s) {
+    Frame f{s->pixels, s->pitch, s->w, s->h, {}};
+    SDL_GetClipRect(s, &f.clip);
+    return f;
+  }
+};
+
 // SDL's rasterising of one triangle (same bounding box, clipping, sample points, fill rule),
 // handing over the covered run of each row with the edge weights at its first pixel.
 class Raster {
  public:
-  Raster(SDL_Surface* dst, Point d0, Point d1, Point d2) : dst_(dst) {
+  Raster(const Frame& dst, Point d0, Point d1, Point d2) : dst_(dst) {
     area = cross(d0, d1, d2.x, d2.y);
     if (area == 0) return;
-    const int min_x = std::min({d0.x, d1.x, d2.x}), max_x = std::max({d0.x, d1.x, d2.x});
     const int min_y = std::min({d0.y, d1.y, d2.y}), max_y = std::max({d0.y, d1.y, d2.y});
+    // Most triangles miss a band of rows: told before anything else is worked out.
+    if ((min_y >> 1) >= dst.clip.y + dst.clip.h || (min_y >> 1) + ((max_y - min_y) >> 1) <= dst.clip.y) return;
+    const int min_x = std::min({d0.x, d1.x, d2.x}), max_x = std::max({d0.x, d1.x, d2.x});
     box_ = {min_x >> 1, min_y >> 1, (max_x - min_x) >> 1, (max_y - min_y) >> 1};
-    const SDL_Rect whole{0, 0, dst->w, dst->h};
-    SDL_Rect clip;
-    SDL_GetClipRect(dst, &clip);
-    if (!SDL_IntersectRect(&box_, &whole, &box_) || !SDL_IntersectRect(&box_, &clip, &box_)) return;
+    const SDL_Rect whole{0, 0, dst.w, dst.h};
+    if (!SDL_IntersectRect(&box_, &whole, &box_) || !SDL_IntersectRect(&box_, &dst.clip, &box_)) return;
     const bool clockwise = area > 0;
     area = std::abs(area);
     const int s = clockwise ? 1 : -1;
@@ -201,7 +223,7 @@ class Raster {
   /// f(pixels of the row from its first covered pixel, count, w0, w1, w2 there).
   template <class F>
   void spans(F&& f) const {
-    auto* base = static_cast<Uint8*>(dst_->pixels);
+    auto* base = static_cast<Uint8*>(dst_.pixels);
     int row0 = row0_, row1 = row1_, row2 = row2_;
     EdgeBound e0(row0, step0, down0_, bias0_), e1(row1, step1, down1_, bias1_), e2(row2, step2, down2_, bias2_);
     for (int y = 0; y < box_.h;
@@ -211,7 +233,7 @@ class Raster {
       e1.apply(lo, hi);
       e2.apply(lo, hi);
       if (lo >= hi) continue;
-      auto* line = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(box_.y + y) * dst_->pitch) + box_.x + lo;
+      auto* line = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(box_.y + y) * dst_.pitch) + box_.x + lo;
       f(line, hi - lo, row0 + static_cast<int64_t>(step0) * lo, row1 + static_cast<int64_t>(step1) * lo,
         row2 + static_cast<int64_t>(step2) * lo);
     }
@@ -220,7 +242,7 @@ class Raster {
   int area = 0, step0 = 0, step1 = 0, step2 = 0;
 
  private:
-  SDL_Surface* dst_;
+  const Frame& dst_;
   SDL_Rect box_{};
   int down0_ = 0, down1_ = 0, down2_ = 0, row0_ = 0, row1_ = 0, row2_ = 0, bias0_ = 0, bias1_ = 0, bias2_ = 0;
   bool visible_ = false;
@@ -228,7 +250,7 @@ class Raster {
 
 // One triangle as SDL_SW_FillTriangle paints it (colours interpolated as SDL does), visiting
 // only the covered pixels of each row.
-void fill_triangle(SDL_Surface* dst, Point d0, Point d1, Point d2, bool blended, SDL_Color c0, SDL_Color c1,
+void fill_triangle(const Frame& dst, Point d0, Point d1, Point d2, bool blended, SDL_Color c0, SDL_Color c1,
                    SDL_Color c2) {
   const bool uniform = same(c0, c1) && same(c1, c2);
   if (uniform && blended && c0.a == 0) return;
@@ -276,24 +298,192 @@ bool to_point(const SDL_FPoint& f, Point& p) {
   return true;
 }
 
+struct Queued {
+  Point p[3];
+  SDL_Color c[3];
+  bool blended;
+  int top, bottom;  // the rows of its bounding box, [top, bottom)
+};
+
+Queued queued(const Point p[3], const SDL_Color c[3], bool blended) {
+  const int min_y = std::min({p[0].y, p[1].y, p[2].y}), max_y = std::max({p[0].y, p[1].y, p[2].y});
+  return {{p[0], p[1], p[2]}, {c[0], c[1], c[2]}, blended, min_y >> 1, (min_y >> 1) + ((max_y - min_y) >> 1)};
+}
+
+// Pixels covered, as a measure of the work a triangle is (corners in half pixels).
+int64_t pixel_area(const Point p[3]) {
+  return std::abs(static_cast<int64_t>(p[1].x - p[0].x) * (p[2].y - p[0].y) -
+                  static_cast<int64_t>(p[1].y - p[0].y) * (p[2].x - p[0].x)) /
+         8;
+}
+
+}  // namespace
+
+struct Bands::State {
+  int count = 1;  // threads, the caller's included
+  int split = 1;  // bands of rows: more than threads, so a thread the system holds back keeps little
+  Frame frame{};
+  std::vector<Queued> queue;
+  int64_t area = 0;  // pixels the queued triangles cover
+  std::vector<std::thread> threads;
+  std::mutex m;
+  std::condition_variable wake, done;
+  uint32_t generation = 0;  // guarded by m
+  bool stop = false;        // guarded by m
+  // The next band to take: the generation in the high half, so a thread waking late takes
+  // nothing of a later list.
+  std::atomic<uint64_t> next{0};
+  std::atomic<int> finished{0};
+
+  // Band k's rows, the frame's clip narrowed to them.
+  void draw_band(int k) const {
+    Frame f = frame;
+    const int top = frame.clip.y, h = frame.clip.h;
+    const int y0 = top + h * k / split, y1 = top + h * (k + 1) / split;
+    f.clip.y = y0;
+    f.clip.h = y1 - y0;
+    if (f.clip.h <= 0) return;
+    for (const Queued& q : queue)
+      if (q.top < y1 && q.bottom > y0) fill_triangle(f, q.p[0], q.p[1], q.p[2], q.blended, q.c[0], q.c[1], q.c[2]);
+  }
+
+  // Takes bands of generation `gen` until none is left.
+  void take_bands(uint32_t gen) {
+    uint64_t v = next.load(std::memory_order_acquire);
+    for (;;) {
+      if (static_cast<uint32_t>(v >> 32) != gen || static_cast<int>(v & 0xffffffffu) >= split) return;
+      if (!next.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) continue;
+      draw_band(static_cast<int>(v & 0xffffffffu));
+      if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == split) {
+        std::lock_guard lock(m);
+        done.notify_one();
+      }
+      v = next.load(std::memory_order_acquire);
+    }
+  }
+
+  void work() {
+    uint32_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock lock(m);
+        wake.wait(lock, [&] { return stop || generation != seen; });
+        if (stop) return;
+        seen = generation;
+      }
+      take_bands(seen);
+    }
+  }
+
+  // The caller waits for bands other threads are drawing: briefly awake (a caller that sleeps
+  // or yields may wait long for the system to run it again on a busy machine), then asleep.
+  void wait_all() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+    for (int i = 0; finished.load(std::memory_order_acquire) < split; ++i) {
+      if (i % 64 == 63 && std::chrono::steady_clock::now() > give_up) {
+        std::unique_lock lock(m);
+        done.wait(lock, [&] { return finished.load(std::memory_order_acquire) == split; });
+        return;
+      }
+#if defined(__SSE2__)
+      _mm_pause();
+#endif
+    }
+  }
+};
+
+Bands::Bands(int count) : state_(std::make_unique<State>()) {
+  state_->count = std::clamp(count, 1, 16);
+  state_->split = state_->count == 1 ? 1 : state_->count * 2;
+  for (int i = 1; i < state_->count; ++i) state_->threads.emplace_back([s = state_.get()] { s->work(); });
+}
+
+Bands::~Bands() {
+  {
+    std::lock_guard lock(state_->m);
+    state_->stop = true;
+  }
+  state_->wake.notify_all();
+  for (std::thread& t : state_->threads) t.join();
+}
+
+int Bands::count() const { return state_->count; }
+
+void Bands::flush() {
+  State& s = *state_;
+  if (s.queue.empty()) return;
+  // Filling less than one and a half frames costs less on this thread than waking the others
+  // and handing them the rows (same pixels either way): the end panel's shade and boxes stay
+  // here; the busiest crash lists fill the frame several times over.
+  const int64_t worth_banding = static_cast<int64_t>(s.frame.clip.w) * s.frame.clip.h * 3 / 2;
+  const int64_t area = s.area;
+  s.area = 0;
+  if (s.count == 1 || area < worth_banding) {
+    for (const Queued& q : s.queue) fill_triangle(s.frame, q.p[0], q.p[1], q.p[2], q.blended, q.c[0], q.c[1], q.c[2]);
+    s.queue.clear();
+    return;
+  }
+  uint32_t gen = 0;
+  {
+    std::lock_guard lock(s.m);
+    gen = ++s.generation;
+    s.finished.store(0, std::memory_order_relaxed);
+    s.next.store(static_cast<uint64_t>(gen) << 32, std::memory_order_release);
+  }
+  s.wake.notify_all();
+  s.take_bands(gen);
+  s.wait_all();
+  s.queue.clear();
+}
+
+int Bands::fitting(int most) {
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+  return std::clamp(cores, 1, std::max(1, most));
+}
+
+namespace {
+
 class Drawer {
  public:
-  Drawer(SDL_Renderer* r, SDL_Surface* target, const SDL_Vertex* v, int n) : r_(r), target_(target), v_(v), n_(n) {}
+  Drawer(SDL_Renderer* r, SDL_Surface* target, const SDL_Vertex* v, int n, Bands* bands = nullptr)
+      : r_(r), target_(target), v_(v), n_(n), bands_(bands), queue_(bands ? &bands->state() : nullptr) {
+    if (queue_) {
+      const Frame f = Frame::of(target);
+      const Frame& q = queue_->frame;
+      if (!queue_->queue.empty() &&
+          (q.pixels != f.pixels || q.pitch != f.pitch || q.w != f.w || q.h != f.h || !SDL_RectEquals(&q.clip, &f.clip)))
+        flush_bands();
+      queue_->frame = f;
+    }
+  }
 
   void triangle(const int k[3], SDL_BlendMode mode) {
     Point p[3];
     if (to_point(v_[k[0]].position, p[0]) && to_point(v_[k[1]].position, p[1]) && to_point(v_[k[2]].position, p[2])) {
-      fill_triangle(target_, p[0], p[1], p[2], mode != SDL_BLENDMODE_NONE, v_[k[0]].color, v_[k[1]].color,
-                    v_[k[2]].color);
+      const bool blended = mode != SDL_BLENDMODE_NONE;
+      if (queue_) {
+        const SDL_Color c[3] = {v_[k[0]].color, v_[k[1]].color, v_[k[2]].color};
+        queue_->queue.push_back(queued(p, c, blended));
+        queue_->area += pixel_area(p);
+        return;
+      }
+      fill_triangle(Frame::of(target_), p[0], p[1], p[2], blended, v_[k[0]].color, v_[k[1]].color, v_[k[2]].color);
       return;
     }
     // Far off the frame: SDL's own arithmetic decides, whatever it does there.
+    flush_bands();
     SDL_SetRenderDrawBlendMode(r_, mode);
     SDL_RenderGeometry(r_, nullptr, v_, n_, k, 3);
     SDL_RenderFlush(r_);
   }
 
   void rectangle(const SDL_FRect& d, SDL_Color c) {
+    flush_bands();
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(r_, &d);
@@ -305,9 +495,15 @@ class Drawer {
 
  private:
   SDL_Renderer* r_;
+  void flush_bands() {
+    if (bands_) bands_->flush();
+  }
+
   SDL_Surface* target_;
   const SDL_Vertex* v_;
   int n_;
+  Bands* bands_;
+  Bands::State* queue_;
 };
 
 // SDL's software path looks at each triangle with the one before: two sharing an edge that
@@ -394,7 +590,8 @@ bool blit_triangle(SDL_Surface* dst, const SDL_Surface* src, const Point d[3], P
     if (max_x > min_x && s[k].x == max_x) --s[k].x;
     if (max_y > min_y && s[k].y == max_y) --s[k].y;
   }
-  const Raster t(dst, d[0], d[1], d[2]);
+  const Frame frame = Frame::of(dst);
+  const Raster t(frame, d[0], d[1], d[2]);
   if (!t.visible()) return true;
   const int64_t big = std::max(std::abs(static_cast<int64_t>(s[2].x)), std::abs(static_cast<int64_t>(s[2].y))) * t.area;
   if (big > 0x7fffffff || min_x < 0 || min_y < 0 || max_x > src->w || max_y > src->h) return false;
@@ -461,11 +658,11 @@ bool can_draw(SDL_Renderer* r, SDL_Surface* target) {
 }
 
 void draw(SDL_Renderer* r, SDL_Surface* target, SDL_BlendMode mode, const SDL_Vertex* verts, int vertex_count,
-          const int* indices, int index_count) {
+          const int* indices, int index_count, Bands* bands) {
   SDL_RenderFlush(r);
   Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
   SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
-  Drawer d(r, target, verts, vertex_count);
+  Drawer d(r, target, verts, vertex_count, bands);
   SDL_BlendMode current = mode;
   int prev[3] = {-1, -1, -1};
   for (int i = 0; i + 2 < index_count; i += 3) {

@@ -165,14 +165,16 @@ TEST(RenderPaths, HeavyCrashFramesMatchTheOldDrawingButForCoarserCurves) {
   PrefStore::instance().close();
 }
 
-// The same frames with untextured triangles written straight into the frame and through SDL
-// must be byte-identical, scene and UI (the end panel's full-screen shade included).
+// The same frames with untextured triangles written straight into the frame (by three bands of
+// rows, and on one thread) and through SDL must be byte-identical, scene and UI (the end
+// panel's full-screen shade included).
 TEST(RenderPaths, DirectTrianglesGiveSdlsPixelsThroughACrashAndItsEndPanel) {
   std::unique_ptr<World> world;
   ASSERT_NO_FATAL_FAILURE(start_heavy_crash(world));
   RenderSystem* rs = world->system<RenderSystem>();
   rs->draw_enabled = true;
   rs->cache_static_scenery = false;  // every renderer rasterised each frame
+  rs->raster_bands = 3;
 
   int compared = 0, panel_frames = 0;
   for (int frame = 1; frame <= 3000 && panel_frames < 40; ++frame) {
@@ -186,11 +188,19 @@ TEST(RenderPaths, DirectTrianglesGiveSdlsPixelsThroughACrashAndItsEndPanel) {
     rs->redraw();
     const std::vector<uint8_t> through_sdl = rs->read_pixels();
     rs->direct_triangles = true;
+    rs->raster_bands = 1;
+    rs->redraw();
+    const std::vector<uint8_t> one_band = rs->read_pixels();
+    rs->raster_bands = 3;
     ASSERT_EQ(direct.size(), through_sdl.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < direct.size(); i += 4)
+    ASSERT_EQ(direct.size(), one_band.size());
+    size_t differing = 0, differing_from_one_band = 0;
+    for (size_t i = 0; i < direct.size(); i += 4) {
       if (!std::equal(&direct[i], &direct[i] + 4, &through_sdl[i])) ++differing;
+      if (!std::equal(&direct[i], &direct[i] + 4, &one_band[i])) ++differing_from_one_band;
+    }
     EXPECT_EQ(differing, 0u) << "frame " << frame << (panel ? " (end panel)" : "");
+    EXPECT_EQ(differing_from_one_band, 0u) << "frame " << frame << (panel ? " (end panel)" : "");
     ++compared;
   }
   EXPECT_GE(panel_frames, 40) << "the end panel never opened";

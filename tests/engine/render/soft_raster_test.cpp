@@ -148,6 +148,50 @@ TEST(SoftRaster, SamePixelsAsSdlForTheShapesTheGameDraws) {
   EXPECT_EQ(differing_scenes, 0);
 }
 
+// Drawn by bands of rows on several threads, a scene must give the bytes it gives drawn on one:
+// every band edge is crossed by many shapes, and SDL's rectangles flush the bands mid-scene.
+TEST(SoftRaster, BandsOfRowsGiveTheSamePixelsAsOneThread) {
+  std::mt19937 rng(99);
+  Target one, banded;
+  ASSERT_TRUE(one.renderer && banded.renderer);
+  for (const int count : {2, 3, 4, 7}) {
+    soft_raster::Bands bands(count);
+    ASSERT_EQ(bands.count(), count);
+    int differing_scenes = 0;
+    for (int scene = 0; scene < 60; ++scene) {
+      backdrop(one.surface, rng);
+      std::memcpy(banded.surface->pixels, one.surface->pixels, static_cast<size_t>(kW) * kH * 4);
+      const int shapes = 10 + static_cast<int>(rng() % 30);
+      for (int s = 0; s < shapes; ++s) {
+        const Mesh m = random_mesh(rng, static_cast<int>(rng() % 5));
+        for (Target* t : {&one, &banded}) {
+          SDL_SetRenderDrawBlendMode(t->renderer, m.mode);
+          soft_raster::draw(t->renderer, t->surface, m.mode, m.v.data(), static_cast<int>(m.v.size()), m.idx.data(),
+                            static_cast<int>(m.idx.size()), t == &banded ? &bands : nullptr);
+        }
+      }
+      bands.flush();
+      SDL_RenderFlush(one.renderer);
+      SDL_RenderFlush(banded.renderer);
+      if (std::memcmp(one.surface->pixels, banded.surface->pixels, static_cast<size_t>(kW) * kH * 4) != 0) {
+        const auto* a = static_cast<const Uint32*>(one.surface->pixels);
+        const auto* b = static_cast<const Uint32*>(banded.surface->pixels);
+        for (int i = 0; i < kW * kH && differing_scenes < 3; ++i)
+          if (a[i] != b[i]) {
+            ADD_FAILURE() << count << " bands, scene " << scene << ": first difference at (" << i % kW << ", " << i / kW
+                          << ")";
+            break;
+          }
+        ++differing_scenes;
+      }
+    }
+    EXPECT_EQ(differing_scenes, 0) << count << " bands";
+  }
+  EXPECT_EQ(soft_raster::Bands(1).count(), 1);
+  EXPECT_GE(soft_raster::Bands::fitting(4), 1);
+  EXPECT_LE(soft_raster::Bands::fitting(4), 4);
+}
+
 TEST(SoftRaster, EveryBlendOfOneColourOverEveryBackdropLevel) {
   // A full-frame quad as two triangles that SDL does not take for a rectangle (corners a
   // hair apart), over a backdrop holding every level in each channel, for every alpha.
