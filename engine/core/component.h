@@ -30,6 +30,8 @@ class Component : public Object {
   [[nodiscard]] bool is_active_and_enabled() const;
   /// The registered type (name, fields, methods); null for unregistered classes.
   [[nodiscard]] const TypeInfo* type_info() const { return type_; }
+  /// Destroyed this frame and waiting to be freed.
+  [[nodiscard]] bool destroying() const { return destroying_; }
 
   // Lifecycle callbacks.
   virtual void awake() {}

@@ -49,6 +49,9 @@ struct TypeInfo {
   // Whether it overrides on_became_visible / on_became_invisible: only objects with such a
   // component need the visibility pass to tell them each change as it happens.
   bool has_visibility_callbacks = true;
+  // Whether it overrides a collision or trigger callback: contact events skip the others (most
+  // components of a crashing body are renderers and colliders).
+  bool has_contact_callbacks = true;
 
   [[nodiscard]] const FieldInfo* find_field(std::string_view n) const;
   [[nodiscard]] const MethodInfo* find_method(std::string_view n) const;
@@ -134,6 +137,24 @@ constexpr bool overrides_visibility_callbacks() {
     return true;
 }
 
+// Whether T overrides on_collision_enter/exit or on_trigger_enter/exit; one the registry cannot
+// see (not public) counts.
+template <class T>
+constexpr bool overrides_contact_callbacks() {
+  if constexpr (requires {
+                  &T::on_collision_enter;
+                  &T::on_collision_exit;
+                  &T::on_trigger_enter;
+                  &T::on_trigger_exit;
+                })
+    return !std::is_same_v<decltype(&T::on_collision_enter), decltype(&Component::on_collision_enter)> ||
+           !std::is_same_v<decltype(&T::on_collision_exit), decltype(&Component::on_collision_exit)> ||
+           !std::is_same_v<decltype(&T::on_trigger_enter), decltype(&Component::on_trigger_enter)> ||
+           !std::is_same_v<decltype(&T::on_trigger_exit), decltype(&Component::on_trigger_exit)>;
+  else
+    return true;
+}
+
 class TypeRegistry {
  public:
   /// Registers T under name; registering a name twice is an error (the second is ignored).
@@ -148,6 +169,7 @@ class TypeRegistry {
     info.has_late_update = overrides_late_update<T>();
     info.has_fixed_update = overrides_fixed_update<T>();
     info.has_visibility_callbacks = overrides_visibility_callbacks<T>();
+    info.has_contact_callbacks = overrides_contact_callbacks<T>();
     return TypeBuilder<T>(info);
   }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/types.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_internal.h"
 
@@ -29,8 +30,14 @@ Quat z_twist(Quat q) {
   return l > 1e-8f ? Quat{0, 0, q.z / l, q.w / l} : Quat{};
 }
 
+/// Whether a component may hear contact events (a type the registry does not know might).
+bool hears_contacts(const Component& c) {
+  const TypeInfo* t = c.type_info();
+  return !t || t->has_contact_callbacks;
+}
+
 /// Every component of the collider's object, and of its body's object (the collider's attached
-/// body, as the caller found it) when that is another one.
+/// body, as the caller found it) when that is another one, that may hear contact events.
 template <class F>
 void for_each_receiver(Collider& c, Rigidbody* body, F&& f) {
   GameObject* objects[2] = {&c.game_object(), nullptr};
@@ -42,7 +49,8 @@ void for_each_receiver(Collider& c, Rigidbody* body, F&& f) {
   for (GameObject* o : objects) {
     if (!o || o->destroying() || !o->active_in_hierarchy()) continue;
     targets.clear();
-    for (Component* comp : o->get_components<Component>()) targets.emplace_back(comp);
+    for (const auto& comp : o->components())
+      if (!comp->destroying() && hears_contacts(*comp)) targets.emplace_back(comp.get());
     for (auto& r : targets)
       if (Component* comp = r.get()) f(*comp);
   }

@@ -57,6 +57,27 @@ TEST(FrameCallbacks, TheRegistrySeesWhichCallbacksATypeOverrides) {
   }
 }
 
+struct HearsCollisions : Component {
+  void on_collision_enter(const Collision&) override {}
+};
+struct HearsTriggerExits : Component {
+  void on_trigger_exit(Collider&) override {}
+};
+struct InheritsHearing : HearsCollisions {};
+class HearsPrivately : public Component {
+  void on_collision_exit(const Collision&) override {}
+};
+
+TEST(FrameCallbacks, TheRegistrySeesWhichTypesHearContacts) {
+  // A type wrongly taken for deaf would miss its collisions and triggers without a word.
+  EXPECT_FALSE(overrides_contact_callbacks<Quiet>());
+  EXPECT_FALSE(overrides_contact_callbacks<PublicUpdate>());
+  EXPECT_TRUE(overrides_contact_callbacks<HearsCollisions>());
+  EXPECT_TRUE(overrides_contact_callbacks<HearsTriggerExits>());
+  EXPECT_TRUE(overrides_contact_callbacks<InheritsHearing>());
+  EXPECT_TRUE(overrides_contact_callbacks<HearsPrivately>());
+}
+
 using FrameCallbackCalls = CoreTest;
 constexpr double kStep = 0.02;  // the physics step: one per frame of this length
 
