@@ -309,14 +309,7 @@ TEST_F(Data, BodyUnderAnotherBodyMovesOnItsOwn) {
     SCOPED_TRACE(before);
     World w;
     w.add_system(std::make_unique<PhysicsWorld>());
-    auto make = [&](const char* n, Vec3 p) {
-      GameObject* o = w.create_object(n);
-      o->transform().set_position(p);
-      o->add_component<BoxCollider>();
-      auto* rb = o->add_component<Rigidbody>();
-      rb->use_gravity = false;
-      return rb;
-    };
+    auto make = [&](const char* n, Vec3 p) { return floating_box(w, n, p); };
     Rigidbody* child = make("child", {0, 5, 0});
     Rigidbody* carrier = make("carrier", {10, 5, 0});
     for (int i = 0; i < before; ++i) w.step_frame(kDt);

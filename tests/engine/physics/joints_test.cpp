@@ -196,14 +196,7 @@ TEST_F(Joints, JointedBodiesDoNotCollideUnlessAsked) {
     SCOPED_TRACE(collide ? "enable_collision" : "default");
     World w;
     w.add_system(std::make_unique<PhysicsWorld>());
-    auto make = [&](const char* n, Vec3 p) {
-      GameObject* o = w.create_object(n);
-      o->transform().set_position(p);
-      o->add_component<BoxCollider>();
-      auto* rb = o->add_component<Rigidbody>();
-      rb->use_gravity = false;
-      return rb;
-    };
+    auto make = [&](const char* n, Vec3 p) { return floating_box(w, n, p); };
     Rigidbody* a = make("a", {0, 0, 0});
     Rigidbody* b = make("b", {0.5f, 0, 0});  // overlapping halves
     auto* events = a->game_object().add_component<EventLog>();

@@ -46,6 +46,16 @@ class EventLog : public Component {
   }
 };
 
+/// A unit box body without gravity in a World of a test's own (for tests that need fresh Worlds).
+inline Rigidbody* floating_box(World& w, const char* name, Vec3 p) {
+  GameObject* o = w.create_object(name);
+  o->transform().set_position(p);
+  o->add_component<BoxCollider>();
+  auto* rb = o->add_component<Rigidbody>();
+  rb->use_gravity = false;
+  return rb;
+}
+
 class PhysicsTest : public ::testing::Test {
  protected:
   static constexpr float kDt = 0.02f;
