@@ -68,9 +68,12 @@ std::string_view strip_ref(std::string_view ref) {
 }
 
 namespace {
-// One stat per name tried, on a plain string (a path object per name tried cost more than the
-// stat itself).
-std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::path>& roots, std::string_view path) {
+// Calls is_file with each name a resource path may have on disk, root by root, extension by
+// extension, until it answers true; gives back that name. The names are plain strings (a path
+// object per name tried cost more than the stat itself).
+template <class IsFile>
+std::optional<std::string> first_candidate(const std::vector<std::filesystem::path>& roots, std::string_view path,
+                                           IsFile&& is_file) {
   path = strip_ref(path);
   if (path.empty()) return std::nullopt;
   static const char* kExtensions[] = {"", ".json", ".txt", ".wav", ".ogg", ".png"};
@@ -86,11 +89,20 @@ std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::
     for (const char* ext : kExtensions) {
       name.resize(stem);
       name += ext;
-      struct stat st {};
-      if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return std::filesystem::path(name);
+      if (is_file(name)) return name;
     }
   }
   return std::nullopt;
+}
+
+// One stat per name tried.
+std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::path>& roots, std::string_view path) {
+  auto name = first_candidate(roots, path, [](const std::string& n) {
+    struct stat st {};
+    return ::stat(n.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  });
+  if (!name) return std::nullopt;
+  return std::filesystem::path(std::move(*name));
 }
 }  // namespace
 
@@ -98,28 +110,13 @@ std::optional<std::filesystem::path> find(std::string_view path) { return find_i
 
 // The names tried and their order are find_in's; only the answer comes from a listing.
 bool FileIndex::exists(std::string_view path) {
-  path = strip_ref(path);
-  if (path.empty()) return false;
-  static const char* kExtensions[] = {"", ".json", ".txt", ".wav", ".ogg", ".png"};
-  std::string name;
-  for (const auto& root : root_list()) {
-    name.clear();
-    if (path.front() != '/') {
-      name.assign(root.native());
-      if (!name.empty() && name.back() != '/') name += '/';
-    }
-    name.append(path);
-    const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    const size_t stem = base.size();
-    for (const char* ext : kExtensions) {
-      base.resize(stem);
-      base += ext;
-      if (is_file(folder, base)) return true;
-    }
-  }
-  return false;
+  return first_candidate(root_list(), path,
+                         [this](const std::string& name) {
+                           const size_t slash = name.rfind('/');
+                           if (slash == std::string::npos) return is_file("", name);
+                           return is_file(name.substr(0, slash + 1), name.substr(slash + 1));
+                         })
+      .has_value();
 }
 
 bool FileIndex::is_file(const std::string& folder, const std::string& name) {
