@@ -60,6 +60,9 @@ class GameObject : public Object {
   Component* add_component(std::unique_ptr<Component> c);
 
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// How many of its components may hear collision or trigger events (those being destroyed
+  /// included): contact events pass over an object with none without visiting its components.
+  [[nodiscard]] int contact_listeners() const { return contact_listeners_; }
 
  private:
   friend class World;
@@ -71,6 +74,7 @@ class GameObject : public Object {
   bool destroying_ = false;
   bool persistent_ = false;
   bool ever_active_ = false;
+  int contact_listeners_ = 0;
 };
 
 }  // namespace bc

@@ -172,6 +172,7 @@ void World::component_added(Component& c) {
   components_.push_back(&c);
   const TypeInfo* t = types().find(std::type_index(typeid(c)));
   if (t) c.type_ = t;
+  if (!t || t->has_contact_callbacks) ++c.owner_->contact_listeners_;
   if (!t || t->has_update) pass_lists_[kUpdate].push_back(&c);
   if (!t || t->has_late_update) pass_lists_[kLateUpdate].push_back(&c);
   if (!t || t->has_fixed_update) pass_lists_[kFixedUpdate].push_back(&c);
@@ -278,6 +279,7 @@ void World::free_destroyed() {
     for (Component* c : comps) {
       GameObject& owner = *c->owner_;
       if (owner.destroying_) continue;
+      if (!c->type_ || c->type_->has_contact_callbacks) --owner.contact_listeners_;
       std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
 

@@ -259,13 +259,22 @@ struct PairKeyHash {
   }
 };
 
+/// What every step marks on every pair it touches, kept with the pair's key.
+struct PairMarks {
+  static constexpr uint64_t kNeverSeen = ~0ull;
+  uint64_t step = 0;  // the last step it was touching
+  // The structure version at which both colliders were last seen live; only a collider leaving
+  // bumps it, so a pair seen live then is live still. kNeverSeen while it is new this step.
+  uint64_t alive_at = kNeverSeen;
+};
+
 struct PairState {
   Ref<Collider> a, b;
   bool trigger = false;
   bool entered = false;
-  uint64_t step = 0;                 // the last step it was touching
-  std::vector<ContactPoint> points;  // this step, seen from a
-  // a and b as this step's manifolds named them (alive: their bodies are in the world).
+  std::vector<ContactPoint> points;  // seen from a, gathered only in the step it is new
+  // a and b as the manifolds name them: a key's colliders never change (alive: their bodies
+  // are in the world).
   Collider* a_now = nullptr;
   Collider* b_now = nullptr;
 };
@@ -340,7 +349,7 @@ struct PhysicsWorldImpl {
   // Shapes replaced during a flush stay alive until it ends.
   std::vector<Piece> graveyard;
 
-  PairTable<PairKey, PairState, PairKeyHash> pairs;
+  PairTable<PairKey, PairMarks, PairState, PairKeyHash> pairs;
   std::vector<PendingEvent> events;
   // Kept between steps so a step allocates nothing for them.
   std::vector<size_t> entering_pairs;  // positions in pairs

@@ -1,50 +1,59 @@
 #pragma once
 // The contact pairs a step knows, by key: states side by side in one array and an open-addressed
 // index of small slots, so a lookup reads a few neighbouring slots and keys instead of chasing a
-// node per pair. Positions are stable until erase_at (which moves the last state into the hole).
+// node per pair. Each key carries a small tag in the same entry: what a step marks on every pair
+// it touches lives in the line the lookup has just read. Positions are stable until erase_at
+// (which moves the last pair into the hole).
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace bc {
 
-template <class Key, class Value, class Hash>
+template <class Key, class Tag, class Value, class Hash>
 class PairTable {
  public:
-  [[nodiscard]] size_t size() const { return keys_.size(); }
-  [[nodiscard]] const Key& key_at(size_t i) const { return keys_[i]; }
+  [[nodiscard]] size_t size() const { return entries_.size(); }
+  [[nodiscard]] const Key& key_at(size_t i) const { return entries_[i].key; }
+  [[nodiscard]] Tag& tag_at(size_t i) { return entries_[i].tag; }
   [[nodiscard]] Value& at(size_t i) { return values_[i]; }
 
-  /// The position of key's state, made (default) when absent; second: whether it was made.
+  /// The position of key's pair, made (tag and state default) when absent; second: whether it
+  /// was made.
   std::pair<size_t, bool> try_emplace(const Key& key) {
-    if ((keys_.size() + 1) * 4 > slots_.size() * 3) grow();
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow();
     size_t s = home(key);
     for (; slots_[s] != 0; s = (s + 1) & mask_)
-      if (keys_[slots_[s] - 1] == key) return {slots_[s] - 1, false};
-    keys_.push_back(key);
+      if (entries_[slots_[s] - 1].key == key) return {slots_[s] - 1, false};
+    entries_.push_back({key, Tag{}});
     values_.emplace_back();
-    slots_[s] = static_cast<uint32_t>(keys_.size());
-    return {keys_.size() - 1, true};
+    slots_[s] = static_cast<uint32_t>(entries_.size());
+    return {entries_.size() - 1, true};
   }
 
-  /// Removes the state at i; the last one takes its place.
+  /// Removes the pair at i; the last one takes its place.
   void erase_at(size_t i) {
     free_slot(slot_of(i));
-    const size_t last = keys_.size() - 1;
+    const size_t last = entries_.size() - 1;
     if (i != last) {
       slots_[slot_of(last)] = static_cast<uint32_t>(i + 1);
-      keys_[i] = std::move(keys_[last]);
+      entries_[i] = std::move(entries_[last]);
       values_[i] = std::move(values_[last]);
     }
-    keys_.pop_back();
+    entries_.pop_back();
     values_.pop_back();
   }
 
  private:
+  struct Entry {
+    Key key;
+    Tag tag;
+  };
+
   [[nodiscard]] size_t home(const Key& key) const { return Hash{}(key)&mask_; }
 
   [[nodiscard]] size_t slot_of(size_t i) const {
-    size_t s = home(keys_[i]);
+    size_t s = home(entries_[i].key);
     while (slots_[s] != i + 1) s = (s + 1) & mask_;
     return s;
   }
@@ -53,7 +62,7 @@ class PairTable {
   /// its home without tombstones.
   void free_slot(size_t s) {
     for (size_t next = (s + 1) & mask_; slots_[next] != 0; next = (next + 1) & mask_) {
-      const size_t want = home(keys_[slots_[next] - 1]);
+      const size_t want = home(entries_[slots_[next] - 1].key);
       // The entry at next may move to s when its home is not in (s, next] (cyclically).
       const bool home_between = s <= next ? (want > s && want <= next) : (want > s || want <= next);
       if (home_between) continue;
@@ -67,16 +76,16 @@ class PairTable {
     const size_t n = slots_.empty() ? 64 : slots_.size() * 2;
     slots_.assign(n, 0);
     mask_ = n - 1;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      size_t s = home(keys_[i]);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      size_t s = home(entries_[i].key);
       while (slots_[s] != 0) s = (s + 1) & mask_;
       slots_[s] = static_cast<uint32_t>(i + 1);
     }
   }
 
-  std::vector<Key> keys_;
+  std::vector<Entry> entries_;
   std::vector<Value> values_;
-  std::vector<uint32_t> slots_;  // position + 1 in keys_/values_, 0 when free
+  std::vector<uint32_t> slots_;  // position + 1 in entries_/values_, 0 when free
   size_t mask_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // One fixed step: joint drives, the Bullet step, the planar guard, poses, joint breaks, contacts,
 // triggers, and the events they raise.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -36,18 +37,31 @@ bool hears_contacts(const Component& c) {
   return !t || t->has_contact_callbacks;
 }
 
-/// Every component of the collider's object, and of its body's object (the collider's attached
-/// body, as the caller found it) when that is another one, that may hear contact events.
+/// The collider's object, and its body's object (the collider's attached body, as the caller
+/// found it) when that is another one.
+std::array<GameObject*, 2> receivers_of(Collider& c, Rigidbody* body) {
+  std::array<GameObject*, 2> objects{&c.game_object(), nullptr};
+  if (body && &body->game_object() != objects[0]) objects[1] = &body->game_object();
+  return objects;
+}
+
+/// Whether some component on the receiving objects may hear contact events at all.
+bool any_listener(const std::array<GameObject*, 2>& objects) {
+  return std::any_of(objects.begin(), objects.end(),
+                     [](const GameObject* o) { return o && o->contact_listeners() > 0; });
+}
+
+/// Every component of the collider's receiving objects that may hear contact events.
 template <class F>
 void for_each_receiver(Collider& c, Rigidbody* body, F&& f) {
-  GameObject* objects[2] = {&c.game_object(), nullptr};
-  if (body && &body->game_object() != objects[0]) objects[1] = &body->game_object();
+  const std::array<GameObject*, 2> objects = receivers_of(c, body);
+  if (!any_listener(objects)) return;
   // Events come by the hundred: the list is reused (taken out while in use, so a callback that
   // raises more finds its own).
   thread_local std::vector<Ref<Component>> spare;
   std::vector<Ref<Component>> targets = std::move(spare);
   for (GameObject* o : objects) {
-    if (!o || o->destroying() || !o->active_in_hierarchy()) continue;
+    if (!o || o->contact_listeners() == 0 || o->destroying() || !o->active_in_hierarchy()) continue;
     targets.clear();
     for (const auto& comp : o->components())
       if (!comp->destroying() && hears_contacts(*comp)) targets.emplace_back(comp.get());
@@ -361,6 +375,7 @@ void PhysicsWorldImpl::collect_contacts() {
     Collider* last1 = nullptr;
     constexpr size_t kNone = ~size_t{0};
     size_t last = kNone;
+    bool gather = false;  // the pair is new this step: its points go out with its enter
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > limit) continue;
@@ -370,7 +385,7 @@ void PhysicsWorldImpl::collect_contacts() {
       Collider* c0 = k0->collider;
       Collider* c1 = k1->collider;
       if (!c0 || !c1 || c0 == c1) continue;
-      bool flip = k1->id.slot < k0->id.slot;
+      const bool flip = k1->id.slot < k0->id.slot;
       if (last == kNone || c0 != last0 || c1 != last1) {
         PairKey key = flip ? PairKey{k1->id, k0->id} : PairKey{k0->id, k1->id};
         last0 = c0;
@@ -379,24 +394,22 @@ void PhysicsWorldImpl::collect_contacts() {
         last = at;
         if (fresh) {
           PairState& made = pairs.at(at);
-          made.a = flip ? c1 : c0;
-          made.b = flip ? c0 : c1;
+          made.a = made.a_now = flip ? c1 : c0;
+          made.b = made.b_now = flip ? c0 : c1;
           made.trigger = trigger;
+          entering_pairs.push_back(at);
         }
-      }
-      PairState& ps = pairs.at(last);
-      if (ps.step != step_index) {
-        ps.step = step_index;
-        ps.points.clear();
-        ps.a_now = flip ? c1 : c0;
-        ps.b_now = flip ? c0 : c1;
-        if (!ps.entered) entering_pairs.push_back(last);
+        PairMarks& marks = pairs.tag_at(at);
+        marks.step = step_index;
+        gather = marks.alive_at == PairMarks::kNeverSeen;
       }
       Vec3 pt = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
+      step_contacts.push_back(pt);
+      if (!gather) continue;
+      PairState& ps = pairs.at(last);
       Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
       if (flip) normal = -normal;
       ps.points.push_back({pt, normal, p.getDistance(), ps.a_now, ps.b_now});
-      step_contacts.push_back(pt);
     }
   }
 
@@ -418,17 +431,25 @@ void PhysicsWorldImpl::collect_contacts() {
                    ps.b,
                    velocity_of(a),
                    velocity_of(b),
-                   ps.points};
+                   std::move(ps.points)};
     (ps.trigger ? trig : coll).push_back(std::move(e));
   }
   exits.clear();
+  const uint64_t version = structure_version;
   for (size_t i = 0; i < pairs.size();) {
+    PairMarks& marks = pairs.tag_at(i);
+    const bool touching = marks.step == step_index;
+    // Still touching, and no collider has left since both were seen live.
+    if (touching && marks.alive_at == version) {
+      ++i;
+      continue;
+    }
     PairState& ps = pairs.at(i);
-    const bool touching = ps.step == step_index;
     Collider* a = touching ? ps.a_now : ps.a.get();
     Collider* b = touching ? ps.b_now : ps.b.get();
     bool alive = a && b && a->state_ && b->state_ && a->state_->live && b->state_->live;
-    if (alive && ps.step == step_index) {
+    if (alive && touching) {
+      marks.alive_at = version;
       ++i;
       continue;
     }

@@ -84,6 +84,63 @@ TEST_F(Contacts, RestingBodyEntersOnceAndExitsWhenLifted) {
   EXPECT_EQ(log->exits.size(), 1u);
 }
 
+TEST_F(Contacts, ListenersThatComeDuringAContactHearItsEnd) {
+  // While a box rests on the floor its object gains and loses components; the listener there at
+  // the end hears the exit.
+  class Other : public Component {};
+  enum class Change { AddedLate, ReplacedAfterTheLastLeft, AnotherOneLeft };
+  for (Change change : {Change::AddedLate, Change::ReplacedAfterTheLastLeft, Change::AnotherOneLeft}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    World w;
+    w.add_system(std::make_unique<PhysicsWorld>());
+    GameObject* ground = w.create_object("ground");
+    ground->transform().set_position({0, -0.5f, 0});
+    ground->add_component<BoxCollider>()->size = {100, 1, 1};
+    Rigidbody* b = floating_box(w, "b", {0, 0.5f, 0});
+    b->use_gravity = true;
+    GameObject& o = b->game_object();
+    if (change != Change::AddedLate) o.add_component<EventLog>();
+    if (change == Change::AnotherOneLeft) o.add_component<Other>();
+    for (int i = 0; i < 20; ++i) w.step_frame(kDt);
+    EventLog* log = o.get_component<EventLog>();
+    switch (change) {
+      case Change::AddedLate:
+        log = o.add_component<EventLog>();
+        break;
+      case Change::ReplacedAfterTheLastLeft:
+        ASSERT_EQ(log->enters.size(), 1u);
+        w.destroy(log);
+        w.step_frame(kDt);
+        log = o.add_component<EventLog>();
+        break;
+      case Change::AnotherOneLeft:
+        w.destroy(o.get_component<Other>());
+        break;
+    }
+    w.step_frame(kDt);
+    b->set_velocity({0, 5, 0});
+    for (int i = 0; i < 5; ++i) w.step_frame(kDt);
+    EXPECT_EQ(log->enters.size(), change == Change::AnotherOneLeft ? 1u : 0u);
+    EXPECT_EQ(log->exits.size(), 1u);
+  }
+}
+
+TEST_F(Contacts, AColliderThatLeavesMidContactEndsItSilentlyAndEntersAgainOnReturn) {
+  floor(0);
+  Rigidbody* b = box("b", {0, 0.5f, 0});
+  auto* log = b->game_object().add_component<EventLog>();
+  auto* collider = b->game_object().get_component<BoxCollider>();
+  steps(20);
+  ASSERT_EQ(log->enters.size(), 1u);
+  collider->set_enabled(false);
+  b->set_velocity({});
+  steps(1);
+  collider->set_enabled(true);
+  steps(20);
+  EXPECT_TRUE(log->exits.empty()) << "leaving the simulation is no exit";
+  EXPECT_EQ(log->enters.size(), 2u) << "back in, touching again";
+}
+
 TEST_F(Contacts, TriggerEntersAndExitsOnceOnBothSides) {
   GameObject* zone = world.create_object("zone");
   auto* trigger = zone->add_component<BoxCollider>();

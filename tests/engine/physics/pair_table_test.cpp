@@ -1,5 +1,6 @@
 // The contact pairs' table against a plain map: random makes and erases, with a hash that
-// crowds keys into a few homes so runs wrap around the end and erases pull entries back.
+// crowds keys into a few homes so runs wrap around the end and erases pull entries back; tags
+// and states travel with their keys.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,7 +20,7 @@ struct Spread {
 
 template <class Hash>
 void against_a_map(unsigned seed) {
-  PairTable<int, int, Hash> table;
+  PairTable<int, int, int, Hash> table;
   std::map<int, int> want;
   std::mt19937 rng(seed);
   for (int round = 0; round < 4000; ++round) {
@@ -28,8 +29,13 @@ void against_a_map(unsigned seed) {
       auto [at, fresh] = table.try_emplace(key);
       ASSERT_EQ(fresh, !want.count(key)) << "key " << key;
       ASSERT_EQ(table.key_at(at), key);
-      if (fresh) table.at(at) = key * 7;
+      if (fresh) {
+        ASSERT_EQ(table.tag_at(at), 0) << "a made pair starts with a clear tag";
+        table.at(at) = key * 7;
+        table.tag_at(at) = key * 3 + 1;
+      }
       ASSERT_EQ(table.at(at), key * 7);
+      ASSERT_EQ(table.tag_at(at), key * 3 + 1) << "the tag stays with its key";
       want[key] = key * 7;
     } else if (table.size() > 0) {
       const size_t at = rng() % table.size();
@@ -40,7 +46,10 @@ void against_a_map(unsigned seed) {
   }
   // Every key still found where its value is, none made twice.
   std::map<int, int> seen;
-  for (size_t i = 0; i < table.size(); ++i) seen[table.key_at(i)] = table.at(i);
+  for (size_t i = 0; i < table.size(); ++i) {
+    seen[table.key_at(i)] = table.at(i);
+    EXPECT_EQ(table.tag_at(i), table.key_at(i) * 3 + 1);
+  }
   EXPECT_EQ(seen, want);
   for (const auto& [k, v] : want) {
     auto [at, fresh] = table.try_emplace(k);
