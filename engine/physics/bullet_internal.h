@@ -360,7 +360,9 @@ struct PhysicsWorldImpl {
   };
   std::vector<Exit> exits;
   std::vector<PendingEvent> trigger_events, collision_events;
-  std::vector<Vec3> step_contacts;
+  // Per manifold index, where its pair sat last step: the manifold list keeps its order from
+  // step to step, so this is nearly always right.
+  std::vector<size_t> manifold_pairs;
   uint64_t step_index = 0;
   bool moves_pending = false;  // some kinematic body has a move for the next step
   double last_step_ms = 0;
@@ -450,6 +452,13 @@ struct PhysicsWorldImpl {
   /// Fills a joint's force and torque from the step's feedback (torque taken about the anchor).
   static void settle_load(JointState& s);
   void collect_contacts();
+  /// Marks every pair touching in this step's manifolds, makes the new ones (listed in
+  /// entering_pairs, in manifold order) and gathers their points.
+  void mark_touching_pairs();
+  /// Every point of the manifolds that counts as touching (within the contact offset, a trigger
+  /// overlapping, neither side ignored): f(manifold index, point, child 0, child 1, trigger).
+  template <class F>
+  void for_each_touching_point(F&& f);
   void deliver_events();
   /// Collider::attached_rigidbody() right after a flush, which another flush would not change.
   static Rigidbody* owner_as_flushed(const Collider& c) { return c.pw_ && c.state_ ? c.state_->owner : nullptr; }
@@ -458,6 +467,41 @@ struct PhysicsWorldImpl {
   [[nodiscard]] Rigidbody* live_body_for(const Collider& c) const;
   [[nodiscard]] Pose object_pose(const Rigidbody& b) const;
 };
+
+template <class F>
+void PhysicsWorldImpl::for_each_touching_point(F&& f) {
+  // Shapes closer than this count as touching (the reference engine's default contact offset).
+  constexpr float kContactOffset = 0.01f;
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    const ObjRec* r0 = rec_of(o0);
+    const ObjRec* r1 = rec_of(o1);
+    if (!r0 || !r1) continue;
+    // Ignored or jointed since the points were made. (Sleeping pairs keep their points.)
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) continue;
+    const bool trigger = r0->kind == ObjKind::Trigger || r1->kind == ObjKind::Trigger;
+    const float limit = trigger ? 0.0f : kContactOffset;
+    for (int k = 0; k < points; ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() > limit) continue;
+      const ObjRec::Child* k0 = r0->child_at(p.m_index0);
+      const ObjRec::Child* k1 = r1->child_at(p.m_index1);
+      if (!k0 || !k1) continue;
+      if (!k0->collider || !k1->collider || k0->collider == k1->collider) continue;
+      f(static_cast<size_t>(i), p, *k0, *k1, trigger);
+    }
+  }
+}
+
+/// Halfway between the two shapes' points.
+inline Vec3 contact_position(const btManifoldPoint& p) {
+  return (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
+}
 
 /// The narrowest width of a piece across the x-y plane (where bodies move).
 [[nodiscard]] float plane_width(const Piece& p);

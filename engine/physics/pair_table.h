@@ -31,6 +31,13 @@ class PairTable {
     return {entries_.size() - 1, true};
   }
 
+  /// As try_emplace, first trying the position where the key was last seen: a right guess
+  /// costs one key compare instead of a hash and a probe.
+  std::pair<size_t, bool> try_emplace(const Key& key, size_t guess) {
+    if (guess < entries_.size() && entries_[guess].key == key) return {guess, false};
+    return try_emplace(key);
+  }
+
   /// Removes the pair at i; the last one takes its place.
   void erase_at(size_t i) {
     free_slot(slot_of(i));

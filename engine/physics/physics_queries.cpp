@@ -567,12 +567,17 @@ void PhysicsWorld::draw_debug(DebugDraw& d) {
     d.line(anchor, s.a->transform().position(), joint_col);
     if (s.b) d.line(anchor, s.b->transform().position(), joint_col);
   }
-  for (Vec3 p : I.step_contacts) d.circle(p, 0.04f, contact_col);
+  // The last step's points, read back from its manifolds only when someone draws them.
+  size_t contacts = 0;
+  I.for_each_touching_point([&](size_t, const btManifoldPoint& p, const ObjRec::Child&, const ObjRec::Child&, bool) {
+    d.circle(contact_position(p), 0.04f, contact_col);
+    ++contacts;
+  });
   std::ostringstream text;
   text.setf(std::ios::fixed);
   text.precision(2);
   text << "physics " << I.last_step_ms << " ms  objects " << I.dw->getNumCollisionObjects() << "  joints "
-       << I.dw->getNumConstraints() << "  contacts " << I.step_contacts.size();
+       << I.dw->getNumConstraints() << "  contacts " << contacts;
   d.text(10, 290, text.str(), Color::white());  // under the frame split lines, clear of the game's controls
 }
 

@@ -14,8 +14,6 @@
 namespace bc {
 namespace {
 
-/// Shapes closer than this count as touching (the reference engine's default contact offset).
-constexpr float kContactOffset = 0.01f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 float wrap_pi(float a) {
@@ -350,68 +348,55 @@ void PhysicsWorldImpl::check_joint_breaks() {
   }
 }
 
+void PhysicsWorldImpl::mark_touching_pairs() {
+  entering_pairs.clear();
+  if (manifold_pairs.size() < static_cast<size_t>(dispatcher.getNumManifolds()))
+    manifold_pairs.resize(static_cast<size_t>(dispatcher.getNumManifolds()), 0);
+  // The points of one manifold nearly always join the same two colliders: look the pair up once.
+  constexpr size_t kNone = ~size_t{0};
+  size_t manifold = kNone;
+  const Collider* last0 = nullptr;
+  const Collider* last1 = nullptr;
+  size_t last = 0;
+  bool gather = false;  // the pair is new this step: its points go out with its enter
+  for_each_touching_point(
+      [&](size_t i, const btManifoldPoint& p, const ObjRec::Child& k0, const ObjRec::Child& k1, bool trigger) {
+        Collider* c0 = k0.collider;
+        Collider* c1 = k1.collider;
+        const bool flip = k1.id.slot < k0.id.slot;
+        if (i != manifold || c0 != last0 || c1 != last1) {
+          manifold = i;
+          last0 = c0;
+          last1 = c1;
+          const PairKey key = flip ? PairKey{k1.id, k0.id} : PairKey{k0.id, k1.id};
+          auto [at, fresh] = pairs.try_emplace(key, manifold_pairs[i]);
+          manifold_pairs[i] = at;
+          last = at;
+          if (fresh) {
+            PairState& made = pairs.at(at);
+            made.a = made.a_now = flip ? c1 : c0;
+            made.b = made.b_now = flip ? c0 : c1;
+            made.trigger = trigger;
+            entering_pairs.push_back(at);
+          }
+          PairMarks& marks = pairs.tag_at(at);
+          marks.step = step_index;
+          gather = marks.alive_at == PairMarks::kNeverSeen;
+        }
+        if (!gather) return;
+        PairState& ps = pairs.at(last);
+        Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
+        if (flip) normal = -normal;
+        ps.points.push_back({contact_position(p), normal, p.getDistance(), ps.a_now, ps.b_now});
+      });
+}
+
 void PhysicsWorldImpl::collect_contacts() {
-  step_contacts.clear();
   auto velocity_of = [](Collider* c) {
     ColliderState* s = c->state_.get();
     return s && s->owner && s->owner->state_ ? s->owner->state_->pre_velocity : Vec3{};
   };
-  entering_pairs.clear();
-  int n = dispatcher.getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    const ObjRec* r0 = rec_of(o0);
-    const ObjRec* r1 = rec_of(o1);
-    if (!r0 || !r1) continue;
-    // Ignored or jointed since the points were made. (Sleeping pairs keep their points.)
-    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) continue;
-    bool trigger = r0->kind == ObjKind::Trigger || r1->kind == ObjKind::Trigger;
-    float limit = trigger ? 0.0f : kContactOffset;
-    // The points of one manifold nearly always join the same two colliders: look the pair up once.
-    Collider* last0 = nullptr;
-    Collider* last1 = nullptr;
-    constexpr size_t kNone = ~size_t{0};
-    size_t last = kNone;
-    bool gather = false;  // the pair is new this step: its points go out with its enter
-    for (int k = 0; k < m->getNumContacts(); ++k) {
-      const btManifoldPoint& p = m->getContactPoint(k);
-      if (p.getDistance() > limit) continue;
-      const ObjRec::Child* k0 = r0->child_at(p.m_index0);
-      const ObjRec::Child* k1 = r1->child_at(p.m_index1);
-      if (!k0 || !k1) continue;
-      Collider* c0 = k0->collider;
-      Collider* c1 = k1->collider;
-      if (!c0 || !c1 || c0 == c1) continue;
-      const bool flip = k1->id.slot < k0->id.slot;
-      if (last == kNone || c0 != last0 || c1 != last1) {
-        PairKey key = flip ? PairKey{k1->id, k0->id} : PairKey{k0->id, k1->id};
-        last0 = c0;
-        last1 = c1;
-        auto [at, fresh] = pairs.try_emplace(key);
-        last = at;
-        if (fresh) {
-          PairState& made = pairs.at(at);
-          made.a = made.a_now = flip ? c1 : c0;
-          made.b = made.b_now = flip ? c0 : c1;
-          made.trigger = trigger;
-          entering_pairs.push_back(at);
-        }
-        PairMarks& marks = pairs.tag_at(at);
-        marks.step = step_index;
-        gather = marks.alive_at == PairMarks::kNeverSeen;
-      }
-      Vec3 pt = (from_bt(p.getPositionWorldOnA()) + from_bt(p.getPositionWorldOnB())) * 0.5f;
-      step_contacts.push_back(pt);
-      if (!gather) continue;
-      PairState& ps = pairs.at(last);
-      Vec3 normal = from_bt(p.m_normalWorldOnB);  // from body 1 towards body 0
-      if (flip) normal = -normal;
-      ps.points.push_back({pt, normal, p.getDistance(), ps.a_now, ps.b_now});
-    }
-  }
+  mark_touching_pairs();
 
   // Enters in the order the manifolds gave them; exits for pairs no longer touching.
   std::vector<PendingEvent>& trig = trigger_events;

@@ -1,6 +1,6 @@
 // The contact pairs' table against a plain map: random makes and erases, with a hash that
 // crowds keys into a few homes so runs wrap around the end and erases pull entries back; tags
-// and states travel with their keys.
+// and states travel with their keys, and a guessed position, right or wrong, finds the same pair.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,10 +23,15 @@ void against_a_map(unsigned seed) {
   PairTable<int, int, int, Hash> table;
   std::map<int, int> want;
   std::mt19937 rng(seed);
+  std::map<int, size_t> last_at;  // where each key was last found, maybe stale by now
   for (int round = 0; round < 4000; ++round) {
     const int key = static_cast<int>(rng() % 300);
     if (rng() % 3 != 0) {
-      auto [at, fresh] = table.try_emplace(key);
+      // Guesses: none, where the key was last seen (right, moved or past the end) or anywhere.
+      const unsigned how = rng() % 3;
+      const size_t guess = how == 0 ? ~size_t{0} : how == 1 && last_at.count(key) ? last_at[key] : rng() % 320;
+      auto [at, fresh] = how == 0 ? table.try_emplace(key) : table.try_emplace(key, guess);
+      last_at[key] = at;
       ASSERT_EQ(fresh, !want.count(key)) << "key " << key;
       ASSERT_EQ(table.key_at(at), key);
       if (fresh) {
