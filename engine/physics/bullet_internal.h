@@ -344,7 +344,9 @@ struct PhysicsWorldImpl {
 
   // Ignored collider pairs, and how many of them map to each collision-object pair.
   std::set<std::pair<Collider*, Collider*>> ignored;
-  std::set<std::pair<btCollisionObject*, btCollisionObject*>> applied_ignores;
+  using ObjectPair = std::pair<btCollisionObject*, btCollisionObject*>;
+  std::set<ObjectPair> applied_ignores;
+  std::vector<ObjectPair> wanted_ignores;  // kept between flushes so a flush allocates nothing for it
   bool ignores_dirty = false;
   // Shapes replaced during a flush stay alive until it ends.
   std::vector<Piece> graveyard;

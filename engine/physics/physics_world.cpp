@@ -876,15 +876,19 @@ void PhysicsWorldImpl::restore_pair(btCollisionObject* a, btCollisionObject* b) 
 
 void PhysicsWorldImpl::reapply_ignores() {
   ignores_dirty = false;
-  std::set<std::pair<btCollisionObject*, btCollisionObject*>> want;
+  // The wanted object pairs in the order a set of them would keep, without a node per pair.
+  std::vector<ObjectPair>& want = wanted_ignores;
+  want.clear();
   for (const auto& [a, b] : ignored) {
     btCollisionObject* oa = object_of(*a);
     btCollisionObject* ob = object_of(*b);
     if (!oa || !ob || oa == ob) continue;
-    want.insert(oa < ob ? std::pair{oa, ob} : std::pair{ob, oa});
+    want.push_back(oa < ob ? std::pair{oa, ob} : std::pair{ob, oa});
   }
+  std::sort(want.begin(), want.end());
+  want.erase(std::unique(want.begin(), want.end()), want.end());
   for (auto it = applied_ignores.begin(); it != applied_ignores.end();) {
-    if (!want.count(*it)) {
+    if (!std::binary_search(want.begin(), want.end(), *it)) {
       it->first->setIgnoreCollisionCheck(it->second, false);
       it->second->setIgnoreCollisionCheck(it->first, false);
       restore_pair(it->first, it->second);
@@ -893,12 +897,17 @@ void PhysicsWorldImpl::reapply_ignores() {
       ++it;
     }
   }
-  for (const auto& p : want) {
-    if (applied_ignores.count(p)) continue;
+  // Every applied pair is wanted now: both run in the same order, so one walk finds the new ones.
+  auto applied = applied_ignores.begin();
+  for (const ObjectPair& p : want) {
+    if (applied != applied_ignores.end() && *applied == p) {
+      ++applied;
+      continue;
+    }
     p.first->setIgnoreCollisionCheck(p.second, true);
     p.second->setIgnoreCollisionCheck(p.first, true);
     clear_pair_manifolds(p.first, p.second);
-    applied_ignores.insert(p);
+    applied_ignores.insert(applied, p);
   }
 }
 
