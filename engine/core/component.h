@@ -3,6 +3,8 @@
 // Order within a frame and the lifecycle rules are those of the World (world.h).
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
@@ -83,10 +85,22 @@ class Component : public Object {
   bool destroying_ = false;
 };
 
+namespace detail {
+/// c as a T, or null. A final T has no subclasses, so the exact type decides: one type compare
+/// instead of a dynamic_cast, which walks the class tree on every miss.
+template <class T>
+T* component_as(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::get_component() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+    if (auto* t = detail::component_as<T>(c.get()); t && !c->destroying_) return t;
   return nullptr;
 }
 
@@ -94,7 +108,7 @@ template <class T>
 std::vector<T*> GameObject::get_components() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+    if (auto* t = detail::component_as<T>(c.get()); t && !c->destroying_) out.push_back(t);
   return out;
 }
 

@@ -47,7 +47,7 @@ struct CentreOfMass {
   }
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
  public:
   Rigidbody();
   ~Rigidbody() override;
