@@ -347,6 +347,13 @@ struct PhysicsWorldImpl {
   using ObjectPair = std::pair<btCollisionObject*, btCollisionObject*>;
   std::set<ObjectPair> applied_ignores;
   std::vector<ObjectPair> wanted_ignores;  // kept between flushes so a flush allocates nothing for it
+  // What the last re-application wanted, in the order the ignored pairs gave it, and how many
+  // pairs were applied after it.
+  struct IgnoresSeen {
+    std::vector<ObjectPair> wanted;
+    size_t applied = ~size_t{0};
+  };
+  IgnoresSeen ignores_seen;
   bool ignores_dirty = false;
   // Shapes replaced during a flush stay alive until it ends.
   std::vector<Piece> graveyard;

@@ -876,7 +876,6 @@ void PhysicsWorldImpl::restore_pair(btCollisionObject* a, btCollisionObject* b) 
 
 void PhysicsWorldImpl::reapply_ignores() {
   ignores_dirty = false;
-  // The wanted object pairs in the order a set of them would keep, without a node per pair.
   std::vector<ObjectPair>& want = wanted_ignores;
   want.clear();
   for (const auto& [a, b] : ignored) {
@@ -885,6 +884,10 @@ void PhysicsWorldImpl::reapply_ignores() {
     if (!oa || !ob || oa == ob) continue;
     want.push_back(oa < ob ? std::pair{oa, ob} : std::pair{ob, oa});
   }
+  // The same pairs as last time, none forgotten since (forgetting only removes): all applied.
+  if (want == ignores_seen.wanted && applied_ignores.size() == ignores_seen.applied) return;
+  ignores_seen.wanted = want;
+  // The wanted object pairs in the order a set of them would keep, without a node per pair.
   std::sort(want.begin(), want.end());
   want.erase(std::unique(want.begin(), want.end()), want.end());
   for (auto it = applied_ignores.begin(); it != applied_ignores.end();) {
@@ -909,6 +912,7 @@ void PhysicsWorldImpl::reapply_ignores() {
     clear_pair_manifolds(p.first, p.second);
     applied_ignores.insert(applied, p);
   }
+  ignores_seen.applied = applied_ignores.size();
 }
 
 // --- Joints --------------------------------------------------------------------------------------------

@@ -220,6 +220,46 @@ TEST_F(Contacts, IgnoredPairsNeverTouch) {
   }
 }
 
+TEST_F(Contacts, AnIgnoredPairStaysApartWhileTheWorldAroundItChanges) {
+  // Just above the shelf the world changes for a frame and back: the box still falls through.
+  enum class Change { NothingTouchingThePair, AnotherBodyComesAndGoes, ItsBodyOffAndOn };
+  for (Change change : {Change::NothingTouchingThePair, Change::AnotherBodyComesAndGoes, Change::ItsBodyOffAndOn}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    World w;
+    auto* pw = w.add_system(std::make_unique<PhysicsWorld>());
+    GameObject* shelf = w.create_object("shelf");
+    auto* shelf_collider = shelf->add_component<BoxCollider>();
+    shelf_collider->size = {4, 0.5f, 1};
+    GameObject* ground = w.create_object("ground");
+    ground->transform().set_position({0, -5.5f, 0});
+    ground->add_component<BoxCollider>()->size = {20, 1, 1};
+    GameObject* o = w.create_object("falling");
+    o->transform().set_position({0, 2, 0});
+    auto* c = o->add_component<BoxCollider>();
+    auto* body = o->add_component<Rigidbody>();
+    pw->ignore_collision(*c, *shelf_collider);
+    for (int i = 0; i < 20; ++i) w.step_frame(kDt);
+    ASSERT_GT(o->transform().position().y, 0.8f) << "still above the shelf";
+    Rigidbody* other = nullptr;
+    switch (change) {
+      case Change::NothingTouchingThePair:
+        floating_box(w, "bystander", {8, 0, 0});  // a flush that leaves the pair as it was
+        break;
+      case Change::AnotherBodyComesAndGoes:
+        other = floating_box(w, "passing", {-8, 0, 0});
+        break;
+      case Change::ItsBodyOffAndOn:
+        body->set_enabled(false);
+        break;
+    }
+    w.step_frame(kDt);
+    if (other) w.destroy(&other->game_object());
+    body->set_enabled(true);
+    for (int i = 0; i < 150; ++i) w.step_frame(kDt);
+    EXPECT_NEAR(o->transform().position().y, -4.5f, 0.02f) << "through the shelf, onto the ground";
+  }
+}
+
 TEST_F(Contacts, AGroupIgnoresEveryPairInIt) {
   // The shelf comes last in the group: every pair counts, not only those with the first.
   GameObject* o = world.create_object("falling");
