@@ -3,6 +3,8 @@
 // Order within a frame and the lifecycle rules are those of the World (world.h).
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
@@ -83,10 +85,20 @@ class Component : public Object {
   bool destroying_ = false;
 };
 
+// The component as a T, or null. No type derives from a final T, so its exact type answers
+// what a cast would, for a fraction of the cost (lookups run many times a frame).
+template <class T>
+T* component_as(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* GameObject::get_component() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+    if (auto* t = component_as<T>(c.get()); t && !c->destroying_) return t;
   return nullptr;
 }
 
@@ -94,7 +106,7 @@ template <class T>
 std::vector<T*> GameObject::get_components() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+    if (auto* t = component_as<T>(c.get()); t && !c->destroying_) out.push_back(t);
   return out;
 }
 
