@@ -1,6 +1,8 @@
 #pragma once
 // Base of every game and engine component. Override only the callbacks you need.
 // Order within a frame and the lifecycle rules are those of the World (world.h).
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -85,22 +87,40 @@ class Component : public Object {
   bool destroying_ = false;
 };
 
-namespace detail {
-/// c as a T, or null. A final T has no subclasses, so the exact type decides: one type compare
-/// instead of a dynamic_cast, which walks the class tree on every miss.
+// Whether a component is a T. The answer depends on its type alone, so a cast is made once per
+// type met (a game has a few dozen) and its answer kept in a small table hashed by the type's
+// address; a slot taken by another type is simply asked again.
+template <class T>
+bool is_a(const Component& c) {
+  const std::type_info& type = typeid(c);
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool yes = false;
+  };
+  thread_local std::array<Slot, 32> slots;
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(&type) >> 4) & (slots.size() - 1)];
+  if (slot.type != &type) slot = {&type, dynamic_cast<const T*>(&c) != nullptr};
+  return slot.yes;
+}
+
+// The component as a T, or null, without a cast's walk of the class tree on every lookup
+// (lookups run many times a frame). No type derives from a final T, so its exact type answers.
 template <class T>
 T* component_as(Component* c) {
-  if constexpr (std::is_final_v<T>)
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>)
+    return c;
+  else if constexpr (std::is_final_v<T>)
     return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else if constexpr (std::is_base_of_v<Component, T>)
+    return is_a<T>(*c) ? static_cast<T*>(c) : nullptr;
   else
     return dynamic_cast<T*>(c);
 }
-}  // namespace detail
 
 template <class T>
 T* GameObject::get_component() const {
   for (const auto& c : components_)
-    if (auto* t = detail::component_as<T>(c.get()); t && !c->destroying_) return t;
+    if (auto* t = component_as<T>(c.get()); t && !c->destroying_) return t;
   return nullptr;
 }
 
@@ -108,7 +128,7 @@ template <class T>
 std::vector<T*> GameObject::get_components() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = detail::component_as<T>(c.get()); t && !c->destroying_) out.push_back(t);
+    if (auto* t = component_as<T>(c.get()); t && !c->destroying_) out.push_back(t);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "engine/core/log.h"
@@ -28,8 +29,14 @@ World::~World() {
   free_destroyed();
   systems_.clear();
   systems_by_type_.clear();
+  systems_stamp_ = next_systems_stamp();
   scheduler_.reset();
   if (g_current == this) g_current = previous_current_;
+}
+
+uint64_t World::next_systems_stamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
 }
 
 World& World::current() { return *g_current; }

@@ -9,6 +9,7 @@
 //   4. systems' render, then routines waiting for the end of the frame;
 //   5. objects marked destroyed are freed; a requested scene load happens.
 // One World is current at a time (World::current()); tests make their own.
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -200,6 +201,9 @@ class World {
   std::vector<Invoke> invokes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systems_by_type_;
+  // Changes with the set of systems and differs between worlds: what a kept lookup checks.
+  uint64_t systems_stamp_ = next_systems_stamp();
+  static uint64_t next_systems_stamp();
   std::unique_ptr<Scheduler> scheduler_;
   std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> template_cache_;
   std::vector<std::string> build_order_;
@@ -231,6 +235,7 @@ template <class S>
 S* World::add_system(std::unique_ptr<S> s) {
   S* raw = s.get();
   systems_by_type_[std::type_index(typeid(S))] = raw;
+  systems_stamp_ = next_systems_stamp();
   systems_.push_back(std::move(s));
   sort_systems();
   return raw;
@@ -238,8 +243,19 @@ S* World::add_system(std::unique_ptr<S> s) {
 
 template <class S>
 S* World::system() const {
-  auto it = systems_by_type_.find(std::type_index(typeid(S)));
-  return it == systems_by_type_.end() ? nullptr : static_cast<S*>(it->second);
+  // Asked many times a frame (the physics, sound and replay rooms, input): the last answer for
+  // each type is kept with the stamp of the systems it came from, since the lookup by type
+  // hashes the type's name.
+  struct Found {
+    uint64_t stamp = 0;
+    S* system = nullptr;
+  };
+  thread_local Found last;
+  if (last.stamp != systems_stamp_) {
+    auto it = systems_by_type_.find(std::type_index(typeid(S)));
+    last = {systems_stamp_, it == systems_by_type_.end() ? nullptr : static_cast<S*>(it->second)};
+  }
+  return last.system;
 }
 
 }  // namespace bc

@@ -310,6 +310,10 @@ struct PhysicsWorldImpl {
   // Bumped whenever something a joint's constraint depends on changes: a body rebuilt, added to
   // or taken out of the world, a joint leaving, breaking or losing its constraint.
   uint64_t joint_inputs = 0;
+  // Drawn from one counter for every world whenever an object comes into or leaves this one:
+  // the collision object array and the objects' filter groups stay as they were while it does.
+  uint64_t objects_stamp = next_objects_stamp();
+  static uint64_t next_objects_stamp();
   // What the joints were last reconciled against; while all of it holds, reconciling is a no-op.
   struct JointsSeen {
     uint64_t structure = ~0ull, inputs = ~0ull, bodies_freed = ~0ull;

@@ -259,21 +259,43 @@ bool piece_touches(btCollisionWorld& world, const Probe& probe, const btCollisio
              result);
 }
 
+// The collision objects in the layers, in the world's order. Kept per mask (a few masks are
+// asked about) until an object comes or goes: only then do the array or the filter groups
+// change. The queries below test these alone rather than every object of the world.
+const std::vector<const btCollisionObject*>& objects_in_layers(const PhysicsWorldImpl& I, uint32_t mask) {
+  struct Kept {
+    uint64_t stamp = 0;
+    uint32_t mask = 0;
+    std::vector<const btCollisionObject*> objects;
+  };
+  thread_local std::array<Kept, 4> kept;
+  thread_local size_t next = 0;
+  for (const Kept& k : kept)
+    if (k.stamp == I.objects_stamp && k.mask == mask) return k.objects;
+  Kept& k = kept[next];
+  next = (next + 1) % kept.size();
+  k.stamp = I.objects_stamp;
+  k.mask = mask;
+  k.objects.clear();
+  const btCollisionObjectArray& all = I.dw->getCollisionObjectArray();
+  for (int i = 0; i < all.size(); ++i)
+    if (const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle(); proxy && in_mask(proxy, mask))
+      k.objects.push_back(all[i]);
+  return k.objects;
+}
+
 // The objects in the layers whose broadphase boxes meet the box: the objects Bullet's box query
 // offers. Its tree walk reaches a leaf exactly when the leaf's own box meets (every box above a
 // leaf holds it), so testing each object's leaf finds the same objects without walking the nodes
 // of the many objects on other layers (the rider's and the vehicle's parts around the probe).
 // Only the order differs, and the answers built on it do not depend on the order.
-void objects_meeting_box(const btCollisionWorld& world, const btVector3& min, const btVector3& max, uint32_t mask,
+void objects_meeting_box(const PhysicsWorldImpl& I, const btVector3& min, const btVector3& max, uint32_t mask,
                          std::vector<const btCollisionObject*>& out) {
   out.clear();
   const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
-  const btCollisionObjectArray& all = world.getCollisionObjectArray();
-  for (int i = 0; i < all.size(); ++i) {
-    const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
-    if (!proxy || !in_mask(proxy, mask)) continue;
-    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
-    if (leaf && Intersect(leaf->volume, box)) out.push_back(all[i]);
+  for (const btCollisionObject* o : objects_in_layers(I, mask)) {
+    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf;
+    if (leaf && Intersect(leaf->volume, box)) out.push_back(o);
   }
 }
 
@@ -281,7 +303,7 @@ void objects_meeting_box(const btCollisionWorld& world, const btVector3& min, co
 // Bullet's ray query offers. Its walk prunes a node by the same slab test (the direction made unit,
 // a zero part standing for a huge inverse, the reach along it), which passes a box holding any box
 // that passes, so a leaf is reached exactly when its own box passes.
-void objects_under_ray(const btCollisionWorld& world, const btVector3& from, const btVector3& to, uint32_t mask,
+void objects_under_ray(const PhysicsWorldImpl& I, const btVector3& from, const btVector3& to, uint32_t mask,
                        std::vector<const btCollisionObject*>& out) {
   out.clear();
   btVector3 dir = to - from;
@@ -293,15 +315,12 @@ void objects_under_ray(const btCollisionWorld& world, const btVector3& from, con
     signs[k] = inverse[k] < btScalar(0);
   }
   const btScalar reach = dir.dot(to - from);
-  const btCollisionObjectArray& all = world.getCollisionObjectArray();
-  for (int i = 0; i < all.size(); ++i) {
-    const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
-    if (!proxy || !in_mask(proxy, mask)) continue;
-    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+  for (const btCollisionObject* o : objects_in_layers(I, mask)) {
+    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf;
     if (!leaf) continue;
     const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};  // a ray has no box of its own
     btScalar tmin = 1;
-    if (btRayAabb2(from, inverse, signs, bounds, tmin, 0, reach)) out.push_back(all[i]);
+    if (btRayAabb2(from, inverse, signs, bounds, tmin, 0, reach)) out.push_back(o);
   }
 }
 
@@ -383,7 +402,7 @@ bool PhysicsWorld::overlaps_sphere(Vec3 centre, float radius, uint32_t layer_mas
   if (I.dw->getBroadphase() == &I.broadphase) {
     btVector3 min, max;  // the probe's box, as the world's contact query works it out
     probe.sphere.getAabb(probe.object.getWorldTransform(), min, max);
-    objects_meeting_box(*I.dw, min, max, layer_mask, near);
+    objects_meeting_box(I, min, max, layer_mask, near);
   } else {
     ContactVisits visits(layer_mask, near);
     I.dw->contactTest(&probe.object, visits);
@@ -436,7 +455,7 @@ bool PhysicsWorld::raycast_hits(Vec3 origin, Vec3 direction, float max_distance,
   // one, so the test can stop at the first piece hit (Bullet tests every piece of a compound).
   thread_local std::vector<const btCollisionObject*> reached;
   if (I.dw->getBroadphase() == &I.broadphase) {
-    objects_under_ray(*I.dw, from, to, layer_mask, reached);
+    objects_under_ray(I, from, to, layer_mask, reached);
   } else {
     RayVisits visits(layer_mask, reached);
     I.dw->rayTest(from, to, visits);

@@ -327,7 +327,13 @@ void PhysicsWorldImpl::remove_joint(Joint& j, bool destroy) {
 
 // --- Collision objects -------------------------------------------------------------------------------
 
+uint64_t PhysicsWorldImpl::next_objects_stamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 void PhysicsWorldImpl::add_object(btCollisionObject* o, int layer, bool body) {
+  objects_stamp = next_objects_stamp();
   int l = std::clamp(layer, 0, 31);
   int group = static_cast<int>(1u << l);
   int mask = static_cast<int>(layer_masks[static_cast<size_t>(l)]);
@@ -339,6 +345,7 @@ void PhysicsWorldImpl::add_object(btCollisionObject* o, int layer, bool body) {
 }
 
 void PhysicsWorldImpl::remove_object(btCollisionObject* o, bool body) {
+  objects_stamp = next_objects_stamp();
   if (body) {
     dw->removeRigidBody(static_cast<btRigidBody*>(o));
     if (BodyState* s = rec_of(o)->body->state_.get()) s->in_world = false;

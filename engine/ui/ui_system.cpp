@@ -485,6 +485,33 @@ void UISystem::draw_canvases() {
 
 // --- Focus ---------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a button is among the scope's buttons (its object the scope's, or under it through
+// active objects only, as buttons_under finds them).
+bool in_scope(const Button& b, const FocusScope& scope) {
+  const GameObject* root = &scope.game_object();
+  for (const GameObject* o = &b.game_object(); o != root;) {
+    const Transform* up = o->transform().parent();
+    if (!o->active_self() || !up) return false;
+    o = &up->game_object();
+  }
+  return root->active_in_hierarchy();
+}
+
+}  // namespace
+
+std::optional<Vec2> UISystem::focus_centre(const Button& b) const {
+  if (!b.is_active_and_enabled() || !b.effectively_interactable()) return std::nullopt;
+  auto p = placement(b.game_object());
+  if (!p) return std::nullopt;
+  // Only what a tap at its centre would reach: a button under another (a lock over a shop
+  // entry) or under a panel is not a place for the focus.
+  const Vec2 centre = p->map.apply(p->rect.center());
+  if (handler_for(raycast(centre)) != &b) return std::nullopt;
+  return centre;
+}
+
 void UISystem::navigate_focus() {
   World* w = World::current_or_null();
   FocusScope* scope = w ? FocusScope::current(*w) : nullptr;
@@ -493,24 +520,23 @@ void UISystem::navigate_focus() {
     return;
   }
   layout();
+  // The scope's buttons the focus may go to, made only when a choice among them is asked for:
+  // most frames keep the focus where it is and no key moves it.
   std::vector<FocusCandidate<Button>> candidates;
-  std::vector<Button*> buttons;
-  if (scope->game_object().active_in_hierarchy()) buttons_under(scope->game_object(), buttons);
-  for (Button* b : buttons) {
-    if (!b->is_active_and_enabled() || !b->effectively_interactable()) continue;
-    auto p = placement(b->game_object());
-    if (!p) continue;
-    // Only what a tap at its centre would reach: a button under another (a lock over a shop
-    // entry) or under a panel is not a place for the focus.
-    const Vec2 centre = p->map.apply(p->rect.center());
-    if (handler_for(raycast(centre)) == b) candidates.push_back({b, centre});
-  }
-  auto is_candidate = [&](const Button* b) {
-    return b && std::any_of(candidates.begin(), candidates.end(), [&](const auto& c) { return c.item == b; });
+  bool listed = false;
+  auto candidate_list = [&]() -> const std::vector<FocusCandidate<Button>>& {
+    if (listed) return candidates;
+    listed = true;
+    std::vector<Button*> buttons;
+    if (scope->game_object().active_in_hierarchy()) buttons_under(scope->game_object(), buttons);
+    for (Button* b : buttons)
+      if (const std::optional<Vec2> centre = focus_centre(*b)) candidates.push_back({b, *centre});
+    return candidates;
   };
+  auto is_candidate = [&](const Button* b) { return b && in_scope(*b, *scope) && focus_centre(*b).has_value(); };
   if (!is_candidate(focused_.get())) {
     Button* start = is_candidate(scope->first.get()) ? scope->first.get() : nullptr;
-    if (!start && !candidates.empty()) {
+    if (!start && !candidate_list().empty()) {
       // The top-left one, reading order.
       auto top_left = std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
         return a.centre.y + a.centre.x * 0.25f < b.centre.y + b.centre.x * 0.25f;
@@ -531,19 +557,18 @@ void UISystem::navigate_focus() {
                            {Key::Down, PadButton::DpadDown, FocusMove::Down},
                            {Key::Left, PadButton::DpadLeft, FocusMove::Left},
                            {Key::Right, PadButton::DpadRight, FocusMove::Right}};
-  auto* slider = f->game_object().get_component<Slider>();
-  if (slider && !slider->is_active_and_enabled()) slider = nullptr;
   for (const Way& way : kWays) {
     if (!Input::key_pressed(way.key) && !Input::pad_pressed(way.pad)) continue;
     // Sideways on a slider changes its value; at its end, and up or down, the focus moves on.
-    if (slider && (way.move == FocusMove::Left || way.move == FocusMove::Right)) {
+    auto* slider = f->game_object().get_component<Slider>();
+    if (slider && slider->is_active_and_enabled() && (way.move == FocusMove::Left || way.move == FocusMove::Right)) {
       const int before = slider->value();
       slider->step_by(way.move == FocusMove::Right ? 1 : -1);
       if (slider->value() != before) return;
     }
     auto from = placement(f->game_object());
     if (!from) break;
-    if (Button* next = next_focus(from->map.apply(from->rect.center()), way.move, candidates)) focused_ = next;
+    if (Button* next = next_focus(from->map.apply(from->rect.center()), way.move, candidate_list())) focused_ = next;
     return;
   }
   if (Input::key_pressed(Key::Return) || Input::pad_pressed(PadButton::A)) {

@@ -141,6 +141,8 @@ class UISystem : public EngineSystem {
   [[nodiscard]] Button* handler_for(Graphic* hit) const;
   void draw_canvases();
   void navigate_focus();
+  /// Where the focus would sit on a button (its centre on screen), when the button may take it.
+  [[nodiscard]] std::optional<Vec2> focus_centre(const Button& b) const;
   /// While the pressed button carries a Slider, its value follows the pointer.
   void drag_slider(Vec2 screen);
   void draw_focus_ring();
