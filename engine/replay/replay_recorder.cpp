@@ -269,7 +269,7 @@ void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) 
 }
 
 template <bool kPosesKept>
-size_t ReplayRecorder::still_run(size_t i, const RenderRegistry& reg, uint32_t stamp, bool destroys) {
+size_t ReplayRecorder::still_run(size_t i, const RenderRegistry& reg, uint32_t stamp, bool destroys, bool& look_kept) {
   // Plain pointers: nothing here grows the arrays, and the loop keeps them in registers.
   Renderer* const* renderers = reg.renderers.data();
   const RenderRegistry::Seen* pass = reg.seen.data();
@@ -277,6 +277,7 @@ size_t ReplayRecorder::still_run(size_t i, const RenderRegistry& reg, uint32_t s
   uint32_t* shown_at = shown_at_.data();
   const size_t n = reg.renderers.size();
   size_t stills = 0;
+  look_kept = false;
   for (; i < n; ++i) {
     const Seen& seen = slots[i];
     const Renderer* r = renderers[i];
@@ -284,11 +285,13 @@ size_t ReplayRecorder::still_run(size_t i, const RenderRegistry& reg, uint32_t s
     // The look bytes hold the creation index: equal bytes are the very sprite noted here.
     if (!same_bytes<kLookBytes>(look_bytes(static_cast<const SpriteRenderer&>(*r)), seen.look)) break;
     const GameObject& o = *seen.object;
-    if ((kPosesKept ? pass[i].pose : o.transform().world_version()) != seen.pose_version) break;
-    if ((destroys && o.destroying()) || o.layer == kReplayLayer) break;
     // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
     uint32_t& shown = shown_at[seen.track];
-    if (shown != stamp - 1) break;
+    if ((kPosesKept ? pass[i].pose : o.transform().world_version()) != seen.pose_version ||
+        (destroys && o.destroying()) || o.layer == kReplayLayer || shown != stamp - 1) {
+      look_kept = true;
+      break;
+    }
     shown = stamp;
     ++stills;
   }
@@ -335,9 +338,15 @@ void ReplayRecorder::capture() {
   const bool destroys = world_.destroys_pending();
   const bool poses_kept = reg.poses_as_at_pass();
   for (size_t i = 0; i < n; ++i) {
-    i = poses_kept ? still_run<true>(i, reg, stamp, destroys) : still_run<false>(i, reg, stamp, destroys);
+    bool look_kept = false;
+    i = poses_kept ? still_run<true>(i, reg, stamp, destroys, look_kept)
+                   : still_run<false>(i, reg, stamp, destroys, look_kept);
     if (i == n) break;
-    sample_renderer(*renderers[i], seen_[i], reg, i, stamp, destroys);
+    Seen& seen = seen_[i];
+    if (look_kept)
+      sample_kept_look(static_cast<const SpriteRenderer&>(*renderers[i]), seen, reg.seen[i], stamp, destroys);
+    else
+      sample_renderer(*renderers[i], seen, reg, i, stamp, destroys);
   }
 
   // Grown here in big steps up to a fixed ceiling, rather than doubled by the vector.
@@ -368,9 +377,6 @@ void ReplayRecorder::capture() {
 
 void ReplayRecorder::sample_renderer(Renderer& r, Seen& seen, const RenderRegistry& reg, size_t i, uint32_t stamp,
                                      bool destroys) {
-  // The sprite's look bytes are as its last full sample noted them: its track's look holds.
-  const bool look_kept =
-      seen.still_of == &r && same_bytes<kLookBytes>(look_bytes(static_cast<const SpriteRenderer&>(r)), seen.look);
   const uint64_t created = r.creation_index();
   // The renderer seen here last sample: its object is the one noted then (one line less to read).
   const bool same = seen.created == created;
@@ -394,23 +400,33 @@ void ReplayRecorder::sample_renderer(Renderer& r, Seen& seen, const RenderRegist
     seen.still_of = nullptr;
     return;
   }
-  const uint32_t index =
-      found && (!sprite || look_kept || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(r)))
-          ? was
-          : track_for(r, sprite);
+  const uint32_t index = found && (!sprite || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(r)))
+                             ? was
+                             : track_for(r, sprite);
   // Field by field: the look bytes are written by remember() only when they will be read.
   seen.created = created;
   seen.object = &o;
   seen.known = index;
   seen.still_of = nullptr;
-  if (sprite)
-    sample_sprite(static_cast<const SpriteRenderer&>(r), seen, reg.seen[i], index, stamp);
-  else
+  if (!sprite) {
     sample_particles(static_cast<const ParticleSystem&>(r), knowns_[index].track, stamp);
+    return;
+  }
+  const auto& s = static_cast<const SpriteRenderer&>(r);
+  const uint64_t version = sample_sprite(s, reg.seen[i], index, stamp);
+  remember(seen, s, knowns_[index].track, version);
 }
 
-void ReplayRecorder::sample_sprite(const SpriteRenderer& s, Seen& seen, const RenderRegistry::Seen& pass,
-                                   uint32_t index, uint32_t stamp) {
+void ReplayRecorder::sample_kept_look(const SpriteRenderer& s, Seen& seen, const RenderRegistry::Seen& pass,
+                                      uint32_t stamp, bool destroys) {
+  const GameObject& o = *seen.object;
+  if ((destroys && o.destroying()) || o.layer == kReplayLayer) return;
+  // The look bytes, the track and the renderer noted stay as they are.
+  seen.pose_version = sample_sprite(s, pass, seen.known, stamp);
+}
+
+uint64_t ReplayRecorder::sample_sprite(const SpriteRenderer& s, const RenderRegistry::Seen& pass, uint32_t index,
+                                       uint32_t stamp) {
   Known& known = knowns_[index];
   const uint64_t version = s.transform().world_version();
   if (!known.pose_valid || known.pose_version != version) {
@@ -444,7 +460,7 @@ void ReplayRecorder::sample_sprite(const SpriteRenderer& s, Seen& seen, const Re
   TrackState st = known.pose;
   st.rgba = known.rgba;
   show(known.track, st, stamp);
-  remember(seen, s, known.track, version);
+  return version;
 }
 
 void ReplayRecorder::sample_particles(const ParticleSystem& ps, uint32_t track, uint32_t stamp) {

@@ -128,13 +128,17 @@ class ReplayRecorder : public EngineSystem {
   std::vector<Seen> seen_;
   /// From slot i on, marks shown the tracks of the sprites whose look bytes, pose version (the
   /// pass's, with kPosesKept) and object are as the last sample saw them and whose track it
-  /// showed; returns the first slot that needs the full way (or the slot count).
+  /// showed; returns the first slot that needs more (or the slot count), with look_kept when that
+  /// slot's sprite has the look bytes noted.
   template <bool kPosesKept>
-  size_t still_run(size_t i, const RenderRegistry& reg, uint32_t stamp, bool destroys);
+  size_t still_run(size_t i, const RenderRegistry& reg, uint32_t stamp, bool destroys, bool& look_kept);
   /// Samples the renderer at slot i of the renderer list the full way.
   void sample_renderer(Renderer& r, Seen& seen, const RenderRegistry& reg, size_t i, uint32_t stamp, bool destroys);
-  void sample_sprite(const SpriteRenderer& s, Seen& seen, const RenderRegistry::Seen& pass, uint32_t index,
-                     uint32_t stamp);
+  /// A sprite at the slot noted, with the look bytes noted (most often it moved).
+  void sample_kept_look(const SpriteRenderer& s, Seen& seen, const RenderRegistry::Seen& pass, uint32_t stamp,
+                        bool destroys);
+  /// Shows the sprite's track (entry index) with its state now; returns the world version read.
+  uint64_t sample_sprite(const SpriteRenderer& s, const RenderRegistry::Seen& pass, uint32_t index, uint32_t stamp);
   void sample_particles(const ParticleSystem& ps, uint32_t track, uint32_t stamp);
   void remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version);
   /// The entry for renderer r, a new track when it is new or its look changed; its index.
