@@ -69,16 +69,14 @@ TrackState pose_of(const Affine2& m) {
   s.x = quantise(m.t.x, kPositionUnit);
   s.y = quantise(m.t.y, kPositionUnit);
   float lx = m.ax.length();
-  float angle = 0, sy = 0;
+  float sy = 0;
   if (lx > 1e-9f) {
-    angle = std::atan2(m.ax.y, m.ax.x);
+    s.angle = quantise_angle(m.ax.y, m.ax.x);
     sy = Vec2::cross(m.ax, m.ay) / lx;
   } else {
-    angle = std::atan2(-m.ay.x, m.ay.y);
+    s.angle = quantise_angle(-m.ay.x, m.ay.y);
     sy = m.ay.length();
   }
-  double turns = angle / (2.0 * kPi);
-  s.angle = quantise_turns(turns);
   s.sx = quantise(lx, kScaleUnit);
   s.sy = quantise(sy, kScaleUnit);
   s.visible = true;

@@ -68,4 +68,9 @@ inline uint16_t quantise_turns(double turns) {
   return static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF);
 }
 
+/// The angle of the vector (x, y) in 1/65536 turns, as quantise_turns(std::atan2(y, x) / (2.0 * kPi))
+/// gives it for the float atan2. Worked out in double without the library call; only an angle
+/// within a small margin of a rounding boundary asks the library.
+uint16_t quantise_angle(float y, float x);
+
 }  // namespace bc::replay
