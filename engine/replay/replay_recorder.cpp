@@ -202,6 +202,16 @@ void ReplayRecorder::render() {
   capture();
 }
 
+void ReplayRecorder::reserve_tracks(size_t renderers) {
+  const size_t n = renderers + renderers / 4;
+  replay_.tracks.reserve(n);
+  cur_.tracks.reserve(n);
+  prev_.tracks.reserve(n);
+  shown_at_.reserve(n);
+  knowns_.reserve(n);
+  known_.reserve(n);
+}
+
 uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   auto it = known_.find(r.creation_index());
   if (it != known_.end()) {
@@ -330,6 +340,7 @@ void ReplayRecorder::capture() {
   const auto& renderers = reg.renderers;
   seen_.resize(renderers.size());
   const size_t n = renderers.size();
+  if (replay_.tracks.empty()) reserve_tracks(n);
   // Most frames nothing is being destroyed and nothing moved since the visibility pass: then a
   // still sprite's object and transform need not be read for those (its pose version is the
   // one the pass kept, in the registry's dense array).

@@ -141,6 +141,9 @@ class ReplayRecorder : public EngineSystem {
   uint64_t sample_sprite(const SpriteRenderer& s, const RenderRegistry::Seen& pass, uint32_t index, uint32_t stamp);
   void sample_particles(const ParticleSystem& ps, uint32_t track, uint32_t stamp);
   void remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version);
+  /// Every renderer of the first sample gets a track: room for them and a quarter more, made at
+  /// once rather than grown track by track.
+  void reserve_tracks(size_t renderers);
   /// The entry for renderer r, a new track when it is new or its look changed; its index.
   uint32_t track_for(const Renderer& r, bool is_sprite);
   struct PendingSound {
