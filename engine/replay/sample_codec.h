@@ -52,6 +52,8 @@ inline constexpr double kRoundingShift = 6755399441055744.0;
 /// v / unit rounded to the nearest integer (ties to even) and clamped to int32; NaN gives 0.
 inline int32_t quantise(float v, float unit) {
   const double q = static_cast<double>(v) / unit;
+  // Nearly every value is well inside int32: one compare; NaN fails it too.
+  if (std::fabs(q) < 2147483647.0) return static_cast<int32_t>((q + kRoundingShift) - kRoundingShift);
   if (!(q == q)) return 0;
   if (q <= -2147483648.0) return INT32_MIN;
   if (q >= 2147483647.0) return INT32_MAX;
