@@ -276,15 +276,16 @@ void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) 
   }
 }
 
-template <bool kPosesKept>
-size_t ReplayRecorder::still_run(size_t i, const RenderRegistry& reg, uint32_t stamp, bool destroys, bool& look_kept) {
+template <bool kPosesKept, bool kDestroys>
+[[gnu::always_inline]] inline size_t ReplayRecorder::still_run(size_t i, const RenderRegistry& reg, uint32_t stamp,
+                                                               bool& look_kept) {
   // Plain pointers: nothing here grows the arrays, and the loop keeps them in registers.
   Renderer* const* renderers = reg.renderers.data();
   const RenderRegistry::Seen* pass = reg.seen.data();
   const Seen* slots = seen_.data();
   uint32_t* shown_at = shown_at_.data();
   const size_t n = reg.renderers.size();
-  size_t stills = 0;
+  const size_t first = i;
   look_kept = false;
   for (; i < n; ++i) {
     const Seen& seen = slots[i];
@@ -296,16 +297,30 @@ size_t ReplayRecorder::still_run(size_t i, const RenderRegistry& reg, uint32_t s
     // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
     uint32_t& shown = shown_at[seen.track];
     if ((kPosesKept ? pass[i].pose : o.transform().world_version()) != seen.pose_version ||
-        (destroys && o.destroying()) || o.layer == kReplayLayer || shown != stamp - 1) {
+        (kDestroys && o.destroying()) || o.layer == kReplayLayer || shown != stamp - 1) {
       look_kept = true;
       break;
     }
     shown = stamp;
-    ++stills;
   }
-  shown_now_ += stills;
-  shown_again_ += stills;
+  shown_now_ += i - first;
+  shown_again_ += i - first;
   return i;
+}
+
+template <bool kPosesKept, bool kDestroys>
+void ReplayRecorder::sample_slots(const RenderRegistry& reg, uint32_t stamp) {
+  const size_t n = reg.renderers.size();
+  for (size_t i = 0; i < n; ++i) {
+    bool look_kept = false;
+    i = still_run<kPosesKept, kDestroys>(i, reg, stamp, look_kept);
+    if (i == n) break;
+    Seen& seen = seen_[i];
+    if (look_kept)
+      sample_kept_look(static_cast<const SpriteRenderer&>(*reg.renderers[i]), seen, reg.seen[i], stamp, kDestroys);
+    else
+      sample_renderer(*reg.renderers[i], seen, reg, i, stamp, kDestroys);
+  }
 }
 
 void ReplayRecorder::capture() {
@@ -346,16 +361,16 @@ void ReplayRecorder::capture() {
   // one the pass kept, in the registry's dense array).
   const bool destroys = world_.destroys_pending();
   const bool poses_kept = reg.poses_as_at_pass();
-  for (size_t i = 0; i < n; ++i) {
-    bool look_kept = false;
-    i = poses_kept ? still_run<true>(i, reg, stamp, destroys, look_kept)
-                   : still_run<false>(i, reg, stamp, destroys, look_kept);
-    if (i == n) break;
-    Seen& seen = seen_[i];
-    if (look_kept)
-      sample_kept_look(static_cast<const SpriteRenderer&>(*renderers[i]), seen, reg.seen[i], stamp, destroys);
+  if (destroys) {
+    if (poses_kept)
+      sample_slots<true, true>(reg, stamp);
     else
-      sample_renderer(*renderers[i], seen, reg, i, stamp, destroys);
+      sample_slots<false, true>(reg, stamp);
+  } else {
+    if (poses_kept)
+      sample_slots<true, false>(reg, stamp);
+    else
+      sample_slots<false, false>(reg, stamp);
   }
 
   // Grown here in big steps up to a fixed ceiling, rather than doubled by the vector.

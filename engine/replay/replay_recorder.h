@@ -127,11 +127,14 @@ class ReplayRecorder : public EngineSystem {
   static_assert(sizeof(Seen) == 128);
   std::vector<Seen> seen_;
   /// From slot i on, marks shown the tracks of the sprites whose look bytes, pose version (the
-  /// pass's, with kPosesKept) and object are as the last sample saw them and whose track it
+  /// pass's with kPosesKept) and object are as the last sample saw them and whose track it
   /// showed; returns the first slot that needs more (or the slot count), with look_kept when that
   /// slot's sprite has the look bytes noted.
-  template <bool kPosesKept>
-  size_t still_run(size_t i, const RenderRegistry& reg, uint32_t stamp, bool destroys, bool& look_kept);
+  template <bool kPosesKept, bool kDestroys>
+  size_t still_run(size_t i, const RenderRegistry& reg, uint32_t stamp, bool& look_kept);
+  /// Samples every slot of the renderer list; kDestroys: some object is being destroyed.
+  template <bool kPosesKept, bool kDestroys>
+  void sample_slots(const RenderRegistry& reg, uint32_t stamp);
   /// Samples the renderer at slot i of the renderer list the full way.
   void sample_renderer(Renderer& r, Seen& seen, const RenderRegistry& reg, size_t i, uint32_t stamp, bool destroys);
   /// A sprite at the slot noted, with the look bytes noted (most often it moved).
