@@ -69,16 +69,14 @@ TrackState pose_of(const Affine2& m) {
   s.x = quantise(m.t.x, kPositionUnit);
   s.y = quantise(m.t.y, kPositionUnit);
   float lx = m.ax.length();
-  float angle = 0, sy = 0;
+  float sy = 0;
   if (lx > 1e-9f) {
-    angle = std::atan2(m.ax.y, m.ax.x);
+    s.angle = quantise_angle(m.ax.y, m.ax.x);
     sy = Vec2::cross(m.ax, m.ay) / lx;
   } else {
-    angle = std::atan2(-m.ay.x, m.ay.y);
+    s.angle = quantise_angle(-m.ay.x, m.ay.y);
     sy = m.ay.length();
   }
-  double turns = angle / (2.0 * kPi);
-  s.angle = quantise_turns(turns);
   s.sx = quantise(lx, kScaleUnit);
   s.sy = quantise(sy, kScaleUnit);
   s.visible = true;
@@ -103,23 +101,37 @@ bool look_in_bytes(const SpriteRenderer& s, size_t expected) {
          text + s.sorting_layer.size() < name + sizeof(std::string);
 }
 
+// Sixteen bytes as one value: compared two words at a time.
+using Chunk = uint64_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Chunk chunk_at(const unsigned char* p) {
+  Chunk c;
+  std::memcpy(&c, p, sizeof c);
+  return c;
+}
+
 [[gnu::always_inline]] inline uint64_t word_at(const unsigned char* p) {
   uint64_t w;
   std::memcpy(&w, p, sizeof w);
   return w;
 }
 
-/// Whole-word compare, unrolled, without a branch per word.
-template <size_t... I>
-[[gnu::always_inline]] inline bool same_words(const unsigned char* a, const unsigned char* b,
-                                              std::index_sequence<I...>) {
-  return ((word_at(a + 8 * I) ^ word_at(b + 8 * I)) | ...) == 0;
+/// Whole-chunk compare, unrolled, without a branch per chunk; b is 16-byte aligned.
+template <size_t N, size_t... I>
+[[gnu::always_inline]] inline bool same_chunks(const unsigned char* a, const unsigned char* b,
+                                               std::index_sequence<I...>) {
+  b = static_cast<const unsigned char*>(__builtin_assume_aligned(b, sizeof(Chunk)));
+  Chunk d = chunk_at(a) ^ chunk_at(b);
+  ((d |= chunk_at(a + sizeof(Chunk) * (I + 1)) ^ chunk_at(b + sizeof(Chunk) * (I + 1))), ...);
+  uint64_t tail = 0;
+  if constexpr (N % sizeof(Chunk) != 0) tail = word_at(a + N - 8) ^ word_at(b + N - 8);
+  return (d[0] | d[1] | tail) == 0;
 }
 
 template <size_t N>
 [[gnu::always_inline]] inline bool same_bytes(const unsigned char* a, const unsigned char* b) {
-  static_assert(N % 8 == 0);
-  return same_words(a, b, std::make_index_sequence<N / 8>{});
+  static_assert(N >= sizeof(Chunk) && N % 8 == 0 && N % sizeof(Chunk) <= 8);
+  return same_chunks<N>(a, b, std::make_index_sequence<N / sizeof(Chunk) - 1>{});
 }
 
 }  // namespace
@@ -190,6 +202,16 @@ void ReplayRecorder::render() {
   capture();
 }
 
+void ReplayRecorder::reserve_tracks(size_t renderers) {
+  const size_t n = renderers + renderers / 4;
+  replay_.tracks.reserve(n);
+  cur_.tracks.reserve(n);
+  prev_.tracks.reserve(n);
+  shown_at_.reserve(n);
+  knowns_.reserve(n);
+  known_.reserve(n);
+}
+
 uint32_t ReplayRecorder::track_for(const Renderer& r, bool is_sprite) {
   auto it = known_.find(r.creation_index());
   if (it != known_.end()) {
@@ -254,15 +276,51 @@ void ReplayRecorder::show(uint32_t track, const TrackState& st, uint32_t stamp) 
   }
 }
 
-bool ReplayRecorder::still(const Seen& seen, uint32_t stamp, uint64_t pose_version) {
-  if (pose_version != seen.pose_version) return false;
-  const uint32_t track = seen.track;
-  if (shown_at_[track] != stamp - 1) return false;
-  // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
-  shown_at_[track] = stamp;
-  ++shown_now_;
-  ++shown_again_;
-  return true;
+template <bool kPosesKept, bool kDestroys>
+[[gnu::always_inline]] inline size_t ReplayRecorder::still_run(size_t i, const RenderRegistry& reg, uint32_t stamp,
+                                                               bool& look_kept) {
+  // Plain pointers: nothing here grows the arrays, and the loop keeps them in registers.
+  Renderer* const* renderers = reg.renderers.data();
+  const RenderRegistry::Seen* pass = reg.seen.data();
+  const Seen* slots = seen_.data();
+  uint32_t* shown_at = shown_at_.data();
+  const size_t n = reg.renderers.size();
+  const size_t first = i;
+  look_kept = false;
+  for (; i < n; ++i) {
+    const Seen& seen = slots[i];
+    const Renderer* r = renderers[i];
+    if (seen.still_of != r) break;
+    // The look bytes hold the creation index: equal bytes are the very sprite noted here.
+    if (!same_bytes<kLookBytes>(look_bytes(static_cast<const SpriteRenderer&>(*r)), seen.look)) break;
+    const GameObject& o = *seen.object;
+    // Shown last sample with these same inputs: its state in cur_ is the one show() would give.
+    uint32_t& shown = shown_at[seen.track];
+    if ((kPosesKept ? pass[i].pose : o.transform().world_version()) != seen.pose_version ||
+        (kDestroys && o.destroying()) || o.layer == kReplayLayer || shown != stamp - 1) {
+      look_kept = true;
+      break;
+    }
+    shown = stamp;
+  }
+  shown_now_ += i - first;
+  shown_again_ += i - first;
+  return i;
+}
+
+template <bool kPosesKept, bool kDestroys>
+void ReplayRecorder::sample_slots(const RenderRegistry& reg, uint32_t stamp) {
+  const size_t n = reg.renderers.size();
+  for (size_t i = 0; i < n; ++i) {
+    bool look_kept = false;
+    i = still_run<kPosesKept, kDestroys>(i, reg, stamp, look_kept);
+    if (i == n) break;
+    Seen& seen = seen_[i];
+    if (look_kept)
+      sample_kept_look(static_cast<const SpriteRenderer&>(*reg.renderers[i]), seen, reg.seen[i], stamp, kDestroys);
+    else
+      sample_renderer(*reg.renderers[i], seen, reg, i, stamp, kDestroys);
+  }
 }
 
 void ReplayRecorder::capture() {
@@ -297,114 +355,22 @@ void ReplayRecorder::capture() {
   const auto& renderers = reg.renderers;
   seen_.resize(renderers.size());
   const size_t n = renderers.size();
+  if (replay_.tracks.empty()) reserve_tracks(n);
   // Most frames nothing is being destroyed and nothing moved since the visibility pass: then a
   // still sprite's object and transform need not be read for those (its pose version is the
   // one the pass kept, in the registry's dense array).
   const bool destroys = world_.destroys_pending();
   const bool poses_kept = reg.poses_as_at_pass();
-  for (size_t i = 0; i < n; ++i) {
-    Renderer* r = renderers[i];
-    Seen& seen = seen_[i];
-    const uint64_t created = r->creation_index();
-    // The renderer seen here last sample: its object is the one noted then (one line less to read).
-    const bool same = seen.valid && seen.created == created;
-    const GameObject& o = same ? *seen.object : r->game_object();
-    if ((destroys && o.destroying()) || o.layer == kReplayLayer) continue;
-    uint32_t was = kCannotRedraw;
-    bool found = false;
-    // The sprite's look bytes are as its last full sample noted them: its track's look holds.
-    bool look_kept = false;
-    if (same) {
-      if (seen.known == kCannotRedraw) continue;  // a renderer kind we cannot redraw
-      if (seen.still_ok) {
-        look_kept = same_bytes<kLookBytes>(look_bytes(static_cast<const SpriteRenderer&>(*r)), seen.look);
-        if (look_kept && still(seen, stamp, poses_kept ? reg.seen[i].pose : o.transform().world_version())) continue;
-      }
-      was = seen.known;
-      found = true;
-    } else if (auto it = known_.find(created); it != known_.end()) {
-      was = it->second;
-      found = true;
-    }
-    const bool sprite = found ? knowns_[was].sprite : dynamic_cast<const SpriteRenderer*>(r) != nullptr;
-    if (!sprite && !found && !dynamic_cast<const ParticleSystem*>(r)) {
-      seen = {created, &o, kCannotRedraw, true};
-      continue;
-    }
-    const uint32_t index =
-        found && (!sprite || look_kept || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(*r)))
-            ? was
-            : track_for(*r, sprite);
-    // Field by field: the look bytes are written by remember() only when they will be read.
-    seen.created = created;
-    seen.object = &o;
-    seen.known = index;
-    seen.valid = true;
-    seen.still_ok = false;
-    Known& known = knowns_[index];
-    const uint32_t track = known.track;
-    if (sprite) {
-      const auto& s = static_cast<const SpriteRenderer&>(*r);
-      const uint64_t version = s.transform().world_version();
-      if (!known.pose_valid || known.pose_version != version) {
-        // A new version often brings the same frame (a resting body written back each step):
-        // the angle and scales then need no working out again.
-        // The visibility pass keeps the frame of a sprite it does not test each pass; at the same
-        // world version (unique across transforms) it is the very frame worked out again here.
-        const RenderRegistry::Seen& pass = reg.seen[i];
-        const Affine2 frame = pass.kept && pass.pose == version && pass.transform == &s.transform()
-                                  ? pass.frame
-                                  : Affine2::of(s.transform());
-        if (!known.pose_valid || std::memcmp(&frame, &known.frame, sizeof frame) != 0) {
-          // Moved without turning or scaling (bit for bit the same axes): only the position is new.
-          if (known.pose_valid && std::memcmp(&frame.ax, &known.frame.ax, 2 * sizeof(Vec2)) == 0) {
-            known.pose.x = quantise(frame.t.x, kPositionUnit);
-            known.pose.y = quantise(frame.t.y, kPositionUnit);
-          } else {
-            known.pose = pose_of(frame);
-          }
-          known.frame = frame;
-        }
-        known.pose_version = version;
-        known.pose_valid = true;
-      }
-      uint32_t bits[4];
-      static_assert(sizeof(bits) == sizeof(s.color));
-      std::memcpy(bits, &s.color, sizeof(bits));
-      if (!known.rgba_valid || std::memcmp(bits, known.colour_bits, sizeof(bits)) != 0) {
-        std::memcpy(known.colour_bits, bits, sizeof(bits));
-        known.rgba = pack_rgba(s.color);
-        known.rgba_valid = true;
-      }
-      TrackState st = known.pose;
-      st.rgba = known.rgba;
-      show(track, st, stamp);
-      remember(seen, s, track, version);
-      continue;
-    }
-    const auto& ps = static_cast<const ParticleSystem&>(*r);
-    if (ps.particles().empty()) continue;
-    TrackState shown;
-    shown.visible = true;
-    show(track, shown, stamp);
-    SampleState::ParticleSet set{track, static_cast<uint32_t>(cur_.particles.size()), 0};
-    for (const Particle& p : ps.particles()) {
-      float f = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-      float size = p.start_size * ps.size_over_lifetime.lerp(f);
-      Color c = p.start_color;
-      Color g = Color::lerp(ps.color_over_lifetime.a, ps.color_over_lifetime.b, f);
-      c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
-      if (size <= 0 || c.a <= 0) continue;
-      Vec2 w = ps.world_position(p);
-      QuantParticle q;
-      q.x = quantise(w.x, kParticleUnit);
-      q.y = quantise(w.y, kParticleUnit);
-      q.size = static_cast<uint16_t>(std::clamp(quantise(size, kParticleUnit), 0, 65535));
-      q.rgba = pack_rgba(c);
-      cur_.particles.push_back(q);
-      ++set.count;
-    }
-    if (set.count > 0) cur_.particle_sets.push_back(set);
+  if (destroys) {
+    if (poses_kept)
+      sample_slots<true, true>(reg, stamp);
+    else
+      sample_slots<false, true>(reg, stamp);
+  } else {
+    if (poses_kept)
+      sample_slots<true, false>(reg, stamp);
+    else
+      sample_slots<false, false>(reg, stamp);
   }
 
   // Grown here in big steps up to a fixed ceiling, rather than doubled by the vector.
@@ -433,9 +399,122 @@ void ReplayRecorder::capture() {
   take_sounds(sample);
 }
 
+void ReplayRecorder::sample_renderer(Renderer& r, Seen& seen, const RenderRegistry& reg, size_t i, uint32_t stamp,
+                                     bool destroys) {
+  const uint64_t created = r.creation_index();
+  // The renderer seen here last sample: its object is the one noted then (one line less to read).
+  const bool same = seen.created == created;
+  const GameObject& o = same ? *seen.object : r.game_object();
+  if ((destroys && o.destroying()) || o.layer == kReplayLayer) return;
+  uint32_t was = kCannotRedraw;
+  bool found = false;
+  if (same) {
+    if (seen.known == kCannotRedraw) return;  // a renderer kind we cannot redraw
+    was = seen.known;
+    found = true;
+  } else if (auto it = known_.find(created); it != known_.end()) {
+    was = it->second;
+    found = true;
+  }
+  const bool sprite = found ? knowns_[was].sprite : dynamic_cast<const SpriteRenderer*>(&r) != nullptr;
+  if (!sprite && !found && !dynamic_cast<const ParticleSystem*>(&r)) {
+    seen.created = created;
+    seen.object = &o;
+    seen.known = kCannotRedraw;
+    seen.still_of = nullptr;
+    return;
+  }
+  const uint32_t index = found && (!sprite || !look_changed(knowns_[was], static_cast<const SpriteRenderer&>(r)))
+                             ? was
+                             : track_for(r, sprite);
+  // Field by field: the look bytes are written by remember() only when they will be read.
+  seen.created = created;
+  seen.object = &o;
+  seen.known = index;
+  seen.still_of = nullptr;
+  if (!sprite) {
+    sample_particles(static_cast<const ParticleSystem&>(r), knowns_[index].track, stamp);
+    return;
+  }
+  const auto& s = static_cast<const SpriteRenderer&>(r);
+  const uint64_t version = sample_sprite(s, reg.seen[i], index, stamp);
+  remember(seen, s, knowns_[index].track, version);
+}
+
+void ReplayRecorder::sample_kept_look(const SpriteRenderer& s, Seen& seen, const RenderRegistry::Seen& pass,
+                                      uint32_t stamp, bool destroys) {
+  const GameObject& o = *seen.object;
+  if ((destroys && o.destroying()) || o.layer == kReplayLayer) return;
+  // The look bytes, the track and the renderer noted stay as they are.
+  seen.pose_version = sample_sprite(s, pass, seen.known, stamp);
+}
+
+uint64_t ReplayRecorder::sample_sprite(const SpriteRenderer& s, const RenderRegistry::Seen& pass, uint32_t index,
+                                       uint32_t stamp) {
+  Known& known = knowns_[index];
+  const uint64_t version = s.transform().world_version();
+  if (!known.pose_valid || known.pose_version != version) {
+    // A new version often brings the same frame (a resting body written back each step):
+    // the angle and scales then need no working out again.
+    // The visibility pass keeps the frame of a sprite it does not test each pass; at the same
+    // world version (unique across transforms) it is the very frame worked out again here.
+    const Affine2 frame =
+        pass.kept && pass.pose == version && pass.transform == &s.transform() ? pass.frame : Affine2::of(s.transform());
+    if (!known.pose_valid || std::memcmp(&frame, &known.frame, sizeof frame) != 0) {
+      // Moved without turning or scaling (bit for bit the same axes): only the position is new.
+      if (known.pose_valid && std::memcmp(&frame.ax, &known.frame.ax, 2 * sizeof(Vec2)) == 0) {
+        known.pose.x = quantise(frame.t.x, kPositionUnit);
+        known.pose.y = quantise(frame.t.y, kPositionUnit);
+      } else {
+        known.pose = pose_of(frame);
+      }
+      known.frame = frame;
+    }
+    known.pose_version = version;
+    known.pose_valid = true;
+  }
+  uint32_t bits[4];
+  static_assert(sizeof(bits) == sizeof(s.color));
+  std::memcpy(bits, &s.color, sizeof(bits));
+  if (!known.rgba_valid || std::memcmp(bits, known.colour_bits, sizeof(bits)) != 0) {
+    std::memcpy(known.colour_bits, bits, sizeof(bits));
+    known.rgba = pack_rgba(s.color);
+    known.rgba_valid = true;
+  }
+  TrackState st = known.pose;
+  st.rgba = known.rgba;
+  show(known.track, st, stamp);
+  return version;
+}
+
+void ReplayRecorder::sample_particles(const ParticleSystem& ps, uint32_t track, uint32_t stamp) {
+  if (ps.particles().empty()) return;
+  TrackState shown;
+  shown.visible = true;
+  show(track, shown, stamp);
+  SampleState::ParticleSet set{track, static_cast<uint32_t>(cur_.particles.size()), 0};
+  for (const Particle& p : ps.particles()) {
+    float f = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    float size = p.start_size * ps.size_over_lifetime.lerp(f);
+    Color c = p.start_color;
+    Color g = Color::lerp(ps.color_over_lifetime.a, ps.color_over_lifetime.b, f);
+    c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
+    if (size <= 0 || c.a <= 0) continue;
+    Vec2 w = ps.world_position(p);
+    QuantParticle q;
+    q.x = quantise(w.x, kParticleUnit);
+    q.y = quantise(w.y, kParticleUnit);
+    q.size = static_cast<uint16_t>(std::clamp(quantise(size, kParticleUnit), 0, 65535));
+    q.rgba = pack_rgba(c);
+    cur_.particles.push_back(q);
+    ++set.count;
+  }
+  if (set.count > 0) cur_.particle_sets.push_back(set);
+}
+
 void ReplayRecorder::remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version) {
-  seen.still_ok = look_in_bytes(s, kLookBytes);
-  if (!seen.still_ok) return;
+  if (!look_in_bytes(s, kLookBytes)) return;
+  seen.still_of = &s;
   seen.track = track;
   seen.pose_version = pose_version;
   std::memcpy(seen.look, look_bytes(s), kLookBytes);

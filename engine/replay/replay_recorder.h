@@ -16,6 +16,7 @@
 #include "engine/core/system.h"
 #include "engine/replay/replay_data.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/replay/sample_codec.h"
 
@@ -24,6 +25,7 @@ namespace bc {
 class World;
 class Renderer;
 class AudioSystem;
+class ParticleSystem;
 
 namespace replay {
 
@@ -105,26 +107,46 @@ class ReplayRecorder : public EngineSystem {
   // entry: the list rarely changes, so most renderers are found without hashing (checked by
   // creation index). kCannotRedraw marks a renderer kind the replay cannot draw.
   static constexpr uint32_t kCannotRedraw = UINT32_MAX;
+  static constexpr uint64_t kNothingSeen = UINT64_MAX;  // no renderer has this creation index
   // A sprite's drawn fields, from its layer name to its colour, in one run of bytes (the
   // renderer classes keep them together): copied and compared whole.
   static constexpr size_t kLookBytes = 88;
-  struct Seen {
-    uint64_t created = 0;
-    const GameObject* object = nullptr;
-    uint32_t known = kCannotRedraw;
-    bool valid = false;
+  // Two cache lines a slot; the look bytes first, so they are compared as aligned 16-byte chunks.
+  struct alignas(16) Seen {
     // A sprite's inputs as the last sample read them. When all still hold and its track was
     // shown last sample, the track's state is what it was: the sample only marks it shown.
-    bool still_ok = false;
-    uint32_t track = 0;
+    unsigned char look[kLookBytes]{};
+    uint64_t created = kNothingSeen;
+    const GameObject* object = nullptr;
+    // The renderer whose look bytes and pose version are kept here; null when they are not.
+    const Renderer* still_of = nullptr;
     uint64_t pose_version = 0;
-    alignas(8) unsigned char look[kLookBytes]{};
+    uint32_t known = kCannotRedraw;
+    uint32_t track = 0;
   };
+  static_assert(sizeof(Seen) == 128);
   std::vector<Seen> seen_;
-  /// A sprite whose look bytes are as seen last sample: its pose (pose_version: its world version
-  /// now) is too and its track was shown then. Marks it shown.
-  [[gnu::always_inline]] inline bool still(const Seen& seen, uint32_t stamp, uint64_t pose_version);
+  /// From slot i on, marks shown the tracks of the sprites whose look bytes, pose version (the
+  /// pass's with kPosesKept) and object are as the last sample saw them and whose track it
+  /// showed; returns the first slot that needs more (or the slot count), with look_kept when that
+  /// slot's sprite has the look bytes noted.
+  template <bool kPosesKept, bool kDestroys>
+  size_t still_run(size_t i, const RenderRegistry& reg, uint32_t stamp, bool& look_kept);
+  /// Samples every slot of the renderer list; kDestroys: some object is being destroyed.
+  template <bool kPosesKept, bool kDestroys>
+  void sample_slots(const RenderRegistry& reg, uint32_t stamp);
+  /// Samples the renderer at slot i of the renderer list the full way.
+  void sample_renderer(Renderer& r, Seen& seen, const RenderRegistry& reg, size_t i, uint32_t stamp, bool destroys);
+  /// A sprite at the slot noted, with the look bytes noted (most often it moved).
+  void sample_kept_look(const SpriteRenderer& s, Seen& seen, const RenderRegistry::Seen& pass, uint32_t stamp,
+                        bool destroys);
+  /// Shows the sprite's track (entry index) with its state now; returns the world version read.
+  uint64_t sample_sprite(const SpriteRenderer& s, const RenderRegistry::Seen& pass, uint32_t index, uint32_t stamp);
+  void sample_particles(const ParticleSystem& ps, uint32_t track, uint32_t stamp);
   void remember(Seen& seen, const SpriteRenderer& s, uint32_t track, uint64_t pose_version);
+  /// Every renderer of the first sample gets a track: room for them and a quarter more, made at
+  /// once rather than grown track by track.
+  void reserve_tracks(size_t renderers);
   /// The entry for renderer r, a new track when it is new or its look changed; its index.
   uint32_t track_for(const Renderer& r, bool is_sprite);
   struct PendingSound {

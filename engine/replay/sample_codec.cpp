@@ -187,6 +187,51 @@ uint8_t* scratch(size_t bytes) {
 
 }  // namespace
 
+namespace {
+
+/// atan(t) for t in [0, 1] to about 1e-9: about the 1/8 turn point when past tan(pi/8), then the
+/// series, whose 10th term ends below that there.
+[[gnu::always_inline]] inline double atan_unit(double t) {
+  double base = 0;
+  if (t > 0.41421356237309503) {
+    t = (t - 1) / (t + 1);
+    base = 0.78539816339744831;
+  }
+  const double u = t * t;
+  double p = -1.0 / 19;
+  p = p * u + 1.0 / 17;
+  p = p * u - 1.0 / 15;
+  p = p * u + 1.0 / 13;
+  p = p * u - 1.0 / 11;
+  p = p * u + 1.0 / 9;
+  p = p * u - 1.0 / 7;
+  p = p * u + 1.0 / 5;
+  p = p * u - 1.0 / 3;
+  p = p * u + 1.0;
+  return base + t * p;
+}
+
+// The float atan2 is off the true angle by about one float step, which is at most 0.003 of a
+// 1/65536 turn; an angle nearer than this to a rounding boundary may round either way.
+constexpr double kAngleMargin = 1.0 / 32;
+
+}  // namespace
+
+uint16_t quantise_angle(float y, float x) {
+  const double ay = std::fabs(static_cast<double>(y)), ax = std::fabs(static_cast<double>(x));
+  // Zero, infinite and NaN vectors keep the library's own answers.
+  if (ax + ay > 0 && ax + ay < std::numeric_limits<double>::infinity()) {
+    double a = ay <= ax ? atan_unit(ay / ax) : 1.5707963267948966 - atan_unit(ax / ay);
+    if (std::signbit(x)) a = 3.14159265358979323846 - a;
+    if (std::signbit(y)) a = -a;
+    const double q = a * (65536.0 / (2.0 * kPi));  // off the exact quotient by far less than the margin
+    const double r = (q + kRoundingShift) - kRoundingShift;
+    if (0.5 - std::fabs(q - r) > kAngleMargin) return static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF);
+  }
+  const float angle = std::atan2(y, x);
+  return quantise_turns(angle / (2.0 * kPi));
+}
+
 void encode_sample(const SampleState& cur, SampleState& prev, bool keyframe, std::vector<uint8_t>& out) {
   const size_t room = kHeadBytes + cur.tracks.size() * kChangeBytes + tail_bytes(cur);
   uint8_t* const start = scratch(room);

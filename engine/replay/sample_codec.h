@@ -52,6 +52,8 @@ inline constexpr double kRoundingShift = 6755399441055744.0;
 /// v / unit rounded to the nearest integer (ties to even) and clamped to int32; NaN gives 0.
 inline int32_t quantise(float v, float unit) {
   const double q = static_cast<double>(v) / unit;
+  // Nearly every value is well inside int32: one compare; NaN fails it too.
+  if (std::fabs(q) < 2147483647.0) return static_cast<int32_t>((q + kRoundingShift) - kRoundingShift);
   if (!(q == q)) return 0;
   if (q <= -2147483648.0) return INT32_MIN;
   if (q >= 2147483647.0) return INT32_MAX;
@@ -67,5 +69,10 @@ inline uint16_t quantise_turns(double turns) {
   if (std::fabs(x - r) == 0.5) r = x + std::copysign(0.5, x);  // exact: x is n + 0.5
   return static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF);
 }
+
+/// The angle of the vector (x, y) in 1/65536 turns, as quantise_turns(std::atan2(y, x) / (2.0 * kPi))
+/// gives it for the float atan2. Worked out in double without the library call; only an angle
+/// within a small margin of a rounding boundary asks the library.
+uint16_t quantise_angle(float y, float x);
 
 }  // namespace bc::replay

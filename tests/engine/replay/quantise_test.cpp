@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "engine/replay/replay_data.h"
@@ -23,6 +24,10 @@ int32_t library_quantise(float v, float unit) {
 }
 uint16_t library_turns(double turns) {
   return static_cast<uint16_t>(static_cast<int32_t>(std::lround(turns * 65536.0)) & 0xFFFF);
+}
+uint16_t library_angle(float y, float x) {
+  const float angle = std::atan2(y, x);
+  return library_turns(angle / (2.0 * kPi));
 }
 uint32_t library_byte(float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -95,6 +100,35 @@ TEST(ReplayRounding, AnglesRoundHalfAwayFromZeroAsTheLibraryDoes) {
   for (float v : probe_values())
     if (std::fabs(v) <= 4.0f) turns.push_back(v / (2.0 * kPi));  // as the recorder works out an angle
   for (double t : turns) ASSERT_EQ(replay::quantise_turns(t), library_turns(t)) << t;
+}
+
+// Directions on and beside every rounding boundary, at many lengths, the axes and the odd
+// vectors, then random bit patterns.
+TEST(ReplayRounding, AnglesOfVectorsMatchTheLibrary) {
+  std::vector<std::pair<float, float>> v;
+  const float odd[] = {0.0f,
+                       -0.0f,
+                       1.0f,
+                       -1.0f,
+                       std::numeric_limits<float>::denorm_min(),
+                       -std::numeric_limits<float>::denorm_min(),
+                       std::numeric_limits<float>::max(),
+                       -std::numeric_limits<float>::max(),
+                       std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN()};
+  for (float y : odd)
+    for (float x : odd) v.emplace_back(y, x);
+  for (int k = -65536; k <= 65536; ++k) {
+    const double at = (k + 0.5) / 65536.0 * 2.0 * kPi;
+    for (float length : {1e-30f, 0.001f, 1.0f, 3.0f, 1e6f}) {
+      const float y = static_cast<float>(std::sin(at) * length), x = static_cast<float>(std::cos(at) * length);
+      for (float dy : {std::nextafter(y, -1e38f), y, std::nextafter(y, 1e38f)}) v.emplace_back(dy, x);
+    }
+  }
+  std::mt19937 random(7);
+  for (int i = 0; i < 1000000; ++i) v.emplace_back(from_bits(random()), from_bits(random()));
+  for (auto [y, x] : v) ASSERT_EQ(replay::quantise_angle(y, x), library_angle(y, x)) << y << ", " << x;
 }
 
 TEST(ReplayRounding, ColourBytesMatchTheLibrary) {
