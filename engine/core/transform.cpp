@@ -13,6 +13,7 @@ Transform* Transform::parent() const { return parent_ ? &parent_->transform() : 
 namespace {
 // Shared by every transform, so a version is never reused by another object at the same address.
 uint64_t g_world_versions = 0;
+uint64_t g_hierarchy_changes = 0;
 }  // namespace
 
 void Transform::mark_world_stale() {
@@ -23,6 +24,8 @@ void Transform::mark_world_stale() {
 }
 
 uint64_t Transform::pose_changes() { return g_world_versions; }
+uint64_t Transform::hierarchy_changes() { return g_hierarchy_changes; }
+void Transform::count_hierarchy_change() { ++g_hierarchy_changes; }
 
 void Transform::recompute_world() const {
   if (parent_) {
@@ -47,6 +50,32 @@ void Transform::set_position(Vec3 p) {
 void Transform::set_rotation(Quat q) {
   local_rotation_ = parent_ ? (parent_->transform().rotation().inverse() * q).normalized() : q.normalized();
   mark_world_stale();
+}
+
+void Transform::set_pose(Vec3 p, Quat q) {
+  if (!parent_) {
+    local_position_ = p;
+    local_rotation_ = q.normalized();
+    mark_world_stale();
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+    world_stale_ = false;
+    return;
+  }
+  const Transform& up = parent_->transform();
+  up.refresh_world();
+  // The same steps as inverse_transform_point, set_rotation and recompute_world, in their order.
+  const Vec3 s = up.world_scale_;
+  const Vec3 d = up.world_rotation_.inverse() * (p - up.world_position_);
+  auto safe = [](float v, float k) { return k != 0 ? v / k : 0.0f; };
+  local_position_ = {safe(d.x, s.x), safe(d.y, s.y), safe(d.z, s.z)};
+  local_rotation_ = (up.world_rotation_.inverse() * q).normalized();
+  mark_world_stale();
+  world_position_ = up.world_position_ + up.world_rotation_ * Vec3::scale(up.world_scale_, local_position_);
+  world_rotation_ = (up.world_rotation_ * local_rotation_).normalized();
+  world_scale_ = Vec3::scale(up.world_scale_, local_scale_);
+  world_stale_ = false;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
@@ -77,6 +106,7 @@ void Transform::set_parent(Transform* new_parent, bool world_position_stays) {
   Vec3 ws = lossy_scale();
   if (parent_) std::erase(parent_->transform().children_, owner_);
   parent_ = np;
+  count_hierarchy_change();
   mark_world_stale();
   if (np) {
     np->transform().children_.push_back(owner_);
