@@ -1,6 +1,8 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -65,6 +67,7 @@ void Transform::set_pose(Vec3 p, Quat q) {
   }
   const Transform& up = parent_->transform();
   up.refresh_world();
+  if (set_pose_in_plain_frame(up, p, q)) return;
   // The same steps as inverse_transform_point, set_rotation and recompute_world, in their order.
   const Vec3 s = up.world_scale_;
   const Vec3 d = up.world_rotation_.inverse() * (p - up.world_position_);
@@ -76,6 +79,39 @@ void Transform::set_pose(Vec3 p, Quat q) {
   world_rotation_ = (up.world_rotation_ * local_rotation_).normalized();
   world_scale_ = Vec3::scale(up.world_scale_, local_scale_);
   world_stale_ = false;
+}
+
+namespace {
+/// Finite and not a negative zero: adding the zeros that a turn by nothing makes (products with
+/// its zero parts) leaves such a value's bits as they are.
+bool plain(float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v);
+  return bits != 0x80000000u && (bits & 0x7F800000u) != 0x7F800000u;
+}
+bool plain(Vec3 v) { return plain(v.x) && plain(v.y) && plain(v.z); }
+bool plain(Quat q) { return plain(q.x) && plain(q.y) && plain(q.z) && plain(q.w); }
+/// Turned by nothing (positive zeros and a one) and scaled by exactly one.
+bool plain_frame(Quat r, Vec3 s) {
+  return (std::bit_cast<uint32_t>(r.x) | std::bit_cast<uint32_t>(r.y) | std::bit_cast<uint32_t>(r.z)) == 0 &&
+         r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+}  // namespace
+
+bool Transform::set_pose_in_plain_frame(const Transform& up, Vec3 p, Quat q) {
+  // Most bodies hang under a parent at rest: there the general steps' turns and scalings change
+  // no bit of plain values, and what is left of them is this.
+  if (!plain_frame(up.world_rotation_, up.world_scale_)) return false;
+  const Vec3 offset = p - up.world_position_;
+  const Quat turn = q.normalized();
+  if (!plain(offset) || !plain(turn)) return false;  // a plain turn comes only from a plain q
+  local_position_ = offset;
+  local_rotation_ = turn;
+  mark_world_stale();
+  world_position_ = up.world_position_ + offset;
+  world_rotation_ = turn.normalized();
+  world_scale_ = Vec3::scale(up.world_scale_, local_scale_);
+  world_stale_ = false;
+  return true;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {

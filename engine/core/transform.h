@@ -106,6 +106,9 @@ class Transform {
     if (world_stale_) recompute_world();
   }
   void recompute_world() const;
+  /// set_pose's shortcut under a parent turned by nothing at scale one; false (nothing written)
+  /// when the values are not plain enough for it to give the general steps' bits.
+  bool set_pose_in_plain_frame(const Transform& up, Vec3 p, Quat q);
   /// For parents set other than through set_parent (objects being freed let go of theirs).
   static void count_hierarchy_change();
 

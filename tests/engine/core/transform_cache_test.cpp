@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,7 @@ TEST(TransformCache, SetPoseLeavesWhatSettingPositionThenRotationWould) {
        [](Chain& c) {
          c.arm->set_local_euler_angles({0, 0, 0});
        }},
+      {"turned by exactly nothing", [](Chain& c) { c.arm->set_local_rotation({}); }},
       {"turned about a negative zero",
        [](Chain& c) {
          c.arm->set_local_rotation({-0.0f, -0.0f, -0.0f, 1});
@@ -216,6 +218,37 @@ TEST(TransformCache, SetPoseLeavesWhatSettingPositionThenRotationWould) {
       EXPECT_NE(one_write.finger->world_version(), before) << where << ": the child moved with it";
     }
   }
+}
+
+TEST(TransformCache, SetPoseUnderAParentAtRestKeepsEveryZeroSignAndOddValue) {
+  // Under a parent turned by nothing the general steps add only zeros: whatever is skipped for
+  // that must still give their bits for negative zeros, tiny, huge and non-finite values.
+  constexpr float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float odd[] = {0.0f, -0.0f, 0.6f, -0.8f, -1e-41f, 1e10f, 3e19f, inf, nan};
+  const float offsets[] = {0.0f, -0.0f, 1.25f, -2.5f, inf};
+  Chain two_writes, one_write;
+  for (Chain* c : {&two_writes, &one_write}) {
+    c->arm->set_local_rotation({});
+    c->read_all();
+  }
+  const Vec3 at = one_write.arm->position();
+  int mismatches = 0;
+  for (float px : offsets)
+    for (float pz : offsets)
+      for (float qx : odd)
+        for (float qz : odd)
+          for (float qw : odd) {
+            // at.x + 0 and at.z - 0 give a zero offset of either sign.
+            const Vec3 p{at.x + px, 2.0f, at.z - pz};
+            const Quat q{qx, 0.0f, qz, qw};
+            two_writes.hand->set_position(p);
+            two_writes.hand->set_rotation(q);
+            one_write.hand->set_pose(p, q);
+            if (bits_of(*one_write.hand) != bits_of(*two_writes.hand) ||
+                bits_of(*one_write.finger) != bits_of(*two_writes.finger))
+              ++mismatches;
+          }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
