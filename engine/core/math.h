@@ -140,7 +140,11 @@ struct Quat {
   }
   [[nodiscard]] constexpr Quat inverse() const { return {-x, -y, -z, w}; }
   [[nodiscard]] Quat normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    // Most rotations come here unit length to the bit: a length of exactly 1 divides nothing.
+    const float sq = x * x + y * y + z * z + w * w;
+    if (sq == 1.0f) return *this;
+    const float l = std::sqrt(sq);
+    if (l == 1.0f) return *this;
     return l > 0 ? Quat{x / l, y / l, z / l, w / l} : Quat{};
   }
   /// Euler angles in degrees, each wrapped into [0, 360).

@@ -1,6 +1,8 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -13,6 +15,7 @@ Transform* Transform::parent() const { return parent_ ? &parent_->transform() : 
 namespace {
 // Shared by every transform, so a version is never reused by another object at the same address.
 uint64_t g_world_versions = 0;
+uint64_t g_hierarchy_changes = 0;
 }  // namespace
 
 void Transform::mark_world_stale() {
@@ -23,6 +26,8 @@ void Transform::mark_world_stale() {
 }
 
 uint64_t Transform::pose_changes() { return g_world_versions; }
+uint64_t Transform::hierarchy_changes() { return g_hierarchy_changes; }
+void Transform::count_hierarchy_change() { ++g_hierarchy_changes; }
 
 void Transform::recompute_world() const {
   if (parent_) {
@@ -47,6 +52,66 @@ void Transform::set_position(Vec3 p) {
 void Transform::set_rotation(Quat q) {
   local_rotation_ = parent_ ? (parent_->transform().rotation().inverse() * q).normalized() : q.normalized();
   mark_world_stale();
+}
+
+void Transform::set_pose(Vec3 p, Quat q) {
+  if (!parent_) {
+    local_position_ = p;
+    local_rotation_ = q.normalized();
+    mark_world_stale();
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+    world_stale_ = false;
+    return;
+  }
+  const Transform& up = parent_->transform();
+  up.refresh_world();
+  if (set_pose_in_plain_frame(up, p, q)) return;
+  // The same steps as inverse_transform_point, set_rotation and recompute_world, in their order.
+  const Vec3 s = up.world_scale_;
+  const Vec3 d = up.world_rotation_.inverse() * (p - up.world_position_);
+  auto safe = [](float v, float k) { return k != 0 ? v / k : 0.0f; };
+  local_position_ = {safe(d.x, s.x), safe(d.y, s.y), safe(d.z, s.z)};
+  local_rotation_ = (up.world_rotation_.inverse() * q).normalized();
+  mark_world_stale();
+  world_position_ = up.world_position_ + up.world_rotation_ * Vec3::scale(up.world_scale_, local_position_);
+  world_rotation_ = (up.world_rotation_ * local_rotation_).normalized();
+  world_scale_ = Vec3::scale(up.world_scale_, local_scale_);
+  world_stale_ = false;
+}
+
+namespace {
+/// Finite and not a negative zero: adding the zeros that a turn by nothing makes (products with
+/// its zero parts) leaves such a value's bits as they are.
+bool plain(float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v);
+  return bits != 0x80000000u && (bits & 0x7F800000u) != 0x7F800000u;
+}
+bool plain(Vec3 v) { return plain(v.x) && plain(v.y) && plain(v.z); }
+bool plain(Quat q) { return plain(q.x) && plain(q.y) && plain(q.z) && plain(q.w); }
+/// Turned by nothing (positive zeros and a one) and scaled by exactly one.
+bool plain_frame(Quat r, Vec3 s) {
+  return (std::bit_cast<uint32_t>(r.x) | std::bit_cast<uint32_t>(r.y) | std::bit_cast<uint32_t>(r.z)) == 0 &&
+         r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+}  // namespace
+
+bool Transform::set_pose_in_plain_frame(const Transform& up, Vec3 p, Quat q) {
+  // Most bodies hang under a parent at rest: there the general steps' turns and scalings change
+  // no bit of plain values, and what is left of them is this.
+  if (!plain_frame(up.world_rotation_, up.world_scale_)) return false;
+  const Vec3 offset = p - up.world_position_;
+  const Quat turn = q.normalized();
+  if (!plain(offset) || !plain(turn)) return false;  // a plain turn comes only from a plain q
+  local_position_ = offset;
+  local_rotation_ = turn;
+  mark_world_stale();
+  world_position_ = up.world_position_ + offset;
+  world_rotation_ = turn.normalized();
+  world_scale_ = Vec3::scale(up.world_scale_, local_scale_);
+  world_stale_ = false;
+  return true;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
@@ -77,6 +142,7 @@ void Transform::set_parent(Transform* new_parent, bool world_position_stays) {
   Vec3 ws = lossy_scale();
   if (parent_) std::erase(parent_->transform().children_, owner_);
   parent_ = np;
+  count_hierarchy_change();
   mark_world_stale();
   if (np) {
     np->transform().children_.push_back(owner_);

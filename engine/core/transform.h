@@ -47,6 +47,9 @@ class Transform {
     return world_rotation_;
   }
   void set_rotation(Quat q);
+  /// set_position(p) then set_rotation(q), bit for bit, with the world pose worked out at once
+  /// (as a read right after would): one visit to the parent instead of three.
+  void set_pose(Vec3 p, Quat q);
   /// World Euler angles in degrees, each in [0, 360).
   [[nodiscard]] Vec3 euler_angles() const { return rotation().euler_deg(); }
   void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg.x, deg.y, deg.z)); }
@@ -64,6 +67,9 @@ class Transform {
   /// Grows whenever any transform whose world pose had been read since its last change changes:
   /// a reader that read a set of poses knows none of them moved while this stays the same.
   [[nodiscard]] static uint64_t pose_changes();
+  /// Grows whenever any transform gets another parent, or loses it as objects are freed: depths
+  /// in the hierarchy stay as they were while this stays the same.
+  [[nodiscard]] static uint64_t hierarchy_changes();
 
   [[nodiscard]] Vec3 right() const { return rotation() * Vec3::right(); }
   [[nodiscard]] Vec3 up() const { return rotation() * Vec3::up(); }
@@ -100,6 +106,11 @@ class Transform {
     if (world_stale_) recompute_world();
   }
   void recompute_world() const;
+  /// set_pose's shortcut under a parent turned by nothing at scale one; false (nothing written)
+  /// when the values are not plain enough for it to give the general steps' bits.
+  bool set_pose_in_plain_frame(const Transform& up, Vec3 p, Quat q);
+  /// For parents set other than through set_parent (objects being freed let go of theirs).
+  static void count_hierarchy_change();
 
   GameObject* owner_;
   GameObject* parent_ = nullptr;

@@ -307,6 +307,7 @@ void World::free_destroyed() {
     for (GameObject* o : queue) {
       for (auto& s : systems_) s->object_freed(*o);
     }
+    if (!queue.empty()) Transform::count_hierarchy_change();
     for (GameObject* o : queue) {
       if (Transform* p = o->transform_.parent()) {
         auto& siblings = p->children_;

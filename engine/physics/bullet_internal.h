@@ -335,6 +335,16 @@ struct PhysicsWorldImpl {
   std::vector<LooseObject> loose_objects;
   bool loose_dirty = true;
   void list_loose_objects();
+  // Bodies with a collision object of their own among their colliders (a trigger they carry),
+  // in the body list's order: such objects come only with a flush (rest_epoch) and leave a body
+  // only with a structure change; the list is made again after either, or after a sort.
+  std::vector<Rigidbody*> carriers;
+  uint64_t carriers_epoch = ~0ull, carriers_structure = ~0ull;
+  void list_carriers();
+  // What depths_in_order last found, and the body list and hierarchy it found it for: depths
+  // change only when some transform gets another parent, the order only when the list changes.
+  uint64_t depths_structure = ~0ull, depths_hierarchy = ~0ull;
+  bool depths_ordered = false;
   // Bumped whenever colliders and bodies are brought up to date: what made a body eligible to
   // rest (no collision object of its own to place, no body above it) may have changed.
   uint64_t rest_epoch = 0;

@@ -198,9 +198,10 @@ void PhysicsWorldImpl::post_step() {
     count_rest(*b, rest && in_order && !wrote);
   }
   if (!in_order) write_poses(false, 1.0);
-  for (Rigidbody* b : bodies) {
+  if (carriers_epoch != rest_epoch || carriers_structure != structure_version) list_carriers();
+  for (Rigidbody* b : carriers) {
     const BodyState& s = *b->state_;
-    if (s.in_world && !s.colliders.empty() && !is_still(s)) place_body_triggers(*b);
+    if (s.in_world && !is_still(s)) place_body_triggers(*b);
   }
 }
 

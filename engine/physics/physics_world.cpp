@@ -775,6 +775,18 @@ void PhysicsWorldImpl::place_body_triggers(Rigidbody& b) {
   s.carried_epoch = rest_epoch;
 }
 
+void PhysicsWorldImpl::list_carriers() {
+  carriers.clear();
+  for (Rigidbody* b : bodies) {
+    const BodyState& s = *b->state_;
+    if (std::any_of(s.colliders.begin(), s.colliders.end(),
+                    [](const Collider* c) { return c->state_->object != nullptr; }))
+      carriers.push_back(b);
+  }
+  carriers_epoch = rest_epoch;
+  carriers_structure = structure_version;
+}
+
 void PhysicsWorldImpl::sync_poses() {
   // Several queries a frame find the world as the last one left it: nothing to compare.
   if (synced_pose_changes == Transform::pose_changes() && synced_structure == structure_version) return;
@@ -816,6 +828,8 @@ void PhysicsWorldImpl::list_loose_objects() {
 bool PhysicsWorldImpl::shallower(const Rigidbody* x, const Rigidbody* y) { return x->state_->depth < y->state_->depth; }
 
 bool PhysicsWorldImpl::depths_in_order() {
+  const uint64_t hierarchy = Transform::hierarchy_changes();
+  if (depths_structure == structure_version && depths_hierarchy == hierarchy) return depths_ordered;
   // Sorted as std::is_sorted with shallower would find, in the same walk.
   bool in_order = true;
   int last = 0;
@@ -832,11 +846,18 @@ bool PhysicsWorldImpl::depths_in_order() {
     if (i > 0 && s.depth < last) in_order = false;
     last = s.depth;
   }
+  depths_structure = structure_version;
+  depths_hierarchy = hierarchy;
+  depths_ordered = in_order;
   return in_order;
 }
 
 void PhysicsWorldImpl::write_poses(bool interpolated, double alpha) {
-  if (!depths_in_order()) std::stable_sort(bodies.begin(), bodies.end(), shallower);
+  if (!depths_in_order()) {
+    std::stable_sort(bodies.begin(), bodies.end(), shallower);
+    depths_ordered = true;
+    carriers_structure = ~0ull;  // listed in the old order
+  }
   float a = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
   for (Rigidbody* b : bodies)
     if (!is_still(*b->state_)) write_pose(*b, interpolated, a);
@@ -852,9 +873,8 @@ bool PhysicsWorldImpl::write_pose(Rigidbody& b, bool interpolated, float a) {
   if (s.has_written && same_bits(p.p, s.write_input.p) && same_bits(p.q, s.write_input.q) &&
       t.world_version() == s.written_version)
     return false;
-  t.set_position(p.p);
-  t.set_rotation(p.q);
-  s.written = transform_pose(t);
+  t.set_pose(p.p, p.q);
+  s.written = {t.position(), t.rotation()};  // worked out by set_pose: no second visit to the parent
   s.has_written = true;
   s.write_input = p;
   s.written_version = t.world_version();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 
@@ -85,6 +88,27 @@ TEST(MathHelpers, EulerZIsWrappedInto0To360) {
 TEST(MathHelpers, VectorEqualityWithinTolerance) {
   EXPECT_EQ((Vec3{1, 2, 3}), (Vec3{1.000001f, 2, 3}));
   EXPECT_FALSE((Vec3{1, 2, 3}) == (Vec3{1.001f, 2, 3}));
+}
+
+TEST(MathHelpers, NormalizedQuatHasTheBitsOfDividingByItsLength) {
+  // Replays and the physics depend on the exact bits, whatever shortcut normalising takes.
+  const Quat cases[] = {
+      {},
+      {-0.0f, -0.0f, 0.0f, 1.0f},
+      {0, 0, std::sin(0.35f), std::cos(0.35f)},
+      {0, 0, 0.38268343f, 0.92387953f},
+      {0, 0, 0.7071068f, 0.7071068f},
+      {0.1f, 0.2f, 0.3f, 0.9f},
+      {0, 0, 3, 4},
+      {1e-20f, 0, 0, 1e-20f},
+      {0, 0, 0, 0},
+  };
+  for (const Quat& q : cases) {
+    const float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const Quat want = l > 0 ? Quat{q.x / l, q.y / l, q.z / l, q.w / l} : Quat{};
+    const Quat got = q.normalized();
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << q.x << " " << q.y << " " << q.z << " " << q.w;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // chain, whatever changed (a local, a parent's local, the parent itself, a world write).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,110 @@ TEST(TransformCache, VersionChangesOnlyForWhatMoved) {
   EXPECT_EQ(c.finger->world_version(), again) << "a read alone changes nothing";
   c.finger->set_parent(c.other, true);
   EXPECT_NE(c.finger->world_version(), again) << "reparented";
+}
+
+/// Bits, not values: a zero's sign or one ulp apart would show in what the game computes next.
+std::vector<uint32_t> bits_of(const Transform& t) {
+  std::vector<uint32_t> out;
+  auto add = [&](std::initializer_list<float> fs) {
+    for (float f : fs) out.push_back(std::bit_cast<uint32_t>(f));
+  };
+  const Vec3 lp = t.local_position(), p = t.position(), s = t.lossy_scale();
+  const Quat lq = t.local_rotation(), q = t.rotation();
+  add({lp.x, lp.y, lp.z, lq.x, lq.y, lq.z, lq.w, p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z});
+  return out;
+}
+
+TEST(TransformCache, SetPoseLeavesWhatSettingPositionThenRotationWould) {
+  struct Parent {
+    const char* what;
+    std::function<void(Chain&)> make;
+  };
+  const std::vector<Parent> parents = {
+      {"turned and moved", [](Chain&) {}},
+      {"at rest",
+       [](Chain& c) {
+         c.arm->set_local_euler_angles({0, 0, 0});
+       }},
+      {"turned by exactly nothing", [](Chain& c) { c.arm->set_local_rotation({}); }},
+      {"turned about a negative zero",
+       [](Chain& c) {
+         c.arm->set_local_rotation({-0.0f, -0.0f, -0.0f, 1});
+       }},
+      {"scaled unevenly",
+       [](Chain& c) {
+         c.root->set_local_scale({2, 0.5f, 1});
+       }},
+      {"flattened to zero",
+       [](Chain& c) {
+         c.arm->set_local_scale({1, 0, 1});
+       }},
+      {"left stale",
+       [](Chain& c) {
+         c.root->set_local_position({-2, 3, 0.5f});
+       }},
+      {"none", [](Chain& c) { c.hand->set_parent(nullptr, true); }},
+  };
+  struct Target {
+    Vec3 p;
+    Quat q;
+  };
+  const std::vector<Target> targets = {
+      {{3, -1, 0}, Quat::from_z_deg(40)},
+      {{0, 0, -0.0f}, {}},
+      {{1e-7f, 2.5f, 0}, Quat::from_z_deg(-179.9f)},
+      {{-4, 8, 0.25f}, Quat{0.1f, 0.2f, 0.3f, 0.9f}},  // not unit length: normalised as written
+  };
+  for (const Parent& parent : parents) {
+    for (const Target& target : targets) {
+      Chain two_writes, one_write;
+      parent.make(two_writes);
+      parent.make(one_write);
+      if (parent.what != std::string("left stale")) {
+        two_writes.read_all();
+        one_write.read_all();
+      }
+      two_writes.hand->set_position(target.p);
+      two_writes.hand->set_rotation(target.q);
+      const uint64_t before = one_write.finger->world_version();
+      one_write.hand->set_pose(target.p, target.q);
+      const std::string where = std::string(parent.what) + ", target x " + std::to_string(target.p.x);
+      EXPECT_EQ(bits_of(*one_write.hand), bits_of(*two_writes.hand)) << where;
+      EXPECT_EQ(bits_of(*one_write.finger), bits_of(*two_writes.finger)) << where << ": the child";
+      EXPECT_NE(one_write.finger->world_version(), before) << where << ": the child moved with it";
+    }
+  }
+}
+
+TEST(TransformCache, SetPoseUnderAParentAtRestKeepsEveryZeroSignAndOddValue) {
+  // Under a parent turned by nothing the general steps add only zeros: whatever is skipped for
+  // that must still give their bits for negative zeros, tiny, huge and non-finite values.
+  constexpr float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float odd[] = {0.0f, -0.0f, 0.6f, -0.8f, -1e-41f, 1e10f, 3e19f, inf, nan};
+  const float offsets[] = {0.0f, -0.0f, 1.25f, -2.5f, inf};
+  Chain two_writes, one_write;
+  for (Chain* c : {&two_writes, &one_write}) {
+    c->arm->set_local_rotation({});
+    c->read_all();
+  }
+  const Vec3 at = one_write.arm->position();
+  int mismatches = 0;
+  for (float px : offsets)
+    for (float pz : offsets)
+      for (float qx : odd)
+        for (float qz : odd)
+          for (float qw : odd) {
+            // at.x + 0 and at.z - 0 give a zero offset of either sign.
+            const Vec3 p{at.x + px, 2.0f, at.z - pz};
+            const Quat q{qx, 0.0f, qz, qw};
+            two_writes.hand->set_position(p);
+            two_writes.hand->set_rotation(q);
+            one_write.hand->set_pose(p, q);
+            if (bits_of(*one_write.hand) != bits_of(*two_writes.hand) ||
+                bits_of(*one_write.finger) != bits_of(*two_writes.finger))
+              ++mismatches;
+          }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <functional>
@@ -216,6 +217,25 @@ TEST_F(Forces, MovedStaticColliderIsFoundAtItsNewPlace) {
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0], wall);
   EXPECT_TRUE(physics->overlap_sphere({0, -0.5f, 0}, 0.2f).empty());
+}
+
+TEST_F(Forces, StaticColliderPutUnderAMovingBodyIsFoundWhereItIsCarried) {
+  // Nothing but the carrier's own pose writes moves it, step after step.
+  World w;
+  PhysicsWorld* pw = w.add_system(std::make_unique<PhysicsWorld>());
+  Rigidbody* carrier = floating_box(w, "carrier", {0, 5, 0});
+  GameObject* post = w.create_object("post");
+  post->transform().set_position({3, 5, 0});
+  auto* collider = post->add_component<SphereCollider>();
+  collider->radius = 0.25f;
+  for (int i = 0; i < 5; ++i) w.step_frame(kDt);
+  post->transform().set_parent(&carrier->transform());
+  carrier->set_velocity({0, -5, 0});
+  for (int i = 0; i < 10; ++i) w.step_frame(kDt);
+  const Vec3 at = post->transform().position();
+  ASSERT_LT(at.y, 4.5f);
+  const auto hits = pw->overlap_sphere(at, 0.05f);
+  EXPECT_NE(std::find(hits.begin(), hits.end(), collider), hits.end());
 }
 
 // Colliders that become their own collision object after quiet steps are placed from their
