@@ -2,19 +2,35 @@
 
 namespace bc {
 
-std::string LoadContext::where() const {
+namespace {
+// The steps as text: "a.b[2].c"; an owned step's text is the next of `owned`.
+template <class Steps>
+std::string place_text(const Steps& steps, const std::vector<std::string>& owned, size_t no_index) {
   std::string out;
-  for (const auto& p : path_) {
-    if (p.index != kNoIndex) {
+  size_t next_owned = 0;
+  for (const auto& p : steps) {
+    if (p.index != no_index) {
       out += "[" + std::to_string(p.index) + "]";
       continue;
     }
-    const std::string_view name = p.name.data() ? p.name : std::string_view(p.owned);
+    const std::string_view name = p.owned ? std::string_view(owned[next_owned++]) : p.name;
     if (!out.empty() && (name.empty() || name.front() != '[')) out += '.';
     out += name;
   }
   return out.empty() ? "(root)" : out;
 }
+}  // namespace
+
+std::string LoadContext::where() const { return place_text(path_, owned_, kNoIndex); }
+
+LoadContext::Place LoadContext::place() const {
+  Place p;
+  p.steps_ = path_;
+  p.owned_ = owned_;
+  return p;
+}
+
+std::string LoadContext::Place::text() const { return place_text(steps_, owned_, kNoIndex); }
 
 void LoadContext::fail(std::string_view expected) const {
   throw LoadError(file_ + ": " + where() + ": expected " + std::string(expected));

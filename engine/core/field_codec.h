@@ -127,15 +127,15 @@ struct FieldCodec<Ref<T>> {
     const std::string* text = j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
     if (!text || text->empty() || (*text)[0] != '#') ctx.fail("a reference \"#Path/To/Object\" or null");
     // Resolved once the whole file is built; the place is kept now for the message.
-    ctx.defer([target = &out, path = text->substr(1), where = ctx.where(), &ctx] {
+    ctx.defer([target = &out, path = text->substr(1), where = ctx.place(), &ctx] {
       GameObject* o = ctx.resolve_path ? ctx.resolve_path(path) : nullptr;
-      if (!o) throw LoadError(ctx.file() + ": " + where + ": no object at \"#" + path + "\"");
+      if (!o) throw LoadError(ctx.file() + ": " + where.text() + ": no object at \"#" + path + "\"");
       if constexpr (std::is_same_v<T, GameObject>) {
         *target = Ref<T>(o);
       } else {
         T* c = component_of<T>(*o);
         if (!c)
-          throw LoadError(ctx.file() + ": " + where + ": object \"#" + path +
+          throw LoadError(ctx.file() + ": " + where.text() + ": object \"#" + path +
                           "\" has no component of the expected type");
         *target = Ref<T>(c);
       }

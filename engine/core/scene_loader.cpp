@@ -11,6 +11,7 @@
 namespace bc {
 
 using nlohmann::json;
+using namespace std::string_view_literals;  // key tests as views: a length check before any compare
 
 class ObjectBuilder {
  public:
@@ -85,25 +86,25 @@ ObjectKeys object_keys(const json& j, LoadContext& ctx) {
   ObjectKeys k;
   for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
     const json* v = &value;
-    if (key == "name")
+    if (key == "name"sv)
       k.name = v;
-    else if (key == "tag")
+    else if (key == "tag"sv)
       k.tag = v;
-    else if (key == "layer")
+    else if (key == "layer"sv)
       k.layer = v;
-    else if (key == "active")
+    else if (key == "active"sv)
       k.active = v;
-    else if (key == "transform")
+    else if (key == "transform"sv)
       k.transform = v;
-    else if (key == "components")
+    else if (key == "components"sv)
       k.components = v;
-    else if (key == "children")
+    else if (key == "children"sv)
       k.children = v;
-    else if (key == "template")
+    else if (key == "template"sv)
       k.templ = v;
-    else if (key == "set")
+    else if (key == "set"sv)
       k.set = v;
-    else if (key != "comment") {
+    else if (key != "comment"sv) {
       LoadContext::Scope s(ctx, key);
       ctx.fail("one of the object keys (name, tag, layer, active, transform, components, children, template, set)");
     }
@@ -114,22 +115,34 @@ ObjectKeys object_keys(const json& j, LoadContext& ctx) {
 void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
   LoadContext::Scope s(ctx, "transform");
   if (!t.is_object()) ctx.fail("an object {position, rotation, scale}");
+  // Found in one pass; applied in this order whatever the order of the keys.
+  const json* position = nullptr;
+  const json* rotation = nullptr;
+  const json* scale = nullptr;
+  for (const auto& [key, value] : t.get_ref<const json::object_t&>()) {
+    if (key == "position"sv)
+      position = &value;
+    else if (key == "rotation"sv)
+      rotation = &value;
+    else if (key == "scale"sv)
+      scale = &value;
+  }
   Transform& tr = o.transform();
-  if (t.contains("position")) {
+  if (position) {
     LoadContext::Scope p(ctx, "position");
     Vec3 v;
-    FieldCodec<Vec3>::load(v, t["position"], ctx);
+    FieldCodec<Vec3>::load(v, *position, ctx);
     tr.set_local_position(v);
   }
-  if (t.contains("rotation")) {
+  if (rotation) {
     LoadContext::Scope p(ctx, "rotation");
     Quat q;
-    FieldCodec<Quat>::load(q, t["rotation"], ctx);
+    FieldCodec<Quat>::load(q, *rotation, ctx);
     tr.set_local_rotation(q);
   }
-  if (t.contains("scale")) {
+  if (scale) {
     LoadContext::Scope p(ctx, "scale");
-    const json& sc = t["scale"];
+    const json& sc = *scale;
     if (sc.is_number()) {
       float f = 1;
       FieldCodec<float>::load(f, sc, ctx);
@@ -146,9 +159,9 @@ void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
 void apply_fields(Component& c, const TypeInfo& type, const json& j, LoadContext& ctx) {
   if (!j.is_object()) ctx.fail("an object of fields {\"name\": value, ...}");
   for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
-    if (key == "type") continue;
+    if (key == "type"sv) continue;
     LoadContext::Scope s(ctx, key);
-    if (key == "enabled") {
+    if (key == "enabled"sv) {
       bool e = true;
       FieldCodec<bool>::load(e, value, ctx);
       c.set_enabled(e);
@@ -175,7 +188,7 @@ void build_component(GameObject& o, const json& j, LoadContext& ctx) {
     ctx.fail("a registered component type, not \"" + type_name + "\"");
   }
   if (!type->create) ctx.fail("a component type that can be made from data: " + type_name);
-  Component* c = o.add_component(type->create());
+  Component* c = o.add_component(type->create(), *type);
   apply_fields(*c, *type, j, ctx);
   if (type->loaded) type->loaded(*c);
 }
