@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
@@ -246,7 +247,8 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
   if (!j.is_object()) ctx.fail("a controller object {\"default_state\", \"states\"}");
   AnimController out;
   out.name = name;
-  resources::FileIndex files;  // a rider's controller names about a hundred clips in one folder
+  resources::FileIndex files;                  // a rider's controller names about a hundred clips in one folder
+  std::unordered_set<std::string_view> names;  // views of the data's own texts
   {
     LoadContext::Scope s(ctx, "states");
     const json& states = member(j, "states", ctx);
@@ -259,9 +261,10 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
       {
         LoadContext::Scope n(ctx, "name");
         const json& nj = member(sj, "name", ctx);
-        if (!nj.is_string() || nj.get<std::string>().empty()) ctx.fail("a state name");
+        if (!nj.is_string() || nj.get_ref<const std::string&>().empty()) ctx.fail("a state name");
         st.name = nj.get<std::string>();
-        if (out.find(st.name)) ctx.fail("a state name not used before in this controller");
+        if (!names.insert(nj.get_ref<const std::string&>()).second)
+          ctx.fail("a state name not used before in this controller");
       }
       {
         LoadContext::Scope c(ctx, "clip");

@@ -1,5 +1,7 @@
 #include "engine/core/field_codec.h"
 
+#include <algorithm>
+
 namespace bc {
 
 namespace {
@@ -88,8 +90,8 @@ void FieldCodec<Quat>::load(Quat& out, const nlohmann::json& j, LoadContext& ctx
 void FieldCodec<Color>::load(Color& out, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
-    bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    auto is_hex = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
+    bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), is_hex);
     if (!hex) ctx.fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };  // checked hex above
     auto byte = [&](size_t at) { return static_cast<float>(digit(s[at]) * 16 + digit(s[at + 1])) / 255.0f; };

@@ -113,18 +113,19 @@ std::optional<std::filesystem::path> find(std::string_view path) { return find_i
 bool FileIndex::exists(std::string_view path) {
   return first_candidate(root_list(), path,
                          [this](const std::string& name) {
-                           const size_t slash = name.rfind('/');
-                           if (slash == std::string::npos) return is_file("", name);
-                           return is_file(name.substr(0, slash + 1), name.substr(slash + 1));
+                           const std::string_view n = name;
+                           const size_t slash = n.rfind('/');
+                           if (slash == std::string_view::npos) return is_file("", n);
+                           return is_file(n.substr(0, slash + 1), n.substr(slash + 1));
                          })
       .has_value();
 }
 
-bool FileIndex::is_file(const std::string& folder, const std::string& name) {
+bool FileIndex::is_file(std::string_view folder, std::string_view name) {
   auto at = folders_.find(folder);
   if (at == folders_.end()) {
-    at = folders_.emplace(folder, std::unordered_map<std::string, Entry>{}).first;
-    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    at = folders_.emplace(std::string(folder), ByName<Entry>{}).first;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : at->first.c_str())) {
       while (const dirent* e = ::readdir(dir)) at->second.emplace(e->d_name, Entry{e->d_type});
       ::closedir(dir);
     }
@@ -135,7 +136,7 @@ bool FileIndex::is_file(const std::string& folder, const std::string& name) {
   if (it->second.type != DT_LNK && it->second.type != DT_UNKNOWN) return false;
   // A link, or a file system that does not say: the file itself tells, as find's stat does.
   struct stat st {};
-  return ::stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat((at->first + std::string(name)).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 namespace {

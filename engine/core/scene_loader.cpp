@@ -268,6 +268,7 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     LoadContext::Scope s(ctx, "components");
     if (!k.components->is_array()) ctx.fail("an array of components");
     const json& comps = *k.components;
+    o->components_.reserve(o->components_.size() + comps.size());
     for (size_t i = 0; i < comps.size(); ++i) {
       LoadContext::Scope si(ctx, LoadContext::Index{i});
       build_component(*o, comps[i], ctx);

@@ -5,9 +5,10 @@
 namespace bc {
 
 const FieldInfo* TypeInfo::find_field(std::string_view n) const {
+  // Names of one length often share it: the first letter settles most before a full compare.
   for (const TypeInfo* t = this; t; t = t->base)
     for (const auto& f : t->fields)
-      if (f.name == n) return &f;
+      if (f.name.size() == n.size() && (n.empty() || f.name.front() == n.front()) && f.name == n) return &f;
   return nullptr;
 }
 
