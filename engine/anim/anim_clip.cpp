@@ -253,6 +253,7 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
     LoadContext::Scope s(ctx, "states");
     const json& states = member(j, "states", ctx);
     if (!states.is_array()) ctx.fail("an array of states");
+    out.states.reserve(states.size());
     for (size_t i = 0; i < states.size(); ++i) {
       LoadContext::Scope is(ctx, "[" + std::to_string(i) + "]");
       const json& sj = states[i];

@@ -1,21 +1,21 @@
 #include "engine/core/field_codec.h"
 
 #include <algorithm>
+#include <span>
 
 namespace bc {
 
 namespace {
 // The steps as text: "a.b[2].c"; an owned step's text is the next of `owned`.
-template <class Steps>
-std::string place_text(const Steps& steps, const std::vector<std::string>& owned, size_t no_index) {
+template <class Step>
+std::string place_text(std::span<const Step> steps, const std::string* owned, size_t no_index) {
   std::string out;
-  size_t next_owned = 0;
   for (const auto& p : steps) {
     if (p.index != no_index) {
       out += "[" + std::to_string(p.index) + "]";
       continue;
     }
-    const std::string_view name = p.owned ? std::string_view(owned[next_owned++]) : p.name;
+    const std::string_view name = p.owned ? std::string_view(*owned++) : p.name;
     if (!out.empty() && (name.empty() || name.front() != '[')) out += '.';
     out += name;
   }
@@ -23,25 +23,34 @@ std::string place_text(const Steps& steps, const std::vector<std::string>& owned
 }
 }  // namespace
 
-std::string LoadContext::where() const { return place_text(path_, owned_, kNoIndex); }
+std::string LoadContext::where() const { return place_text(std::span<const Step>(path_), owned_.data(), kNoIndex); }
 
-LoadContext::Place LoadContext::place() const {
-  Place p;
-  p.steps_ = path_;
-  p.owned_ = owned_;
-  return p;
+std::string LoadContext::kept_place(const Reference& r) const {
+  return place_text(std::span<const Step>(kept_steps_).subspan(r.first_step, r.steps),
+                    kept_owned_.data() + r.first_owned, kNoIndex);
 }
 
-std::string LoadContext::Place::text() const { return place_text(steps_, owned_, kNoIndex); }
+void LoadContext::defer_reference(std::string_view path, void* target, Bind bind) {
+  references_.push_back({path, target, bind, kept_steps_.size(), path_.size(), kept_owned_.size()});
+  kept_steps_.insert(kept_steps_.end(), path_.begin(), path_.end());
+  kept_owned_.insert(kept_owned_.end(), owned_.begin(), owned_.end());
+}
 
 void LoadContext::fail(std::string_view expected) const {
   throw LoadError(file_ + ": " + where() + ": expected " + std::string(expected));
 }
 
 void LoadContext::run_deferred() {
-  auto work = std::move(deferred_);
-  deferred_.clear();
-  for (auto& fn : work) fn();
+  for (const Reference& r : references_) {
+    GameObject* o = resolve_path ? resolve_path(r.path) : nullptr;
+    if (!o) throw LoadError(file_ + ": " + kept_place(r) + ": no object at \"#" + std::string(r.path) + "\"");
+    if (!r.bind(r.target, *o))
+      throw LoadError(file_ + ": " + kept_place(r) + ": object \"#" + std::string(r.path) +
+                      "\" has no component of the expected type");
+  }
+  references_.clear();
+  kept_steps_.clear();
+  kept_owned_.clear();
 }
 
 GameObject* LoadContext::object_at(const nlohmann::json& j) {

@@ -39,7 +39,7 @@ class LoadContext {
     path_.push_back({{}, kNoIndex, true});
   }
   /// A name whose text outlives the file's load, references resolved (a literal, a key of the
-  /// data being read): a place kept for a later message holds it as a view.
+  /// data being read): the place kept for a reference holds it as a view.
   void push_view(std::string_view key) { path_.push_back({key, kNoIndex, false}); }
   void push(Index i) { path_.push_back({{}, i.at, false}); }
   void pop() {
@@ -48,23 +48,16 @@ class LoadContext {
   }
   [[nodiscard]] std::string where() const;
 
-  /// The place as it is now, kept for a message that may come later: copied views, so its
-  /// text is built only when the message is.
-  class Place {
-   public:
-    [[nodiscard]] std::string text() const;
-
-   private:
-    friend class LoadContext;
-    std::vector<Step> steps_;
-    std::vector<std::string> owned_;
-  };
-  [[nodiscard]] Place place() const;
   [[noreturn]] void fail(std::string_view expected) const;
 
   /// Resolves "#a/b" against the file's root objects; set by the loader.
   std::function<GameObject*(std::string_view)> resolve_path;
-  void defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+  /// Stores the object a reference names (or its component of the wanted type) at target;
+  /// false when the object has no such component.
+  using Bind = bool (*)(void* target, GameObject& object);
+  /// A reference "#path" resolved by run_deferred, once the whole file is built; the place is
+  /// kept now for its message. The path's text, like the place's, must outlive that.
+  void defer_reference(std::string_view path, void* target, Bind bind);
   void run_deferred();
   [[nodiscard]] const std::string& file() const { return file_; }
 
@@ -87,7 +80,16 @@ class LoadContext {
   std::string file_;
   std::vector<Step> path_;
   std::vector<std::string> owned_;  // the texts of the owned steps, in order
-  std::vector<std::function<void()>> deferred_;
+  struct Reference {
+    std::string_view path;
+    void* target;
+    Bind bind;
+    size_t first_step, steps, first_owned;  // its place, in kept_steps_ and kept_owned_
+  };
+  [[nodiscard]] std::string kept_place(const Reference& r) const;
+  std::vector<Reference> references_;
+  std::vector<Step> kept_steps_;
+  std::vector<std::string> kept_owned_;
 };
 
 template <class T, class Enable = void>

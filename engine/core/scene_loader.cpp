@@ -278,6 +278,7 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     LoadContext::Scope s(ctx, "children");
     if (!k.children->is_array()) ctx.fail("an array of objects");
     const json& kids = *k.children;
+    o->transform_.children_.reserve(o->transform_.children_.size() + kids.size());
     for (size_t i = 0; i < kids.size(); ++i) {
       LoadContext::Scope si(ctx, LoadContext::Index{i});
       build_object_into(kids[i], o, b, made);
