@@ -44,15 +44,18 @@ float number(const json& j, LoadContext& ctx) {
 }
 
 KeyInterpolation interpolation(const json& j, LoadContext& ctx) {
-  if (j == "linear") return KeyInterpolation::Linear;
-  if (j == "constant") return KeyInterpolation::Constant;
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s == "linear") return KeyInterpolation::Linear;
+    if (s == "constant") return KeyInterpolation::Constant;
+  }
   ctx.fail("\"linear\" or \"constant\"");
 }
 
 AnimProperty property(const json& j, LoadContext& ctx) {
   if (j.is_string())
     for (const auto& p : kProperties)
-      if (p.name == j.get<std::string>()) return p.property;
+      if (p.name == j.get_ref<const std::string&>()) return p.property;
   ctx.fail("a property: position.x|y|z, rotation.z, scale, scale.x|y|z, active, color, color.a, renderer.enabled");
 }
 
@@ -93,8 +96,9 @@ AnimCurve parse_curve(const json& j, LoadContext& ctx) {
   LoadContext::Scope keys_scope(ctx, "keys");
   const json& keys = member(j, "keys", ctx);
   if (!keys.is_array() || keys.empty()) ctx.fail("an array of at least one key");
+  c.keys.reserve(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
-    LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+    LoadContext::Scope s(ctx, LoadContext::Index{i});
     const json& k = keys[i];
     if (!k.is_object()) ctx.fail("a key {\"time\", \"value\"}");
     AnimKey key;
@@ -146,7 +150,7 @@ AnimClip parse_clip(const json& j, const std::string& name, LoadContext& ctx) {
     LoadContext::Scope s(ctx, "curves");
     if (!it->is_array()) ctx.fail("an array of curves");
     for (size_t i = 0; i < it->size(); ++i) {
-      LoadContext::Scope c(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope c(ctx, LoadContext::Index{i});
       clip.curves.push_back(parse_curve((*it)[i], ctx));
       last = std::max(last, clip.curves.back().keys.back().time);
     }
@@ -155,7 +159,7 @@ AnimClip parse_clip(const json& j, const std::string& name, LoadContext& ctx) {
     LoadContext::Scope s(ctx, "events");
     if (!it->is_array()) ctx.fail("an array of events");
     for (size_t i = 0; i < it->size(); ++i) {
-      LoadContext::Scope c(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope c(ctx, LoadContext::Index{i});
       clip.events.push_back(parse_event((*it)[i], ctx));
       last = std::max(last, clip.events.back().time);
     }
@@ -255,7 +259,7 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
     if (!states.is_array()) ctx.fail("an array of states");
     out.states.reserve(states.size());
     for (size_t i = 0; i < states.size(); ++i) {
-      LoadContext::Scope is(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope is(ctx, LoadContext::Index{i});
       const json& sj = states[i];
       if (!sj.is_object()) ctx.fail("a state {\"name\", \"clip\", \"loop\", \"speed\"}");
       AnimState st;

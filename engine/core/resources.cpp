@@ -122,7 +122,7 @@ bool FileIndex::exists(std::string_view path) {
 }
 
 bool FileIndex::is_file(std::string_view folder, std::string_view name) {
-  auto at = folders_.find(folder);
+  auto at = last_ != folders_.end() && last_->first == folder ? last_ : folders_.find(folder);
   if (at == folders_.end()) {
     at = folders_.emplace(std::string(folder), ByName<Entry>{}).first;
     if (DIR* dir = ::opendir(folder.empty() ? "." : at->first.c_str())) {
@@ -130,6 +130,7 @@ bool FileIndex::is_file(std::string_view folder, std::string_view name) {
       ::closedir(dir);
     }
   }
+  last_ = at;
   auto it = at->second.find(name);
   if (it == at->second.end()) return false;
   if (it->second.type == DT_REG) return true;

@@ -28,6 +28,9 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// it does not see files added after it listed their folder.
 class FileIndex {
  public:
+  FileIndex() = default;
+  FileIndex(const FileIndex&) = delete;  // it keeps a place in its own listing
+  FileIndex& operator=(const FileIndex&) = delete;
   [[nodiscard]] bool exists(std::string_view path);
 
  private:
@@ -44,6 +47,8 @@ class FileIndex {
   [[nodiscard]] bool is_file(std::string_view folder, std::string_view name);
   // By folder; an empty map for a folder that cannot be listed.
   ByName<ByName<Entry>> folders_;
+  // The folder asked about last: the names tried in a row mostly share it.
+  ByName<ByName<Entry>>::iterator last_ = folders_.end();
 };
 
 /// Whole text of a resource, or nullopt with an error line naming the path.

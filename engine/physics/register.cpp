@@ -77,7 +77,7 @@ struct FieldCodec<Freeze> {
         {"rotation_x", Freeze::kRotationX}, {"rotation_y", Freeze::kRotationY}, {"rotation_z", Freeze::kRotationZ}};
     out.bits = 0;
     for (size_t i = 0; i < j.size(); ++i) {
-      LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope s(ctx, LoadContext::Index{i});
       bool found = false;
       if (j[i].is_string())
         for (const auto& [n, bit] : names)
