@@ -12,6 +12,7 @@ namespace bc {
 namespace {
 
 using nlohmann::json;
+using namespace std::string_view_literals;
 
 struct PropertyName {
   std::string_view name;
@@ -29,7 +30,7 @@ constexpr PropertyName kProperties[] = {
 bool is_switch(AnimProperty p) { return p == AnimProperty::Active || p == AnimProperty::RendererEnabled; }
 
 const json& member(const json& j, const char* key, LoadContext& ctx) {
-  auto it = j.find(key);
+  auto it = j.find(std::string_view(key));  // a view: the keys compared against need no length count each
   if (it == j.end()) {
     LoadContext::Scope s(ctx, key);
     ctx.fail("a value here");
@@ -79,7 +80,7 @@ std::array<float, 4> key_value(const json& j, AnimProperty p, LoadContext& ctx) 
 AnimCurve parse_curve(const json& j, LoadContext& ctx) {
   if (!j.is_object()) ctx.fail("a curve {\"path\", \"property\", \"keys\"}");
   AnimCurve c;
-  if (auto it = j.find("path"); it != j.end()) {
+  if (auto it = j.find("path"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "path");
     if (!it->is_string()) ctx.fail("a path of names \"a/b\" (\"\" for the animator's object)");
     c.path = it->get<std::string>();
@@ -89,7 +90,7 @@ AnimCurve parse_curve(const json& j, LoadContext& ctx) {
     c.property = property(member(j, "property", ctx), ctx);
   }
   KeyInterpolation default_interp = KeyInterpolation::Linear;
-  if (auto it = j.find("interpolation"); it != j.end()) {
+  if (auto it = j.find("interpolation"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "interpolation");
     default_interp = interpolation(*it, ctx);
   }
@@ -111,7 +112,7 @@ AnimCurve parse_curve(const json& j, LoadContext& ctx) {
       key.value = key_value(member(k, "value", ctx), c.property, ctx);
     }
     key.interpolation = is_switch(c.property) ? KeyInterpolation::Constant : default_interp;
-    if (auto it = k.find("interpolation"); it != k.end() && !is_switch(c.property)) {
+    if (auto it = k.find("interpolation"sv); it != k.end() && !is_switch(c.property)) {
       LoadContext::Scope t(ctx, "interpolation");
       key.interpolation = interpolation(*it, ctx);
     }
@@ -134,7 +135,7 @@ AnimEvent parse_event(const json& j, LoadContext& ctx) {
     if (!m.is_string() || m.get<std::string>().empty()) ctx.fail("a method name");
     e.method = m.get<std::string>();
   }
-  if (auto it = j.find("arg"); it != j.end()) {
+  if (auto it = j.find("arg"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "arg");
     FieldCodec<int>::load(e.arg, *it, ctx);
   }
@@ -146,7 +147,7 @@ AnimClip parse_clip(const json& j, const std::string& name, LoadContext& ctx) {
   AnimClip clip;
   clip.name = name;
   float last = 0;
-  if (auto it = j.find("curves"); it != j.end()) {
+  if (auto it = j.find("curves"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "curves");
     if (!it->is_array()) ctx.fail("an array of curves");
     for (size_t i = 0; i < it->size(); ++i) {
@@ -155,7 +156,7 @@ AnimClip parse_clip(const json& j, const std::string& name, LoadContext& ctx) {
       last = std::max(last, clip.curves.back().keys.back().time);
     }
   }
-  if (auto it = j.find("events"); it != j.end()) {
+  if (auto it = j.find("events"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "events");
     if (!it->is_array()) ctx.fail("an array of events");
     for (size_t i = 0; i < it->size(); ++i) {
@@ -167,7 +168,7 @@ AnimClip parse_clip(const json& j, const std::string& name, LoadContext& ctx) {
                      [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
   }
   clip.length = last;
-  if (auto it = j.find("length"); it != j.end()) {
+  if (auto it = j.find("length"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "length");
     clip.length = number(*it, ctx);
     if (clip.length < 0) ctx.fail("a length of 0 seconds or more");
@@ -286,18 +287,18 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
           ctx.fail("a clip resource path or an inline clip object");
         }
       }
-      if (auto it = sj.find("loop"); it != sj.end()) {
+      if (auto it = sj.find("loop"sv); it != sj.end()) {
         LoadContext::Scope l(ctx, "loop");
         FieldCodec<bool>::load(st.loop, *it, ctx);
       }
-      if (auto it = sj.find("speed"); it != sj.end()) {
+      if (auto it = sj.find("speed"sv); it != sj.end()) {
         LoadContext::Scope sp(ctx, "speed");
         st.speed = number(*it, ctx);
       }
       out.states.push_back(std::move(st));
     }
   }
-  if (auto it = j.find("default_state"); it != j.end()) {
+  if (auto it = j.find("default_state"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "default_state");
     if (!it->is_string() || !out.find(it->get<std::string>())) ctx.fail("the name of one of the states");
     out.default_state = it->get<std::string>();
@@ -316,14 +317,14 @@ namespace {
 // own load judges the data.
 void default_clip_file(const json& controller, std::vector<std::string>& out) {
   if (!controller.is_object()) return;
-  auto states = controller.find("states");
+  auto states = controller.find("states"sv);
   if (states == controller.end() || !states->is_array() || states->empty()) return;
-  auto wanted = controller.find("default_state");
+  auto wanted = controller.find("default_state"sv);
   for (const json& s : *states) {
     if (!s.is_object()) return;
-    auto name = s.find("name");
+    auto name = s.find("name"sv);
     if (wanted != controller.end() && (name == s.end() || *name != *wanted)) continue;
-    if (auto clip = s.find("clip"); clip != s.end() && clip->is_string())
+    if (auto clip = s.find("clip"sv); clip != s.end() && clip->is_string())
       out.push_back(clean_path(clip->get<std::string>()));
     return;
   }

@@ -178,7 +178,7 @@ void apply_fields(Component& c, const TypeInfo& type, const json& j, LoadContext
 }
 
 void build_component(GameObject& o, const json& j, LoadContext& ctx) {
-  const auto type_at = j.is_object() ? j.find("type") : j.end();
+  const auto type_at = j.is_object() ? j.find("type"sv) : j.end();
   if (!j.is_object() || type_at == j.end() || !type_at->is_string())
     ctx.fail("a component {\"type\": \"ClassName\", ...}");
   const std::string& type_name = type_at->get_ref<const std::string&>();
