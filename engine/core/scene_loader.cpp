@@ -200,7 +200,7 @@ void set_layer(GameObject& o, const json& j, LoadContext& ctx) {
     if (!l || *l < 0 || *l > 31) ctx.fail("a layer index from 0 to 31");
     o.layer = *l;
   } else if (j.is_string()) {
-    int l = layers::index_of(j.get<std::string>());
+    int l = layers::index_of(j.get_ref<const std::string&>());
     if (l < 0) ctx.fail("a known layer name, not \"" + j.get<std::string>() + "\"");
     o.layer = l;
   } else

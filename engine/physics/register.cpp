@@ -81,7 +81,7 @@ struct FieldCodec<Freeze> {
       bool found = false;
       if (j[i].is_string())
         for (const auto& [n, bit] : names)
-          if (j[i].get<std::string>() == n) {
+          if (j[i].get_ref<const std::string&>() == n) {
             out.bits |= bit;
             found = true;
           }
