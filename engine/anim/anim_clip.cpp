@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
@@ -11,6 +12,7 @@ namespace bc {
 namespace {
 
 using nlohmann::json;
+using namespace std::string_view_literals;
 
 struct PropertyName {
   std::string_view name;
@@ -28,7 +30,7 @@ constexpr PropertyName kProperties[] = {
 bool is_switch(AnimProperty p) { return p == AnimProperty::Active || p == AnimProperty::RendererEnabled; }
 
 const json& member(const json& j, const char* key, LoadContext& ctx) {
-  auto it = j.find(key);
+  auto it = j.find(std::string_view(key));  // a view: the keys compared against need no length count each
   if (it == j.end()) {
     LoadContext::Scope s(ctx, key);
     ctx.fail("a value here");
@@ -43,15 +45,18 @@ float number(const json& j, LoadContext& ctx) {
 }
 
 KeyInterpolation interpolation(const json& j, LoadContext& ctx) {
-  if (j == "linear") return KeyInterpolation::Linear;
-  if (j == "constant") return KeyInterpolation::Constant;
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s == "linear") return KeyInterpolation::Linear;
+    if (s == "constant") return KeyInterpolation::Constant;
+  }
   ctx.fail("\"linear\" or \"constant\"");
 }
 
 AnimProperty property(const json& j, LoadContext& ctx) {
   if (j.is_string())
     for (const auto& p : kProperties)
-      if (p.name == j.get<std::string>()) return p.property;
+      if (p.name == j.get_ref<const std::string&>()) return p.property;
   ctx.fail("a property: position.x|y|z, rotation.z, scale, scale.x|y|z, active, color, color.a, renderer.enabled");
 }
 
@@ -75,7 +80,7 @@ std::array<float, 4> key_value(const json& j, AnimProperty p, LoadContext& ctx) 
 AnimCurve parse_curve(const json& j, LoadContext& ctx) {
   if (!j.is_object()) ctx.fail("a curve {\"path\", \"property\", \"keys\"}");
   AnimCurve c;
-  if (auto it = j.find("path"); it != j.end()) {
+  if (auto it = j.find("path"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "path");
     if (!it->is_string()) ctx.fail("a path of names \"a/b\" (\"\" for the animator's object)");
     c.path = it->get<std::string>();
@@ -85,15 +90,16 @@ AnimCurve parse_curve(const json& j, LoadContext& ctx) {
     c.property = property(member(j, "property", ctx), ctx);
   }
   KeyInterpolation default_interp = KeyInterpolation::Linear;
-  if (auto it = j.find("interpolation"); it != j.end()) {
+  if (auto it = j.find("interpolation"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "interpolation");
     default_interp = interpolation(*it, ctx);
   }
   LoadContext::Scope keys_scope(ctx, "keys");
   const json& keys = member(j, "keys", ctx);
   if (!keys.is_array() || keys.empty()) ctx.fail("an array of at least one key");
+  c.keys.reserve(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
-    LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+    LoadContext::Scope s(ctx, LoadContext::Index{i});
     const json& k = keys[i];
     if (!k.is_object()) ctx.fail("a key {\"time\", \"value\"}");
     AnimKey key;
@@ -106,7 +112,7 @@ AnimCurve parse_curve(const json& j, LoadContext& ctx) {
       key.value = key_value(member(k, "value", ctx), c.property, ctx);
     }
     key.interpolation = is_switch(c.property) ? KeyInterpolation::Constant : default_interp;
-    if (auto it = k.find("interpolation"); it != k.end() && !is_switch(c.property)) {
+    if (auto it = k.find("interpolation"sv); it != k.end() && !is_switch(c.property)) {
       LoadContext::Scope t(ctx, "interpolation");
       key.interpolation = interpolation(*it, ctx);
     }
@@ -129,7 +135,7 @@ AnimEvent parse_event(const json& j, LoadContext& ctx) {
     if (!m.is_string() || m.get<std::string>().empty()) ctx.fail("a method name");
     e.method = m.get<std::string>();
   }
-  if (auto it = j.find("arg"); it != j.end()) {
+  if (auto it = j.find("arg"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "arg");
     FieldCodec<int>::load(e.arg, *it, ctx);
   }
@@ -141,20 +147,20 @@ AnimClip parse_clip(const json& j, const std::string& name, LoadContext& ctx) {
   AnimClip clip;
   clip.name = name;
   float last = 0;
-  if (auto it = j.find("curves"); it != j.end()) {
+  if (auto it = j.find("curves"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "curves");
     if (!it->is_array()) ctx.fail("an array of curves");
     for (size_t i = 0; i < it->size(); ++i) {
-      LoadContext::Scope c(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope c(ctx, LoadContext::Index{i});
       clip.curves.push_back(parse_curve((*it)[i], ctx));
       last = std::max(last, clip.curves.back().keys.back().time);
     }
   }
-  if (auto it = j.find("events"); it != j.end()) {
+  if (auto it = j.find("events"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "events");
     if (!it->is_array()) ctx.fail("an array of events");
     for (size_t i = 0; i < it->size(); ++i) {
-      LoadContext::Scope c(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope c(ctx, LoadContext::Index{i});
       clip.events.push_back(parse_event((*it)[i], ctx));
       last = std::max(last, clip.events.back().time);
     }
@@ -162,7 +168,7 @@ AnimClip parse_clip(const json& j, const std::string& name, LoadContext& ctx) {
                      [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
   }
   clip.length = last;
-  if (auto it = j.find("length"); it != j.end()) {
+  if (auto it = j.find("length"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "length");
     clip.length = number(*it, ctx);
     if (clip.length < 0) ctx.fail("a length of 0 seconds or more");
@@ -246,22 +252,25 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
   if (!j.is_object()) ctx.fail("a controller object {\"default_state\", \"states\"}");
   AnimController out;
   out.name = name;
-  resources::FileIndex files;  // a rider's controller names about a hundred clips in one folder
+  resources::FileIndex files;                  // a rider's controller names about a hundred clips in one folder
+  std::unordered_set<std::string_view> names;  // views of the data's own texts
   {
     LoadContext::Scope s(ctx, "states");
     const json& states = member(j, "states", ctx);
     if (!states.is_array()) ctx.fail("an array of states");
+    out.states.reserve(states.size());
     for (size_t i = 0; i < states.size(); ++i) {
-      LoadContext::Scope is(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope is(ctx, LoadContext::Index{i});
       const json& sj = states[i];
       if (!sj.is_object()) ctx.fail("a state {\"name\", \"clip\", \"loop\", \"speed\"}");
       AnimState st;
       {
         LoadContext::Scope n(ctx, "name");
         const json& nj = member(sj, "name", ctx);
-        if (!nj.is_string() || nj.get<std::string>().empty()) ctx.fail("a state name");
+        if (!nj.is_string() || nj.get_ref<const std::string&>().empty()) ctx.fail("a state name");
         st.name = nj.get<std::string>();
-        if (out.find(st.name)) ctx.fail("a state name not used before in this controller");
+        if (!names.insert(nj.get_ref<const std::string&>()).second)
+          ctx.fail("a state name not used before in this controller");
       }
       {
         LoadContext::Scope c(ctx, "clip");
@@ -278,18 +287,18 @@ AnimController AnimController::parse(const nlohmann::json& j, const std::string&
           ctx.fail("a clip resource path or an inline clip object");
         }
       }
-      if (auto it = sj.find("loop"); it != sj.end()) {
+      if (auto it = sj.find("loop"sv); it != sj.end()) {
         LoadContext::Scope l(ctx, "loop");
         FieldCodec<bool>::load(st.loop, *it, ctx);
       }
-      if (auto it = sj.find("speed"); it != sj.end()) {
+      if (auto it = sj.find("speed"sv); it != sj.end()) {
         LoadContext::Scope sp(ctx, "speed");
         st.speed = number(*it, ctx);
       }
       out.states.push_back(std::move(st));
     }
   }
-  if (auto it = j.find("default_state"); it != j.end()) {
+  if (auto it = j.find("default_state"sv); it != j.end()) {
     LoadContext::Scope s(ctx, "default_state");
     if (!it->is_string() || !out.find(it->get<std::string>())) ctx.fail("the name of one of the states");
     out.default_state = it->get<std::string>();
@@ -308,14 +317,14 @@ namespace {
 // own load judges the data.
 void default_clip_file(const json& controller, std::vector<std::string>& out) {
   if (!controller.is_object()) return;
-  auto states = controller.find("states");
+  auto states = controller.find("states"sv);
   if (states == controller.end() || !states->is_array() || states->empty()) return;
-  auto wanted = controller.find("default_state");
+  auto wanted = controller.find("default_state"sv);
   for (const json& s : *states) {
     if (!s.is_object()) return;
-    auto name = s.find("name");
+    auto name = s.find("name"sv);
     if (wanted != controller.end() && (name == s.end() || *name != *wanted)) continue;
-    if (auto clip = s.find("clip"); clip != s.end() && clip->is_string())
+    if (auto clip = s.find("clip"sv); clip != s.end() && clip->is_string())
       out.push_back(clean_path(clip->get<std::string>()));
     return;
   }

@@ -1,19 +1,39 @@
 #include "engine/core/field_codec.h"
 
+#include <algorithm>
+#include <span>
+
 namespace bc {
 
-std::string LoadContext::where() const {
+namespace {
+// The steps as text: "a.b[2].c"; an owned step's text is the next of `owned`.
+template <class Step>
+std::string place_text(std::span<const Step> steps, const std::string* owned, size_t no_index) {
   std::string out;
-  for (const auto& p : path_) {
-    if (p.index != kNoIndex) {
+  for (const auto& p : steps) {
+    if (p.index != no_index) {
       out += "[" + std::to_string(p.index) + "]";
       continue;
     }
-    const std::string_view name = p.name.data() ? p.name : std::string_view(p.owned);
+    const std::string_view name = p.owned ? std::string_view(*owned++) : p.name;
     if (!out.empty() && (name.empty() || name.front() != '[')) out += '.';
     out += name;
   }
   return out.empty() ? "(root)" : out;
+}
+}  // namespace
+
+std::string LoadContext::where() const { return place_text(std::span<const Step>(path_), owned_.data(), kNoIndex); }
+
+std::string LoadContext::kept_place(const Reference& r) const {
+  return place_text(std::span<const Step>(kept_steps_).subspan(r.first_step, r.steps),
+                    kept_owned_.data() + r.first_owned, kNoIndex);
+}
+
+void LoadContext::defer_reference(std::string_view path, void* target, Bind bind) {
+  references_.push_back({path, target, bind, kept_steps_.size(), path_.size(), kept_owned_.size()});
+  kept_steps_.insert(kept_steps_.end(), path_.begin(), path_.end());
+  kept_owned_.insert(kept_owned_.end(), owned_.begin(), owned_.end());
 }
 
 void LoadContext::fail(std::string_view expected) const {
@@ -21,9 +41,16 @@ void LoadContext::fail(std::string_view expected) const {
 }
 
 void LoadContext::run_deferred() {
-  auto work = std::move(deferred_);
-  deferred_.clear();
-  for (auto& fn : work) fn();
+  for (const Reference& r : references_) {
+    GameObject* o = resolve_path ? resolve_path(r.path) : nullptr;
+    if (!o) throw LoadError(file_ + ": " + kept_place(r) + ": no object at \"#" + std::string(r.path) + "\"");
+    if (!r.bind(r.target, *o))
+      throw LoadError(file_ + ": " + kept_place(r) + ": object \"#" + std::string(r.path) +
+                      "\" has no component of the expected type");
+  }
+  references_.clear();
+  kept_steps_.clear();
+  kept_owned_.clear();
 }
 
 GameObject* LoadContext::object_at(const nlohmann::json& j) {
@@ -72,8 +99,8 @@ void FieldCodec<Quat>::load(Quat& out, const nlohmann::json& j, LoadContext& ctx
 void FieldCodec<Color>::load(Color& out, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
-    bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    auto is_hex = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
+    bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), is_hex);
     if (!hex) ctx.fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };  // checked hex above
     auto byte = [&](size_t at) { return static_cast<float>(digit(s[at]) * 16 + digit(s[at + 1])) / 255.0f; };

@@ -126,19 +126,17 @@ struct FieldCodec<Ref<T>> {
     }
     const std::string* text = j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
     if (!text || text->empty() || (*text)[0] != '#') ctx.fail("a reference \"#Path/To/Object\" or null");
-    // Resolved once the whole file is built; the place is kept now for the message.
-    ctx.defer([target = &out, path = text->substr(1), where = ctx.where(), &ctx] {
-      GameObject* o = ctx.resolve_path ? ctx.resolve_path(path) : nullptr;
-      if (!o) throw LoadError(ctx.file() + ": " + where + ": no object at \"#" + path + "\"");
+    // Resolved once the whole file is built.
+    ctx.defer_reference(std::string_view(*text).substr(1), &out, [](void* target, GameObject& o) {
+      auto& ref = *static_cast<Ref<T>*>(target);
       if constexpr (std::is_same_v<T, GameObject>) {
-        *target = Ref<T>(o);
+        ref = Ref<T>(&o);
       } else {
-        T* c = component_of<T>(*o);
-        if (!c)
-          throw LoadError(ctx.file() + ": " + where + ": object \"#" + path +
-                          "\" has no component of the expected type");
-        *target = Ref<T>(c);
+        T* c = component_of<T>(o);
+        if (!c) return false;
+        ref = Ref<T>(c);
       }
+      return true;
     });
   }
 };

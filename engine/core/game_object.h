@@ -14,6 +14,7 @@ namespace bc {
 
 class Component;
 class World;
+struct TypeInfo;
 
 class GameObject : public Object {
  public:
@@ -58,6 +59,8 @@ class GameObject : public Object {
   template <class T, class... Args>
   T* add_component(Args&&... args);
   Component* add_component(std::unique_ptr<Component> c);
+  /// The same for a component made by made_from.create().
+  Component* add_component(std::unique_ptr<Component> c, const TypeInfo& made_from);
 
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   /// How many of its components may hear collision or trigger events (those being destroyed

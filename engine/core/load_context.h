@@ -21,30 +21,48 @@ struct LoadError : std::runtime_error {
 
 /// State of one file being loaded: where we are (for messages) and the references to resolve.
 class LoadContext {
+  struct Step {
+    std::string_view name;  // text kept by someone else, or (owned) the next of owned_
+    size_t index;           // a list position, or kNoIndex
+    bool owned;
+  };
+
  public:
-  explicit LoadContext(std::string file) : file_(std::move(file)) {}
+  explicit LoadContext(std::string file) : file_(std::move(file)) { path_.reserve(16); }
 
   /// A list position, shown "[i]".
   struct Index {
     size_t at;
   };
-  void push(std::string key) { path_.push_back({{}, std::move(key), kNoIndex}); }
-  /// A name whose text outlives the step (a literal, a key of the data being read).
-  void push_view(std::string_view key) { path_.push_back({key, {}, kNoIndex}); }
-  void push(Index i) { path_.push_back({{}, {}, i.at}); }
-  void pop() { path_.pop_back(); }
+  void push(std::string key) {
+    owned_.push_back(std::move(key));
+    path_.push_back({{}, kNoIndex, true});
+  }
+  /// A name whose text outlives the file's load, references resolved (a literal, a key of the
+  /// data being read): the place kept for a reference holds it as a view.
+  void push_view(std::string_view key) { path_.push_back({key, kNoIndex, false}); }
+  void push(Index i) { path_.push_back({{}, i.at, false}); }
+  void pop() {
+    if (path_.back().owned) owned_.pop_back();
+    path_.pop_back();
+  }
   [[nodiscard]] std::string where() const;
+
   [[noreturn]] void fail(std::string_view expected) const;
 
   /// Resolves "#a/b" against the file's root objects; set by the loader.
   std::function<GameObject*(std::string_view)> resolve_path;
-  void defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+  /// Stores the object a reference names (or its component of the wanted type) at target;
+  /// false when the object has no such component.
+  using Bind = bool (*)(void* target, GameObject& object);
+  /// A reference "#path" resolved by run_deferred, once the whole file is built; the place is
+  /// kept now for its message. The path's text, like the place's, must outlive that.
+  void defer_reference(std::string_view path, void* target, Bind bind);
   void run_deferred();
   [[nodiscard]] const std::string& file() const { return file_; }
 
   /// Finds the object a "#..." reference names, or fails with this place in the message.
   GameObject* object_at(const nlohmann::json& j);
-  /// For a deferred resolution: the place is captured now, used later.
   /// One step of the place; the text of a step is built only for a message.
   struct Scope {
     LoadContext& ctx;
@@ -59,14 +77,19 @@ class LoadContext {
 
  private:
   static constexpr size_t kNoIndex = static_cast<size_t>(-1);
-  struct Step {
-    std::string_view name;  // text kept by someone else, or
-    std::string owned;      // text of its own, or
-    size_t index;           // a list position
-  };
   std::string file_;
   std::vector<Step> path_;
-  std::vector<std::function<void()>> deferred_;
+  std::vector<std::string> owned_;  // the texts of the owned steps, in order
+  struct Reference {
+    std::string_view path;
+    void* target;
+    Bind bind;
+    size_t first_step, steps, first_owned;  // its place, in kept_steps_ and kept_owned_
+  };
+  [[nodiscard]] std::string kept_place(const Reference& r) const;
+  std::vector<Reference> references_;
+  std::vector<Step> kept_steps_;
+  std::vector<std::string> kept_owned_;
 };
 
 template <class T, class Enable = void>

@@ -95,13 +95,14 @@ std::optional<std::string> first_candidate(const std::vector<std::filesystem::pa
   return std::nullopt;
 }
 
-// One stat per name tried.
-std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::path>& roots, std::string_view path) {
-  auto name = first_candidate(roots, path, [](const std::string& n) {
-    struct stat st {};
-    return ::stat(n.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  });
+// One stat per name tried; `found`, when given, gets the status of the file found.
+std::optional<std::filesystem::path> find_in(const std::vector<std::filesystem::path>& roots, std::string_view path,
+                                             struct stat* found = nullptr) {
+  struct stat st {};
+  auto name = first_candidate(
+      roots, path, [&st](const std::string& n) { return ::stat(n.c_str(), &st) == 0 && S_ISREG(st.st_mode); });
   if (!name) return std::nullopt;
+  if (found) *found = st;
   return std::filesystem::path(std::move(*name));
 }
 }  // namespace
@@ -112,29 +113,31 @@ std::optional<std::filesystem::path> find(std::string_view path) { return find_i
 bool FileIndex::exists(std::string_view path) {
   return first_candidate(root_list(), path,
                          [this](const std::string& name) {
-                           const size_t slash = name.rfind('/');
-                           if (slash == std::string::npos) return is_file("", name);
-                           return is_file(name.substr(0, slash + 1), name.substr(slash + 1));
+                           const std::string_view n = name;
+                           const size_t slash = n.rfind('/');
+                           if (slash == std::string_view::npos) return is_file("", n);
+                           return is_file(n.substr(0, slash + 1), n.substr(slash + 1));
                          })
       .has_value();
 }
 
-bool FileIndex::is_file(const std::string& folder, const std::string& name) {
-  auto at = folders_.find(folder);
+bool FileIndex::is_file(std::string_view folder, std::string_view name) {
+  auto at = last_ != folders_.end() && last_->first == folder ? last_ : folders_.find(folder);
   if (at == folders_.end()) {
-    at = folders_.emplace(folder, std::unordered_map<std::string, Entry>{}).first;
-    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    at = folders_.emplace(std::string(folder), ByName<Entry>{}).first;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : at->first.c_str())) {
       while (const dirent* e = ::readdir(dir)) at->second.emplace(e->d_name, Entry{e->d_type});
       ::closedir(dir);
     }
   }
+  last_ = at;
   auto it = at->second.find(name);
   if (it == at->second.end()) return false;
   if (it->second.type == DT_REG) return true;
   if (it->second.type != DT_LNK && it->second.type != DT_UNKNOWN) return false;
   // A link, or a file system that does not say: the file itself tells, as find's stat does.
   struct stat st {};
-  return ::stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat((at->first + std::string(name)).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 namespace {
@@ -228,12 +231,6 @@ FileStamp stamp_of(const struct stat& st) {
                    static_cast<int64_t>(st.st_size)};
 }
 
-std::optional<FileStamp> stamp_of(const std::string& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return stamp_of(st);
-}
-
 // A file asked for ahead of time. Queued until the worker takes it (a load that comes first
 // takes it back and reads the file itself, so it never waits behind files it does not need);
 // a load that finds it running waits for it.
@@ -274,8 +271,8 @@ void keep_parsed(ParsedCache& cache, const std::string& file, const ParsedFile& 
 }
 
 // What a load finds of a read started ahead: the worker's value when it is finished and the
-// file unchanged since; else null, and the load reads the file itself.
-std::shared_ptr<const nlohmann::json> take_prefetched(const std::string& key) {
+// file, as the load found it (`now`), unchanged since; else null, and the load reads the file itself.
+std::shared_ptr<const nlohmann::json> take_prefetched(const std::string& key, const FileStamp& now) {
   ParsedCache& cache = parsed_cache();
   std::unique_lock lock(cache.mutex);
   auto it = cache.prefetching.find(key);
@@ -294,7 +291,7 @@ std::shared_ptr<const nlohmann::json> take_prefetched(const std::string& key) {
   Prefetch done = std::move(it->second);
   cache.prefetching.erase(it);
   lock.unlock();
-  if (!done.value || stamp_of(key) != done.stamp) return nullptr;  // broken, or edited since
+  if (!done.value || now != done.stamp) return nullptr;  // broken, or edited since
   std::lock_guard relock(cache.mutex);
   ++cache.counts.handed_over;
   return done.value;
@@ -403,9 +400,10 @@ void start_prefetch(std::vector<std::string> paths, NextReads next) {
 }  // namespace
 
 std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::string_view name) {
-  const auto file = find(path);
+  struct stat found {};
+  const auto file = find_in(root_list(), path, &found);
   if (file)
-    if (auto ahead = take_prefetched(file->string())) return ahead;
+    if (auto ahead = take_prefetched(file->string(), stamp_of(found))) return ahead;
   const auto text = read_found(path, file);
   if (!text) return nullptr;
   const std::string key = file->string();

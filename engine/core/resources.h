@@ -28,15 +28,27 @@ void set_roots(std::vector<std::filesystem::path> roots);
 /// it does not see files added after it listed their folder.
 class FileIndex {
  public:
+  FileIndex() = default;
+  FileIndex(const FileIndex&) = delete;  // it keeps a place in its own listing
+  FileIndex& operator=(const FileIndex&) = delete;
   [[nodiscard]] bool exists(std::string_view path);
 
  private:
   struct Entry {
     unsigned char type;  // a dirent type
   };
-  [[nodiscard]] bool is_file(const std::string& folder, const std::string& name);
+  // Looked up by views: a name tried needs no strings of its own.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  template <class V>
+  using ByName = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+  [[nodiscard]] bool is_file(std::string_view folder, std::string_view name);
   // By folder; an empty map for a folder that cannot be listed.
-  std::unordered_map<std::string, std::unordered_map<std::string, Entry>> folders_;
+  ByName<ByName<Entry>> folders_;
+  // The folder asked about last: the names tried in a row mostly share it.
+  ByName<ByName<Entry>>::iterator last_ = folders_.end();
 };
 
 /// Whole text of a resource, or nullopt with an error line naming the path.

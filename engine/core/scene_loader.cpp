@@ -11,6 +11,7 @@
 namespace bc {
 
 using nlohmann::json;
+using namespace std::string_view_literals;  // key tests as views: a length check before any compare
 
 class ObjectBuilder {
  public:
@@ -85,25 +86,25 @@ ObjectKeys object_keys(const json& j, LoadContext& ctx) {
   ObjectKeys k;
   for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
     const json* v = &value;
-    if (key == "name")
+    if (key == "name"sv)
       k.name = v;
-    else if (key == "tag")
+    else if (key == "tag"sv)
       k.tag = v;
-    else if (key == "layer")
+    else if (key == "layer"sv)
       k.layer = v;
-    else if (key == "active")
+    else if (key == "active"sv)
       k.active = v;
-    else if (key == "transform")
+    else if (key == "transform"sv)
       k.transform = v;
-    else if (key == "components")
+    else if (key == "components"sv)
       k.components = v;
-    else if (key == "children")
+    else if (key == "children"sv)
       k.children = v;
-    else if (key == "template")
+    else if (key == "template"sv)
       k.templ = v;
-    else if (key == "set")
+    else if (key == "set"sv)
       k.set = v;
-    else if (key != "comment") {
+    else if (key != "comment"sv) {
       LoadContext::Scope s(ctx, key);
       ctx.fail("one of the object keys (name, tag, layer, active, transform, components, children, template, set)");
     }
@@ -114,22 +115,34 @@ ObjectKeys object_keys(const json& j, LoadContext& ctx) {
 void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
   LoadContext::Scope s(ctx, "transform");
   if (!t.is_object()) ctx.fail("an object {position, rotation, scale}");
+  // Found in one pass; applied in this order whatever the order of the keys.
+  const json* position = nullptr;
+  const json* rotation = nullptr;
+  const json* scale = nullptr;
+  for (const auto& [key, value] : t.get_ref<const json::object_t&>()) {
+    if (key == "position"sv)
+      position = &value;
+    else if (key == "rotation"sv)
+      rotation = &value;
+    else if (key == "scale"sv)
+      scale = &value;
+  }
   Transform& tr = o.transform();
-  if (t.contains("position")) {
+  if (position) {
     LoadContext::Scope p(ctx, "position");
     Vec3 v;
-    FieldCodec<Vec3>::load(v, t["position"], ctx);
+    FieldCodec<Vec3>::load(v, *position, ctx);
     tr.set_local_position(v);
   }
-  if (t.contains("rotation")) {
+  if (rotation) {
     LoadContext::Scope p(ctx, "rotation");
     Quat q;
-    FieldCodec<Quat>::load(q, t["rotation"], ctx);
+    FieldCodec<Quat>::load(q, *rotation, ctx);
     tr.set_local_rotation(q);
   }
-  if (t.contains("scale")) {
+  if (scale) {
     LoadContext::Scope p(ctx, "scale");
-    const json& sc = t["scale"];
+    const json& sc = *scale;
     if (sc.is_number()) {
       float f = 1;
       FieldCodec<float>::load(f, sc, ctx);
@@ -146,9 +159,9 @@ void apply_transform(GameObject& o, const json& t, LoadContext& ctx) {
 void apply_fields(Component& c, const TypeInfo& type, const json& j, LoadContext& ctx) {
   if (!j.is_object()) ctx.fail("an object of fields {\"name\": value, ...}");
   for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
-    if (key == "type") continue;
+    if (key == "type"sv) continue;
     LoadContext::Scope s(ctx, key);
-    if (key == "enabled") {
+    if (key == "enabled"sv) {
       bool e = true;
       FieldCodec<bool>::load(e, value, ctx);
       c.set_enabled(e);
@@ -165,7 +178,7 @@ void apply_fields(Component& c, const TypeInfo& type, const json& j, LoadContext
 }
 
 void build_component(GameObject& o, const json& j, LoadContext& ctx) {
-  const auto type_at = j.is_object() ? j.find("type") : j.end();
+  const auto type_at = j.is_object() ? j.find("type"sv) : j.end();
   if (!j.is_object() || type_at == j.end() || !type_at->is_string())
     ctx.fail("a component {\"type\": \"ClassName\", ...}");
   const std::string& type_name = type_at->get_ref<const std::string&>();
@@ -175,7 +188,7 @@ void build_component(GameObject& o, const json& j, LoadContext& ctx) {
     ctx.fail("a registered component type, not \"" + type_name + "\"");
   }
   if (!type->create) ctx.fail("a component type that can be made from data: " + type_name);
-  Component* c = o.add_component(type->create());
+  Component* c = o.add_component(type->create(), *type);
   apply_fields(*c, *type, j, ctx);
   if (type->loaded) type->loaded(*c);
 }
@@ -187,7 +200,7 @@ void set_layer(GameObject& o, const json& j, LoadContext& ctx) {
     if (!l || *l < 0 || *l > 31) ctx.fail("a layer index from 0 to 31");
     o.layer = *l;
   } else if (j.is_string()) {
-    int l = layers::index_of(j.get<std::string>());
+    int l = layers::index_of(j.get_ref<const std::string&>());
     if (l < 0) ctx.fail("a known layer name, not \"" + j.get<std::string>() + "\"");
     o.layer = l;
   } else
@@ -255,6 +268,7 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     LoadContext::Scope s(ctx, "components");
     if (!k.components->is_array()) ctx.fail("an array of components");
     const json& comps = *k.components;
+    o->components_.reserve(o->components_.size() + comps.size());
     for (size_t i = 0; i < comps.size(); ++i) {
       LoadContext::Scope si(ctx, LoadContext::Index{i});
       build_component(*o, comps[i], ctx);
@@ -264,6 +278,7 @@ void World::build_object_into(const json& j, GameObject* parent, ObjectBuilder& 
     LoadContext::Scope s(ctx, "children");
     if (!k.children->is_array()) ctx.fail("an array of objects");
     const json& kids = *k.children;
+    o->transform_.children_.reserve(o->transform_.children_.size() + kids.size());
     for (size_t i = 0; i < kids.size(); ++i) {
       LoadContext::Scope si(ctx, LoadContext::Index{i});
       build_object_into(kids[i], o, b, made);

@@ -5,9 +5,10 @@
 namespace bc {
 
 const FieldInfo* TypeInfo::find_field(std::string_view n) const {
+  // Names of one length often share it: the first letter settles most before a full compare.
   for (const TypeInfo* t = this; t; t = t->base)
     for (const auto& f : t->fields)
-      if (f.name == n) return &f;
+      if (f.name.size() == n.size() && (n.empty() || f.name.front() == n.front()) && f.name == n) return &f;
   return nullptr;
 }
 
@@ -28,13 +29,16 @@ TypeInfo& TypeRegistry::add_info(const std::string& name, std::type_index type) 
   info->name = name;
   info->type = type;
   TypeInfo& ref = *info;
-  by_type_[type] = &ref;
+  TypeInfo*& by_type = by_type_[type];
+  if (by_type) by_type->found_by_type = false;
+  by_type = &ref;
+  ref.found_by_type = true;
   by_name_[name] = std::move(info);
   return ref;
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
+  auto it = by_name_.find(name);
   return it == by_name_.end() ? nullptr : it->second.get();
 }
 

@@ -52,6 +52,9 @@ struct TypeInfo {
   // Whether it overrides a collision or trigger callback: contact events skip the others (most
   // components of a crashing body are renderers and colliders).
   bool has_contact_callbacks = true;
+  // Whether the registry's look-up by C++ type answers with this one (a class registered under
+  // a second name answers with the later): a component made by `create` then needs no look-up.
+  bool found_by_type = false;
 
   [[nodiscard]] const FieldInfo* find_field(std::string_view n) const;
   [[nodiscard]] const MethodInfo* find_method(std::string_view n) const;
@@ -179,7 +182,12 @@ class TypeRegistry {
 
  private:
   TypeInfo& add_info(const std::string& name, std::type_index type);
-  std::unordered_map<std::string, std::unique_ptr<TypeInfo>> by_name_;
+  // Looked up by views too, without a string made for the look-up; the hash is std::string's.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<TypeInfo>, NameHash, std::equal_to<>> by_name_;
   std::unordered_map<std::type_index, TypeInfo*> by_type_;
   TypeInfo scratch_;  // target of a rejected duplicate registration
 };

@@ -177,7 +177,7 @@ void World::disable(Component& c) {
 void World::component_added(Component& c) {
   ++component_additions_;
   components_.push_back(&c);
-  const TypeInfo* t = types().find(std::type_index(typeid(c)));
+  const TypeInfo* t = c.type_ ? c.type_ : types().find(std::type_index(typeid(c)));
   if (t) c.type_ = t;
   if (!t || t->has_contact_callbacks) ++c.owner_->contact_listeners_;
   if (!t || t->has_update) pass_lists_[kUpdate].push_back(&c);
@@ -478,6 +478,12 @@ Component* GameObject::add_component(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   world_->component_added(*raw);
   return raw;
+}
+
+Component* GameObject::add_component(std::unique_ptr<Component> c, const TypeInfo& made_from) {
+  // Set ahead only when it is what the World's look-up by C++ type would find.
+  if (made_from.found_by_type) c->type_ = &made_from;
+  return add_component(std::move(c));
 }
 
 // --- Time ------------------------------------------------------------------------------------

@@ -77,11 +77,11 @@ struct FieldCodec<Freeze> {
         {"rotation_x", Freeze::kRotationX}, {"rotation_y", Freeze::kRotationY}, {"rotation_z", Freeze::kRotationZ}};
     out.bits = 0;
     for (size_t i = 0; i < j.size(); ++i) {
-      LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope s(ctx, LoadContext::Index{i});
       bool found = false;
       if (j[i].is_string())
         for (const auto& [n, bit] : names)
-          if (j[i].get<std::string>() == n) {
+          if (j[i].get_ref<const std::string&>() == n) {
             out.bits |= bit;
             found = true;
           }

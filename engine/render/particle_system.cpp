@@ -21,7 +21,7 @@ template <class E, size_t N>
 void load_enum(E& out, const nlohmann::json& j, LoadContext& ctx, const std::pair<const char*, E> (&names)[N]) {
   if (j.is_string())
     for (const auto& [n, v] : names)
-      if (j.get<std::string>() == n) {
+      if (j.get_ref<const std::string&>() == n) {
         out = v;
         return;
       }

@@ -39,7 +39,7 @@ const char* shape_name(SpriteShape s) {
 void FieldCodec<SpriteShape>::load(SpriteShape& out, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_string())
     for (SpriteShape s : kShapes)
-      if (j.get<std::string>() == shape_name(s)) {
+      if (j.get_ref<const std::string&>() == shape_name(s)) {
         out = s;
         return;
       }

@@ -78,6 +78,7 @@ TEST_F(Scenes, MalformedFilesFailWithNameplaceAndExpectation) {
       {"bad_type", "objects[0].components[0].type: expected a registered component type, not \"Nope\""},
       {"bad_field", "objects[0].components[0].value: expected an integer"},
       {"bad_ref", "objects[0].components[0].other: no object at \"#Missing\""},
+      {"bad_ref_type", "objects[0].components[0].peer: object \"#Y\" has no component of the expected type"},
       {"unknown_field", "objects[0].components[0].colour: expected a field of Recorder"},
       {"missing_template", "objects[0].template: expected an existing, well-formed template"},
       {"bad_set_fields", "objects[0].set[0].fields: expected an object of fields"},
