@@ -70,6 +70,14 @@ struct Pass {
   std::function<void()> run;
 };
 
+void clear_to(SDL_Renderer* r, Color c) {
+  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, byte(c.r), byte(c.g), byte(c.b), 255);
+  SDL_RenderClear(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
 View view_of(const Camera* cam, ScreenSize screen) {
   View v;
   v.screen = screen;
@@ -294,6 +302,15 @@ struct RenderSystem::Impl : TextureSource {
     SDL_UpdateWindowSurface(window);
   }
 
+  // The window's pixels are fresh shared memory: the first frame drawn into them paid a page
+  // fault per page, and the display's first copy its own set-up, some milliseconds. Shown
+  // black once at set-up instead (the first frame covers every pixel).
+  void show_first_frame() {
+    if (!surface) return;
+    clear_to(renderer, Color::black());
+    show_window_frame();
+  }
+
   bool bind_frame() {
     if (surface) return true;
     if (!frame || !(frame_size == screen)) {
@@ -447,6 +464,7 @@ std::unique_ptr<RenderSystem> RenderSystem::create_window(const std::string& tit
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(impl->renderer, &info) == 0)
     log::info("render: window ", width, "x", height, " on ", info.name);
+  impl->show_first_frame();
   return std::unique_ptr<RenderSystem>(new RenderSystem(std::move(impl)));
 }
 
@@ -565,16 +583,6 @@ void RenderSystem::render() {
   if (draw_enabled) draw_frame(*world);
   update_visibility(*world);
 }
-
-namespace {
-void clear_to(SDL_Renderer* r, Color c) {
-  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, byte(c.r), byte(c.g), byte(c.b), 255);
-  SDL_RenderClear(r);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-}
-}  // namespace
 
 void RenderSystem::draw_frame(World& world) {
   Impl& im = *impl_;

@@ -574,8 +574,52 @@ Uint32 modulated(Uint32 s, Uint32 d, SDL_Color mod, bool colour, bool alpha) {
   return (da << 24) | (dr << 16) | (dg << 8) | db;
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time for the copies below, each pair of pixels as eight 16-bit lanes
+// (blue, green, red, alpha, blue, ...), with the same integer steps as one pixel at a time.
+namespace four {
+inline __m128i alpha_lanes(__m128i x) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+// x / 255 rounded down, exact for every product of two bytes.
+inline __m128i div255(__m128i x) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+// The colour lanes from x, the alpha lanes 255.
+inline __m128i colour_lanes_of(__m128i x) {
+  return _mm_or_si128(_mm_and_si128(x, _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1)),
+                      _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+}
+inline bool all_clear(__m128i s) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xffff;
+}
+}  // namespace four
+#endif
+
 void copy_modulated(const Uint32* src, Uint32* dst, int n, SDL_Color mod, bool colour, bool alpha) {
-  for (int i = 0; i < n; ++i)
+  int i = 0;
+#if defined(__SSE2__)
+  // A channel left as it is is one multiplied by 255 / 255; a clear pixel (after the fade)
+  // comes out as the target's.
+  const short mr = colour ? mod.r : 255, mg = colour ? mod.g : 255, mb = colour ? mod.b : 255, ma = alpha ? mod.a : 255;
+  const __m128i by = _mm_set_epi16(ma, mr, mg, mb, ma, mr, mg, mb);
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  auto pair = [&](__m128i s, __m128i d) {
+    const __m128i tinted = four::div255(_mm_mullo_epi16(s, by));
+    const __m128i a = four::alpha_lanes(tinted);
+    const __m128i premultiplied = four::div255(_mm_mullo_epi16(tinted, four::colour_lanes_of(a)));
+    return _mm_add_epi16(premultiplied, four::div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), d)));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (four::all_clear(s)) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i out = _mm_packus_epi16(pair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                         pair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  for (; i < n; ++i)
     if (src[i] >> 24) dst[i] = modulated(src[i], dst[i], mod, colour, alpha);
 }
 
@@ -605,10 +649,17 @@ bool blit_triangle(SDL_Surface* dst, const SDL_Surface* src, const Point d[3], P
     Interpolated u(w0, w1, w2, t.step0, t.step1, t.step2, s[0].x, s[1].x, s[2].x, t.area);
     Interpolated v(w0, w1, w2, t.step0, t.step1, t.step2, s[0].y, s[1].y, s[2].y, t.area);
     if (uniform) {
-      for (int x = 0; x < count; ++x, u.next(), v.next()) {
-        const Uint32 px = row_of(src, u.value, v.value)[0];
-        if (px >> 24) line[x] = modulated(px, line[x], c[0], colour, alpha);
+      // The row's texels first, then blended as a copy is (four pixels at a time).
+      static thread_local std::vector<Uint32> texels;
+      texels.resize(static_cast<size_t>(count));
+      if (v.step_value == 0 && v.step_rest == 0) {  // an upright picture: one texture row
+        const Uint32* from = row_of(src, 0, v.value);
+        for (int x = 0; x < count; ++x, u.next()) texels[static_cast<size_t>(x)] = from[u.value];
+      } else {
+        for (int x = 0; x < count; ++x, u.next(), v.next())
+          texels[static_cast<size_t>(x)] = row_of(src, u.value, v.value)[0];
       }
+      copy_modulated(texels.data(), line, count, c[0], colour, alpha);
       return;
     }
     Interpolated r(w0, w1, w2, t.step0, t.step1, t.step2, c[0].r, c[1].r, c[2].r, t.area);
@@ -625,7 +676,30 @@ bool blit_triangle(SDL_Surface* dst, const SDL_Surface* src, const Point d[3], P
 }
 
 void copy_blended(const Uint32* src, Uint32* dst, int n) {
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  auto pair = [&](__m128i s, __m128i d) {
+    const __m128i a = four::alpha_lanes(s);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, four::colour_lanes_of(a)), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i clear = _mm_cmpeq_epi32(a, zero);
+    if (_mm_movemask_epi8(clear) == 0xffff) continue;
+    const __m128i solid = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i mixed = _mm_packus_epi16(pair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                           pair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    // A clear pixel leaves the target, a solid one replaces it, as blend() does.
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(solid, s), _mm_and_si128(clear, d)),
+                                     _mm_andnot_si128(_mm_or_si128(solid, clear), mixed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  for (; i < n; ++i) {
     const Uint32 s = src[i];
     if ((s >> 24) != 0) dst[i] = blend(dst[i], s);
   }

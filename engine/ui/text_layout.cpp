@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -39,13 +38,22 @@ struct Library {
   std::vector<char> bytes[2];
   bool read_tried[2] = {false, false};
 
-  TTF_Font* open_size(bool bold, int px) {
+  // In one read: a byte at a time through the stream cost two milliseconds a file.
+  const std::vector<char>& file_bytes(bool bold) {
     std::vector<char>& data = bytes[bold ? 1 : 0];
-    if (!read_tried[bold ? 1 : 0]) {
-      read_tried[bold ? 1 : 0] = true;
-      std::ifstream in(font_file(bold), std::ios::binary);
-      data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (read_tried[bold ? 1 : 0]) return data;
+    read_tried[bold ? 1 : 0] = true;
+    std::ifstream in(font_file(bold), std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size <= 0) return data;
+    data.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(data.data(), size)) data.clear();
+    return data;
+  }
+
+  TTF_Font* open_size(bool bold, int px) {
+    const std::vector<char>& data = file_bytes(bold);
     if (data.empty()) return TTF_OpenFont(font_file(bold).c_str(), px);  // says why it cannot
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     return rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
@@ -74,6 +82,13 @@ Library& lib() {
 }  // namespace
 
 bool available() { return lib().get(false, 12) != nullptr; }
+
+void warm() {
+  Library& l = lib();
+  if (!l.init_ok) return;
+  (void)l.file_bytes(false);
+  (void)l.file_bytes(true);
+}
 
 Vec2 measure(std::string_view utf8, bool bold, int px) {
   TTF_Font* f = lib().get(bold, px);

@@ -33,6 +33,9 @@ struct TextLayout {
 namespace fonts {
 /// True when the font files could be opened; otherwise text is measured as empty.
 [[nodiscard]] bool available();
+/// Starts the font library and reads the font files now (a window's set-up), so the frame
+/// that first shows a text does neither.
+void warm();
 /// Pixel size of one line of text.
 [[nodiscard]] Vec2 measure(std::string_view utf8, bool bold, int px);
 [[nodiscard]] float line_skip(bool bold, int px);

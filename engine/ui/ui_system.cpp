@@ -26,6 +26,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/tap_label.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
 #include "engine/ui/ui_painter.h"
 
 namespace bc {
@@ -122,6 +123,8 @@ void UISystem::connect(InputSystem& input) {
 void UISystem::attach(RenderSystem& rs) {
   attached_ = true;
   painter_->set_target(&rs);
+  // A window shows text from its first frame: the fonts are made ready before it.
+  if (!rs.headless()) fonts::warm();
   RenderSystem* r = &rs;
   set_screen_source([r] {
     ScreenSize s = r->screen_size();
