@@ -11,6 +11,7 @@
 namespace bc {
 
 class GameObject;
+class Component;
 
 class Transform {
  public:
@@ -65,6 +66,21 @@ class Transform {
   /// a reader that read a set of poses knows none of them moved while this stays the same.
   [[nodiscard]] static uint64_t pose_changes();
 
+  /// One component that keeps something per world pose of this transform may have it put on
+  /// `moves` whenever that pose changes, instead of reading every pose it keeps each frame. It
+  /// is put there once until the watcher takes it off (take_move), and at once when watching
+  /// starts (nothing is kept yet).
+  void watch_moves(Component& watcher, std::vector<Transform*>& moves);
+  /// Stops the watch; the transform leaves the list if it is on it.
+  void unwatch_moves();
+  [[nodiscard]] Component* move_watcher() const { return move_watcher_; }
+  /// Puts the transform on its watcher's list as if its pose had changed (when not there yet).
+  void note_move() {
+    if (moves_ && !move_listed_) list_move();
+  }
+  /// Called by the watcher for each transform it takes off its list.
+  void take_move() { move_listed_ = false; }
+
   [[nodiscard]] Vec3 right() const { return rotation() * Vec3::right(); }
   [[nodiscard]] Vec3 up() const { return rotation() * Vec3::up(); }
   [[nodiscard]] Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -100,6 +116,7 @@ class Transform {
     if (world_stale_) recompute_world();
   }
   void recompute_world() const;
+  void list_move();
 
   GameObject* owner_;
   GameObject* parent_ = nullptr;
@@ -112,6 +129,9 @@ class Transform {
   mutable Vec3 world_scale_{1, 1, 1};
   uint64_t world_version_ = 0;
   mutable bool world_stale_ = true;
+  bool move_listed_ = false;
+  Component* move_watcher_ = nullptr;
+  std::vector<Transform*>* moves_ = nullptr;
 };
 
 }  // namespace bc
