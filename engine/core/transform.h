@@ -16,6 +16,9 @@ class Component;
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
+  // One per object, in place: a copy would carry the owner, the children and the move watch.
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   [[nodiscard]] GameObject& game_object() const { return *owner_; }
 
