@@ -115,16 +115,36 @@ void World::run_fixed_step() {
   in_fixed_ = false;
 }
 
+bool World::called_by_passes(const Component& c) {
+  return c.started_ && c.live_enabled_ && !c.destroying_ && !c.owner_->destroying_;
+}
+
 template <class F>
 void World::for_each_live_component(Pass pass, F&& f) {
   const std::vector<Component*>& list = pass_lists_[pass];
+  LiveEntries& live = live_entries_[pass];
+  if (live.made != live_changes_) {
+    live.at.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (called_by_passes(*list[i])) live.at.push_back(i);
+    live.made = live_changes_;
+  }
   // Components added during the pass wait for the next one; the list may shrink under a call
   // that frees objects.
-  size_t n = list.size();
-  for (size_t i = 0; i < n && i < list.size(); ++i) {
+  const size_t n = list.size();
+  // While no call starts, stops, adds or frees a component, the ones to call are those noted;
+  // once one does, the walk goes on over the whole list from the next entry.
+  const uint64_t changes = live_changes_;
+  size_t i = 0;
+  for (size_t k = 0; k < live.at.size() && live_changes_ == changes; ++k) {
+    i = live.at[k];
+    f(*list[i]);
+    ++i;
+  }
+  if (live_changes_ == changes) return;
+  for (; i < n && i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
-    f(*c);
+    if (called_by_passes(*c)) f(*c);
   }
 }
 
@@ -138,6 +158,7 @@ void World::flush_starts() {
       c->start_pending_ = false;
       if (c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
       c->started_ = true;
+      ++live_changes_;
       c->start();
     }
   }
@@ -153,6 +174,7 @@ void World::awake_and_enable(Component& c) {
   }
   if (c.enabled_ && !c.live_enabled_ && c.owner_->active_in_hierarchy() && !c.destroying_) {
     c.live_enabled_ = true;
+    ++live_changes_;
     c.on_enable();
     if (!c.started_ && !c.start_pending_) {
       c.start_pending_ = true;
@@ -164,6 +186,7 @@ void World::awake_and_enable(Component& c) {
 void World::disable(Component& c) {
   if (!c.live_enabled_) return;
   c.live_enabled_ = false;
+  ++live_changes_;
   c.on_disable();
 }
 
@@ -172,6 +195,7 @@ void World::component_added(Component& c) {
   components_.push_back(&c);
   const TypeInfo* t = types().find(std::type_index(typeid(c)));
   if (t) c.type_ = t;
+  ++live_changes_;
   if (!t || t->has_update) pass_lists_[kUpdate].push_back(&c);
   if (!t || t->has_late_update) pass_lists_[kLateUpdate].push_back(&c);
   if (!t || t->has_fixed_update) pass_lists_[kFixedUpdate].push_back(&c);
@@ -232,6 +256,7 @@ GameObject* World::create_object(std::string name, Transform* parent) {
 void World::destroy(GameObject* o) {
   if (!o || o->destroying_) return;
   o->destroying_ = true;
+  ++live_changes_;
   destroy_queue_.push_back(o);
   for (GameObject* child : o->transform_.children_) destroy(child);
 }
@@ -248,6 +273,7 @@ void World::destroy(GameObject* o, float delay) {
 void World::destroy(Component* c) {
   if (!c || c->destroying_) return;
   c->destroying_ = true;
+  ++live_changes_;
   component_destroy_queue_.push_back(c);
 }
 
@@ -317,6 +343,7 @@ void World::forget_destroying_components() {
   auto going = [](const Component* c) { return c->destroying_ || c->owner_->destroying_; };
   std::erase_if(components_, going);
   for (auto& list : pass_lists_) std::erase_if(list, going);
+  ++live_changes_;
 }
 
 GameObject* World::find(std::string_view name_or_path) const {
