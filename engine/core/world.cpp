@@ -42,6 +42,13 @@ void World::step_frame(double real_dt) {
   auto ms_since = [](Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
   };
+  // Ends the phase that began at `phase` and begins the next one at the same reading.
+  auto phase_ms = [](Clock::time_point& phase) {
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - phase).count();
+    phase = now;
+    return ms;
+  };
   const auto frame_start = Clock::now();
   profile_.current = {};
   g_current = this;
@@ -62,9 +69,8 @@ void World::step_frame(double real_dt) {
     run_fixed_step();
   }
   if (accumulator_ < 0) accumulator_ = 0;
-  profile_.current.physics_ms = ms_since(phase);
+  profile_.current.physics_ms = phase_ms(phase);
 
-  phase = Clock::now();
   for (auto& s : systems_) s->pointer_events();
   flush_starts();
   for_each_live_component(kUpdate, [](Component& c) { c.update(); });
@@ -72,11 +78,10 @@ void World::step_frame(double real_dt) {
   run_invokes();
   for (auto& s : systems_) s->frame_update(dt_);
   for_each_live_component(kLateUpdate, [](Component& c) { c.late_update(); });
-  profile_.current.update_ms = ms_since(phase);
+  profile_.current.update_ms = phase_ms(phase);
 
-  phase = Clock::now();
   for (auto& s : systems_) s->render();
-  profile_.current.draw_ms = ms_since(phase);
+  profile_.current.draw_ms = phase_ms(phase);
   scheduler_->run(Scheduler::Pass::EndOfFrame);
 
   // Timed destroys are due in scaled time.
