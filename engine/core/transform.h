@@ -19,6 +19,7 @@ class Transform {
   // One per object, in place: a copy would carry the owner, the children and the move watch.
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
+  ~Transform() { unwatch_moves(); }
 
   [[nodiscard]] GameObject& game_object() const { return *owner_; }
 
