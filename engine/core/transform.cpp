@@ -22,12 +22,32 @@ void Transform::mark_world_stale() {
   if (world_stale_) return;
   world_stale_ = true;
   world_version_ = ++g_world_versions;
+  note_move();
   for (GameObject* c : children_) c->transform_.mark_world_stale();
 }
 
 uint64_t Transform::pose_changes() { return g_world_versions; }
 uint64_t Transform::hierarchy_changes() { return g_hierarchy_changes; }
 void Transform::count_hierarchy_change() { ++g_hierarchy_changes; }
+
+void Transform::watch_moves(Component& watcher, std::vector<Transform*>& moves) {
+  unwatch_moves();
+  move_watcher_ = &watcher;
+  moves_ = &moves;
+  list_move();
+}
+
+void Transform::unwatch_moves() {
+  if (move_listed_) std::erase(*moves_, this);
+  move_listed_ = false;
+  move_watcher_ = nullptr;
+  moves_ = nullptr;
+}
+
+void Transform::list_move() {
+  move_listed_ = true;
+  moves_->push_back(this);
+}
 
 void Transform::recompute_world() const {
   if (parent_) {

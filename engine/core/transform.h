@@ -11,10 +11,15 @@
 namespace bc {
 
 class GameObject;
+class Component;
 
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
+  // One per object, in place: a copy would carry the owner, the children and the move watch.
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+  ~Transform() { unwatch_moves(); }
 
   [[nodiscard]] GameObject& game_object() const { return *owner_; }
 
@@ -71,6 +76,21 @@ class Transform {
   /// in the hierarchy stay as they were while this stays the same.
   [[nodiscard]] static uint64_t hierarchy_changes();
 
+  /// One component that keeps something per world pose of this transform may have it put on
+  /// `moves` whenever that pose changes, instead of reading every pose it keeps each frame. It
+  /// is put there once until the watcher takes it off (take_move), and at once when watching
+  /// starts (nothing is kept yet).
+  void watch_moves(Component& watcher, std::vector<Transform*>& moves);
+  /// Stops the watch; the transform leaves the list if it is on it.
+  void unwatch_moves();
+  [[nodiscard]] Component* move_watcher() const { return move_watcher_; }
+  /// Puts the transform on its watcher's list as if its pose had changed (when not there yet).
+  void note_move() {
+    if (moves_ && !move_listed_) list_move();
+  }
+  /// Called by the watcher for each transform it takes off its list.
+  void take_move() { move_listed_ = false; }
+
   [[nodiscard]] Vec3 right() const { return rotation() * Vec3::right(); }
   [[nodiscard]] Vec3 up() const { return rotation() * Vec3::up(); }
   [[nodiscard]] Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -111,6 +131,7 @@ class Transform {
   bool set_pose_in_plain_frame(const Transform& up, Vec3 p, Quat q);
   /// For parents set other than through set_parent (objects being freed let go of theirs).
   static void count_hierarchy_change();
+  void list_move();
 
   GameObject* owner_;
   GameObject* parent_ = nullptr;
@@ -123,6 +144,9 @@ class Transform {
   mutable Vec3 world_scale_{1, 1, 1};
   uint64_t world_version_ = 0;
   mutable bool world_stale_ = true;
+  bool move_listed_ = false;
+  Component* move_watcher_ = nullptr;
+  std::vector<Transform*>* moves_ = nullptr;
 };
 
 }  // namespace bc

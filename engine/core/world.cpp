@@ -49,6 +49,13 @@ void World::step_frame(double real_dt) {
   auto ms_since = [](Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
   };
+  // Ends the phase that began at `phase` and begins the next one at the same reading.
+  auto phase_ms = [](Clock::time_point& phase) {
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - phase).count();
+    phase = now;
+    return ms;
+  };
   const auto frame_start = Clock::now();
   profile_.current = {};
   g_current = this;
@@ -69,9 +76,8 @@ void World::step_frame(double real_dt) {
     run_fixed_step();
   }
   if (accumulator_ < 0) accumulator_ = 0;
-  profile_.current.physics_ms = ms_since(phase);
+  profile_.current.physics_ms = phase_ms(phase);
 
-  phase = Clock::now();
   for (auto& s : systems_) s->pointer_events();
   flush_starts();
   for_each_live_component(kUpdate, [](Component& c) { c.update(); });
@@ -79,11 +85,10 @@ void World::step_frame(double real_dt) {
   run_invokes();
   for (auto& s : systems_) s->frame_update(dt_);
   for_each_live_component(kLateUpdate, [](Component& c) { c.late_update(); });
-  profile_.current.update_ms = ms_since(phase);
+  profile_.current.update_ms = phase_ms(phase);
 
-  phase = Clock::now();
   for (auto& s : systems_) s->render();
-  profile_.current.draw_ms = ms_since(phase);
+  profile_.current.draw_ms = phase_ms(phase);
   scheduler_->run(Scheduler::Pass::EndOfFrame);
 
   // Timed destroys are due in scaled time.
@@ -122,16 +127,36 @@ void World::run_fixed_step() {
   in_fixed_ = false;
 }
 
+bool World::called_by_passes(const Component& c) {
+  return c.started_ && c.live_enabled_ && !c.destroying_ && !c.owner_->destroying_;
+}
+
 template <class F>
 void World::for_each_live_component(Pass pass, F&& f) {
   const std::vector<Component*>& list = pass_lists_[pass];
+  LiveEntries& live = live_entries_[pass];
+  if (live.made != live_changes_) {
+    live.at.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (called_by_passes(*list[i])) live.at.push_back(i);
+    live.made = live_changes_;
+  }
   // Components added during the pass wait for the next one; the list may shrink under a call
   // that frees objects.
-  size_t n = list.size();
-  for (size_t i = 0; i < n && i < list.size(); ++i) {
+  const size_t n = list.size();
+  // While no call starts, stops, adds or frees a component, the ones to call are those noted;
+  // once one does, the walk goes on over the whole list from the next entry.
+  const uint64_t changes = live_changes_;
+  size_t i = 0;
+  for (size_t k = 0; k < live.at.size() && live_changes_ == changes; ++k) {
+    i = live.at[k];
+    f(*list[i]);
+    ++i;
+  }
+  if (live_changes_ == changes) return;
+  for (; i < n && i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
-    f(*c);
+    if (called_by_passes(*c)) f(*c);
   }
 }
 
@@ -145,6 +170,7 @@ void World::flush_starts() {
       c->start_pending_ = false;
       if (c->started_ || !c->live_enabled_ || c->destroying_ || c->owner_->destroying_) continue;
       c->started_ = true;
+      ++live_changes_;
       c->start();
     }
   }
@@ -160,6 +186,7 @@ void World::awake_and_enable(Component& c) {
   }
   if (c.enabled_ && !c.live_enabled_ && c.owner_->active_in_hierarchy() && !c.destroying_) {
     c.live_enabled_ = true;
+    ++live_changes_;
     c.on_enable();
     if (!c.started_ && !c.start_pending_) {
       c.start_pending_ = true;
@@ -171,6 +198,7 @@ void World::awake_and_enable(Component& c) {
 void World::disable(Component& c) {
   if (!c.live_enabled_) return;
   c.live_enabled_ = false;
+  ++live_changes_;
   c.on_disable();
 }
 
@@ -180,6 +208,7 @@ void World::component_added(Component& c) {
   const TypeInfo* t = c.type_ ? c.type_ : types().find(std::type_index(typeid(c)));
   if (t) c.type_ = t;
   if (!t || t->has_contact_callbacks) ++c.owner_->contact_listeners_;
+  ++live_changes_;
   if (!t || t->has_update) pass_lists_[kUpdate].push_back(&c);
   if (!t || t->has_late_update) pass_lists_[kLateUpdate].push_back(&c);
   if (!t || t->has_fixed_update) pass_lists_[kFixedUpdate].push_back(&c);
@@ -240,6 +269,7 @@ GameObject* World::create_object(std::string name, Transform* parent) {
 void World::destroy(GameObject* o) {
   if (!o || o->destroying_) return;
   o->destroying_ = true;
+  ++live_changes_;
   destroy_queue_.push_back(o);
   for (GameObject* child : o->transform_.children_) destroy(child);
 }
@@ -256,6 +286,7 @@ void World::destroy(GameObject* o, float delay) {
 void World::destroy(Component* c) {
   if (!c || c->destroying_) return;
   c->destroying_ = true;
+  ++live_changes_;
   component_destroy_queue_.push_back(c);
 }
 
@@ -327,6 +358,7 @@ void World::forget_destroying_components() {
   auto going = [](const Component* c) { return c->destroying_ || c->owner_->destroying_; };
   std::erase_if(components_, going);
   for (auto& list : pass_lists_) std::erase_if(list, going);
+  ++live_changes_;
 }
 
 GameObject* World::find(std::string_view name_or_path) const {

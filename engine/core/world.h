@@ -187,6 +187,7 @@ class World {
   enum Pass { kUpdate, kLateUpdate, kFixedUpdate, kPassCount };
   template <class F>
   void for_each_live_component(Pass pass, F&& f);
+  [[nodiscard]] static bool called_by_passes(const Component& c);
   void forget_destroying_components();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -194,6 +195,16 @@ class World {
   // Per pass, the components whose type overrides that callback (or is unregistered), in
   // creation order.
   std::vector<Component*> pass_lists_[kPassCount];
+  // Grows whenever a component may start or stop being called by the passes (started, enabled,
+  // disabled, destroyed) and whenever a pass list changes.
+  uint64_t live_changes_ = 0;
+  // Per pass, the places in its list of the components it calls, as they were at live_changes_
+  // == made: most of a list is switched off or not started.
+  struct LiveEntries {
+    std::vector<size_t> at;
+    uint64_t made = ~0ull;
+  };
+  LiveEntries live_entries_[kPassCount];
   std::vector<Ref<Component>> pending_start_;
   std::vector<GameObject*> destroy_queue_;
   std::vector<Component*> component_destroy_queue_;

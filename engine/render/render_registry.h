@@ -26,8 +26,15 @@ struct RenderRegistry {
     bool kept = false;          // frame holds the last pass's
     bool listens = true;        // its object has a component with visibility callbacks
     bool follows_pose = false;  // Renderer::bounds_follow_pose_
+    bool watches = false;       // the renderer is its transform's move watcher (at most one is)
   };
   std::vector<Seen> seen;
+  /// Watched transforms whose pose changed since the last pass (or whose renderer has nothing
+  /// kept yet): the pass looks only at these of the renderers it keeps a pose of.
+  std::vector<Transform*> moved;
+  /// Slots the pass looks at each time, in order: those it tests, and kept ones it cannot hear
+  /// of (a second renderer on a watched transform).
+  std::vector<size_t> looked_at;
   /// The camera rectangles of the last visibility pass, and how many passes ran.
   std::vector<Rect> views;
   uint64_t passes = 0;

@@ -51,6 +51,10 @@ bool listens_for_visibility(const GameObject& o) {
   return false;
 }
 
+// Tested at each pass (its object listens, or its bounds move on their own), or kept without
+// being heard of when it moves (another renderer watches its transform).
+bool looked_at_each_pass(const RenderRegistry::Seen& s) { return s.listens || !s.follows_pose || !s.watches; }
+
 bool seen_by(const std::vector<Rect>& views, const Rect& b) {
   for (const Rect& v : views)
     if (v.overlaps(b)) return true;
@@ -72,13 +76,25 @@ void RenderRegistry::add(Renderer& r) {
   s.transform = &r.transform();
   s.listens = listens_for_visibility(r.game_object());
   s.follows_pose = r.bounds_follow_pose_;
+  s.watches = r.transform().move_watcher() == nullptr;
+  if (s.watches) r.transform().watch_moves(r, moved);
   seen.push_back(s);
+  if (looked_at_each_pass(s)) looked_at.push_back(r.registry_slot_);  // the last slot: still in order
 }
 
 void RenderRegistry::remove(Renderer& r) {
   if (r.registry_ != this) return;
   ++edits;
   size_t i = r.registry_slot_;
+  if (seen[i].watches) r.transform().unwatch_moves();
+  // The last renderer takes slot i.
+  const size_t last = renderers.size() - 1;
+  if (auto at = std::lower_bound(looked_at.begin(), looked_at.end(), i); at != looked_at.end() && *at == i)
+    looked_at.erase(at);
+  if (i != last && !looked_at.empty() && looked_at.back() == last) {
+    looked_at.pop_back();
+    looked_at.insert(std::lower_bound(looked_at.begin(), looked_at.end(), i), i);
+  }
   renderers[i] = renderers.back();
   seen[i] = seen.back();
   renderers[i]->registry_slot_ = i;
@@ -124,6 +140,15 @@ struct VisibilityPass {
     return s.kept && r.bounds_at(s.frame, b) && seen_by(views, b);
   }
   static bool each_pass(const RenderRegistry::Seen& s) { return s.listens || !s.follows_pose; }
+  // Nobody hears of it and only its pose moves it: keep the pose, test when asked.
+  static void keep_pose(RenderRegistry::Seen& s) {
+    const uint64_t pose = s.transform->world_version();
+    if (!s.kept || pose != s.pose) {
+      s.frame = Affine2::of(*s.transform);
+      s.pose = pose;
+      s.kept = true;
+    }
+  }
 };
 
 bool Renderer::is_visible() const {
@@ -146,24 +171,32 @@ void update_visibility(World& world) {
       RenderRegistry::Seen& s = kept[i];
       const bool listens = listens_for_visibility(r.game_object());
       if (listens && !VisibilityPass::each_pass(s)) r.visible_ = VisibilityPass::kept_answer(r, s, reg.views);
+      const bool was_tested = VisibilityPass::each_pass(s);
       s.listens = listens;
+      // Kept from now on, with no pose kept yet.
+      if (was_tested && !VisibilityPass::each_pass(s) && s.watches) r.transform().note_move();
     }
+    reg.looked_at.clear();
+    for (size_t i = 0; i < kept.size(); ++i)
+      if (looked_at_each_pass(kept[i])) reg.looked_at.push_back(i);
   }
   reg.views.clear();
   for (Camera* c : reg.cameras) reg.views.push_back(c->visible_rect());
   const std::vector<Rect>& views = reg.views;
 
+  // The kept poses of the others are still those of their transforms.
+  for (Transform* t : reg.moved) {
+    t->take_move();
+    RenderRegistry::Seen& s = kept[static_cast<const Renderer*>(t->move_watcher())->registry_slot_];
+    if (!VisibilityPass::each_pass(s)) VisibilityPass::keep_pose(s);
+  }
+  reg.moved.clear();
+
   std::vector<std::pair<Ref<GameObject>, bool>> changes;
-  for (size_t i = 0; i < renderers.size(); ++i) {
+  for (size_t i : reg.looked_at) {
     RenderRegistry::Seen& s = kept[i];
     if (!VisibilityPass::each_pass(s)) {
-      // Nobody hears of it and only its pose moves it: keep the pose, test when asked.
-      const uint64_t pose = s.transform->world_version();
-      if (!s.kept || pose != s.pose) {
-        s.frame = Affine2::of(*s.transform);
-        s.pose = pose;
-        s.kept = true;
-      }
+      VisibilityPass::keep_pose(s);
       continue;
     }
     s.kept = false;

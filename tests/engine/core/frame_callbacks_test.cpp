@@ -1,5 +1,10 @@
 // The World calls a per-frame callback only on components whose type overrides it; a wrong
 // guess would silently stop a component from running.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core_fixture.h"
 
 namespace bc::test {
@@ -114,6 +119,69 @@ TEST_F(FrameCallbackCalls, EveryOverridingComponentIsCalledInCreationOrderAndFre
   CallsLog::lines().clear();
   frames(1, kStep);
   EXPECT_EQ(CallsLog::lines(), (std::vector<std::string>{"fixed", "public:update"}));
+}
+
+// A call may switch others on or off, free them or add more: the rest of the same pass follows
+// at once (the World keeps only the components it calls between such changes).
+struct Actor : Component {
+  std::string tag;
+  std::vector<std::string>* log = nullptr;
+  std::function<void()> act;  // run once, by this component's next update
+  void update() override {
+    log->push_back(tag);
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+
+TEST_F(FrameCallbackCalls, AChangeMadeByACallReachesTheRestOfTheSamePass) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<Actor*>&)> act;  // by the second actor, in the frame looked at
+    std::vector<std::string> called;
+  };
+  const std::vector<Case> cases = {
+      {"a later one switched off", [](std::vector<Actor*>& a) { a[3]->set_enabled(false); }, {"0", "1", "2"}},
+      {"an earlier one switched off", [](std::vector<Actor*>& a) { a[0]->set_enabled(false); }, {"0", "1", "2", "3"}},
+      {"a later one switched on again (started before)",
+       [](std::vector<Actor*>& a) { a[4]->set_enabled(true); },
+       {"0", "1", "2", "3", "4"}},
+      {"a later one switched on for the first time: not before it starts",
+       [](std::vector<Actor*>& a) { a[5]->set_enabled(true); },
+       {"0", "1", "2", "3"}},
+      {"a later object destroyed",
+       [](std::vector<Actor*>& a) { a[2]->world().destroy(&a[2]->game_object()); },
+       {"0", "1", "3"}},
+      {"a later object made inactive",
+       [](std::vector<Actor*>& a) { a[3]->game_object().set_active(false); },
+       {"0", "1", "2"}},
+      {"a component added: it waits for the next frame",
+       [](std::vector<Actor*>& a) {
+         auto* more = a[3]->game_object().add_component<Actor>();
+         more->tag = "new";
+         more->log = a[3]->log;
+       },
+       {"0", "1", "2", "3"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    std::vector<std::string> called;
+    std::vector<Actor*> actors;
+    for (int i = 0; i < 6; ++i) {
+      auto* a = w.create_object("o" + std::to_string(i))->add_component<Actor>();
+      a->tag = std::to_string(i);
+      a->log = &called;
+      actors.push_back(a);
+    }
+    actors[5]->set_enabled(false);  // never started
+    w.step_frame(kStep);
+    actors[4]->set_enabled(false);  // started, then off
+    w.step_frame(kStep);
+    actors[1]->act = [&] { k.act(actors); };
+    called.clear();
+    w.step_frame(kStep);
+    EXPECT_EQ(called, k.called);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Became-visible / became-invisible notifications.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,109 @@ TEST_F(RenderTest, VisibilityMatchesAFullTestOfEveryRendererEachFrame) {
       ASSERT_EQ(p.sprite->is_visible(), p.expected) << p.sprite->name() << " frame " << frame;
   }
   EXPECT_GT(heard.size(), 10u);
+}
+
+// A kept renderer hears of its moves through its transform (one renderer per transform does):
+// as renderers come, go, share an object or change parent, each must still answer what a full
+// test at the last pass gave, and the listeners must hear what that test says.
+TEST_F(RenderTest, KeptAnswersHoldAsRenderersComeGoAndShareObjects) {
+  struct Piece {
+    SpriteRenderer* sprite;
+    bool listens;
+    bool moves;
+    bool expected = false;  // by the full test at the last pass
+  };
+  struct Scene {
+    std::vector<Piece> pieces;
+    GameObject* rig = nullptr;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Scene&, int frame)> change;  // before the frame
+  };
+  std::vector<std::string> heard;
+  auto add_sprite = [&](Scene& scene, GameObject& o, Vec2 size, bool moves) {
+    auto* s = o.add_component<SpriteRenderer>();
+    s->size = size;
+    scene.pieces.push_back({s, false, moves});
+  };
+  auto forget = [](Scene& scene, const SpriteRenderer* s) {
+    std::erase_if(scene.pieces, [s](const Piece& p) { return p.sprite == s; });
+  };
+  const std::vector<Case> cases = {
+      {"a second sprite on a moving object, then the first one destroyed",
+       [&](Scene& scene, int frame) {
+         SpriteRenderer* first = scene.pieces[1].sprite;
+         if (frame == 5) add_sprite(scene, first->game_object(), {3, 0.5f}, true);
+         if (frame == 30) {
+           world.destroy(first);
+           forget(scene, first);
+         }
+       }},
+      {"the watching sprite switched off and on again while it moves",
+       [&](Scene& scene, int frame) {
+         if (frame == 10 || frame == 25) scene.pieces[3].sprite->set_enabled(frame == 25);
+       }},
+      {"sprites destroyed from the middle of the list",
+       [&](Scene& scene, int frame) {
+         if (frame % 8 == 4 && scene.pieces.size() > 4) {
+           SpriteRenderer* s = scene.pieces[2].sprite;
+           world.destroy(&s->game_object());
+           forget(scene, s);
+         }
+       }},
+      {"moved under a moving parent and out again",
+       [&](Scene& scene, int frame) {
+         if (frame == 10) scene.pieces[5].sprite->transform().set_parent(&scene.rig->transform());
+         if (frame == 35) scene.pieces[5].sprite->transform().set_parent(nullptr);
+       }},
+      {"a listener taken away, then kept once components are added elsewhere",
+       [&](Scene& scene, int frame) {
+         Piece& p = scene.pieces[6];  // in view then, and still
+         // Freed as frame 10 ends: it still hears that frame.
+         if (frame == 10) world.destroy(p.sprite->game_object().get_component<LogListener>());
+         if (frame == 11) p.listens = false;
+         if (frame == 12) scene.rig->add_component<EventCounter>();
+       }},
+  };
+  for (const Case& k : cases) {
+    Scene scene;
+    scene.rig = world.create_object("rig");
+    for (int i = 0; i < 13; ++i) {  // the last a listener: it changes slot as others go
+      SpriteRenderer* s = sprite("p" + std::to_string(i), SpriteShape::Box,
+                                 {static_cast<float>(i) * 2 - 12, static_cast<float>(i % 3) - 1}, {1, 1}, kRed);
+      const bool listens = i % 3 == 0;
+      if (listens) s->game_object().add_component<LogListener>()->log = &heard;
+      scene.pieces.push_back({s, listens, i % 2 == 1});
+    }
+    heard.clear();
+    std::vector<std::string> expected_heard;
+    for (int frame = 0; frame < 50; ++frame) {
+      camera->transform().set_position({frame < 25 ? frame * 0.8f - 10 : (50 - frame) * 0.8f - 10, 0, -10});
+      k.change(scene, frame);
+      frames();
+      for (Piece& p : scene.pieces) {
+        Rect b;
+        const bool now = p.sprite->enabled() && p.sprite->world_bounds(b) && camera->visible_rect().overlaps(b);
+        if (p.listens && p.sprite->enabled() && now != p.expected)
+          expected_heard.push_back(p.sprite->name() + (now ? " +" : " -"));
+        p.expected = now;
+      }
+      ASSERT_EQ(heard, expected_heard) << k.what << ", frame " << frame;
+      // Read after things moved again: still the last pass's answer.
+      for (Piece& p : scene.pieces)
+        if (p.moves) {
+          const Vec3 at = p.sprite->transform().position();
+          p.sprite->transform().set_position({at.x + (frame / 10 % 2 ? 0.7f : -0.7f), at.y, 0});
+        }
+      scene.rig->transform().set_position({std::sin(frame * 0.3f) * 8, 0, 0});
+      for (const Piece& p : scene.pieces)
+        ASSERT_EQ(p.sprite->is_visible(), p.expected) << k.what << ": " << p.sprite->name() << ", frame " << frame;
+    }
+    for (const Piece& p : scene.pieces) world.destroy(&p.sprite->game_object());
+    world.destroy(scene.rig);
+    frames();
+  }
 }
 
 }  // namespace
