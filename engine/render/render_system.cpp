@@ -356,8 +356,9 @@ struct RenderSystem::Impl : TextureSource {
     if (asked == bands_asked) return;
     bands.reset();
     bands_asked = asked;
+    // Only our own rasteriser draws in bands: a GPU renderer would keep idle threads.
     const int count = asked > 0 ? asked : soft_raster::Bands::fitting(4);
-    if (count > 1) bands = std::make_unique<soft_raster::Bands>(count);
+    if (count > 1 && software) bands = std::make_unique<soft_raster::Bands>(count);
   }
 
   // SDL's software rasteriser blends a triangle through a scratch surface the size of its
