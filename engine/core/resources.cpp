@@ -248,7 +248,9 @@ struct ParsedCache {
   std::condition_variable finished;
   std::unordered_map<std::string, ParsedFile> by_file;
   std::unordered_map<std::string, Prefetch> prefetching;  // by file
-  int workers = 0;                                        // prefetch threads still running
+  // Files a load is parsing itself: the worker leaves them alone instead of parsing them twice.
+  std::unordered_map<std::string, int> loading_here;
+  int workers = 0;  // prefetch threads still running
   PrefetchCounts counts;
   size_t text_bytes = 0;
 };
@@ -270,11 +272,10 @@ void keep_parsed(ParsedCache& cache, const std::string& file, const ParsedFile& 
   }
 }
 
-// What a load finds of a read started ahead: the worker's value when it is finished and the
-// file, as the load found it (`now`), unchanged since; else null, and the load reads the file itself.
-std::shared_ptr<const nlohmann::json> take_prefetched(const std::string& key, const FileStamp& now) {
-  ParsedCache& cache = parsed_cache();
-  std::unique_lock lock(cache.mutex);
+// The worker's value for a file it has started, waited for while it runs; null for a file
+// it has not started (taken back), could not parse, or that was edited since.
+std::shared_ptr<const nlohmann::json> wait_for_worker(ParsedCache& cache, std::unique_lock<std::mutex>& lock,
+                                                      const std::string& key, const FileStamp& now) {
   auto it = cache.prefetching.find(key);
   if (it == cache.prefetching.end()) return nullptr;
   if (it->second.state == Prefetch::State::Queued) {  // not started: cheaper to read it here
@@ -282,6 +283,7 @@ std::shared_ptr<const nlohmann::json> take_prefetched(const std::string& key, co
     ++cache.counts.taken_back;
     return nullptr;
   }
+  if (it->second.state == Prefetch::State::Running) ++cache.counts.waited;
   cache.finished.wait(lock, [&] {
     auto at = cache.prefetching.find(key);
     return at == cache.prefetching.end() || at->second.state == Prefetch::State::Done;
@@ -290,11 +292,45 @@ std::shared_ptr<const nlohmann::json> take_prefetched(const std::string& key, co
   if (it == cache.prefetching.end()) return nullptr;
   Prefetch done = std::move(it->second);
   cache.prefetching.erase(it);
-  lock.unlock();
   if (!done.value || now != done.stamp) return nullptr;  // broken, or edited since
-  std::lock_guard relock(cache.mutex);
   ++cache.counts.handed_over;
   return done.value;
+}
+
+// A worker's value for a load, or else the load's claim on the file: while the load parses it
+// itself, the worker leaves it alone instead of parsing it twice.
+class LoadClaim {
+ public:
+  LoadClaim() = default;
+  LoadClaim(const LoadClaim&) = delete;
+  LoadClaim& operator=(const LoadClaim&) = delete;
+  ~LoadClaim() {
+    if (!claimed_) return;
+    ParsedCache& cache = parsed_cache();
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.loading_here.find(*claimed_); it != cache.loading_here.end() && --it->second == 0)
+      cache.loading_here.erase(it);
+  }
+  std::shared_ptr<const nlohmann::json> value;  // handed over by the worker
+
+  // Called with the cache's lock held.
+  void claim(ParsedCache& cache, const std::string& key) {
+    if (cache.workers == 0) return;  // no worker: nothing to keep away
+    ++cache.loading_here[key];
+    claimed_ = &key;
+  }
+
+ private:
+  const std::string* claimed_ = nullptr;
+};
+
+// What a load finds of a read started ahead: the worker's value when it is finished and the
+// file, as the load found it (`now`), unchanged since; else a claim, and the load reads the file itself.
+void take_prefetched(const std::string& key, const FileStamp& now, LoadClaim& out) {
+  ParsedCache& cache = parsed_cache();
+  std::unique_lock lock(cache.mutex);
+  out.value = wait_for_worker(cache, lock, key, now);
+  if (!out.value) out.claim(cache, key);
 }
 
 // The strings of a value that look like resource references ("@templates/..."), each once,
@@ -317,12 +353,12 @@ std::vector<std::string> json_files(const std::vector<std::filesystem::path>& ro
   return files;
 }
 
-// Marks files as asked for ahead and gives back those that were not already parsed or asked
-// for, in order. The caller holds the cache's lock.
+// Marks files as asked for ahead and gives back those that were not already parsed, asked
+// for or being parsed by a load, in order. The caller holds the cache's lock.
 std::vector<std::string> enqueue(ParsedCache& cache, const std::vector<std::string>& files) {
   std::vector<std::string> keys;
   for (const auto& key : files) {
-    if (cache.by_file.count(key) || cache.prefetching.count(key)) continue;
+    if (cache.by_file.count(key) || cache.prefetching.count(key) || cache.loading_here.count(key)) continue;
     cache.prefetching[key] = Prefetch{};
     keys.push_back(key);
   }
@@ -402,11 +438,14 @@ void start_prefetch(std::vector<std::string> paths, NextReads next) {
 std::shared_ptr<const nlohmann::json> load_json(std::string_view path, std::string_view name) {
   struct stat found {};
   const auto file = find_in(root_list(), path, &found);
-  if (file)
-    if (auto ahead = take_prefetched(file->string(), stamp_of(found))) return ahead;
+  const std::string key = file ? file->string() : std::string();
+  LoadClaim claim;
+  if (file) {
+    take_prefetched(key, stamp_of(found), claim);
+    if (claim.value) return claim.value;
+  }
   const auto text = read_found(path, file);
   if (!text) return nullptr;
-  const std::string key = file->string();
   const uint64_t digest = text_digest(*text);
   ParsedCache& cache = parsed_cache();
   {

@@ -80,6 +80,7 @@ void wait_for_prefetches();
 struct PrefetchCounts {
   int handed_over = 0;  // loads that took a value the worker had parsed
   int taken_back = 0;   // loads that came before the worker had started on their file
+  int waited = 0;       // loads that came while the worker was parsing their file, and waited
 };
 [[nodiscard]] PrefetchCounts prefetch_counts();
 

@@ -1,10 +1,12 @@
 #include "core_fixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -299,6 +301,35 @@ TEST_F(Scenes, LoadsRacingTheReadAheadGetEveryFileRight) {
     }
     resources::wait_for_prefetches();
   }
+  EXPECT_TRUE(log::errors().empty());
+}
+
+TEST_F(Scenes, ALoadWaitsForTheFileTheWorkerIsParsingAndTakesItsValue) {
+  TemplateFolder dir("bc_template_prefetch_wait_test");
+  // A name of its own per run: the worker skips a file the process has parsed already.
+  static int run = 0;
+  const std::string busy = "busy" + std::to_string(run++);
+  dir.write(busy, R"({"name": "Busy", "components": [{"type": "Recorder", "value": 4}]})");
+  const auto before = resources::prefetch_counts();
+  std::atomic<bool> parsing{false};
+  // The worker holds the file as being parsed until a load waits for it (or gives up, so a
+  // load that never waits fails the test instead of hanging it).
+  resources::prefetch_json("templates/" + busy, [&](const nlohmann::json&, std::vector<std::string>&) {
+    parsing = true;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (resources::prefetch_counts().waited == before.waited && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::yield();
+  });
+  while (!parsing) std::this_thread::yield();
+
+  GameObject* o = world.instantiate(TemplateRef{"templates/" + busy});
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->get_component<Recorder>()->value, 4);
+  resources::wait_for_prefetches();
+  const auto after = resources::prefetch_counts();
+  EXPECT_EQ(after.waited, before.waited + 1);
+  EXPECT_EQ(after.handed_over, before.handed_over + 1) << "the load took the worker's parse";
+  EXPECT_EQ(after.taken_back, before.taken_back);
   EXPECT_TRUE(log::errors().empty());
 }
 
