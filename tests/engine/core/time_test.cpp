@@ -1,4 +1,5 @@
 #include "core_fixture.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/time.h"
 
 namespace bc::test {
@@ -139,6 +140,34 @@ TEST_F(TimeAndRoutines, StopByHandleStopsExactlyThatRoutine) {
   frames(2);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 3);
+}
+
+TEST_F(TimeAndRoutines, EndedRoutinesLeaveTheScheduler) {
+  struct Ender : Component {
+    RoutineHandle self;
+    Routine finish() { co_await next_frame(); }
+    Routine stop_itself() {
+      co_await next_frame();
+      self.stop();
+      co_await next_frame();
+    }
+  };
+  enum class End { Finishes, StoppedByHandle, StopsItself, OwnerDestroyed };
+  for (End end : {End::Finishes, End::StoppedByHandle, End::StopsItself, End::OwnerDestroyed}) {
+    World w;
+    auto* e = w.create_object("e")->add_component<Ender>();
+    int n = 0;
+    auto* counter = w.create_object("c")->add_component<Waiter>();
+    counter->start_routine(counter->count_frames(&n));  // stays, and keeps being resumed
+    RoutineHandle h = e->start_routine(end == End::Finishes ? e->finish() : e->stop_itself());
+    e->self = h;
+    if (end == End::StoppedByHandle) h.stop();
+    if (end == End::OwnerDestroyed) w.destroy(&e->game_object());
+    for (int i = 0; i < 4; ++i) w.step_frame(1.0 / 60.0);
+    EXPECT_EQ(w.scheduler().count(), 1u) << static_cast<int>(end);
+    EXPECT_FALSE(h.running()) << static_cast<int>(end);
+    EXPECT_EQ(n, 4) << static_cast<int>(end);
+  }
 }
 
 TEST_F(TimeAndRoutines, RoutineLivesOnTheComponentThatStartedIt) {
