@@ -428,18 +428,19 @@ void World::run_invokes() {
   constexpr double kEps = 1e-6;
   size_t n = invokes_.size();
   for (size_t i = 0; i < n; ++i) {
-    // Copy out: the call may push new invokes and reallocate.
-    Invoke inv = invokes_[i];
+    // Read in place (most are not due); the entry is not touched once the call may push new
+    // invokes and reallocate.
+    Invoke& inv = invokes_[i];
     if (inv.cancelled || inv.frame_made >= frame_ || time_ + kEps < inv.due) continue;
     Component* c = inv.target.get();
     if (!c || c->destroying_) {
-      invokes_[i].cancelled = true;
+      inv.cancelled = true;
       continue;
     }
     if (inv.rate > 0)
-      invokes_[i].due += inv.rate;
+      inv.due += inv.rate;
     else
-      invokes_[i].cancelled = true;
+      inv.cancelled = true;
     if (const MethodInfo* m = c->type_->find_method(inv.method)) m->call(*c, 0);
   }
   std::erase_if(invokes_, [](const Invoke& i) { return i.cancelled; });

@@ -279,6 +279,17 @@ TEST_F(TimeAndRoutines, DelayedCallOfUnknownMethodIsIgnoredWithAnErrorLine) {
   EXPECT_EQ(r->pinged, 0);
 }
 
+TEST_F(TimeAndRoutines, DelayedCallsMadeByADelayedCallRunOnTheNextFrame) {
+  auto* r = world.create_object("o")->add_component<Recorder>();
+  r->invoke_repeating("fan_out", 0.0f, 1.0f);
+  r->invoke("ping", 0.0f);  // after the repeating one in the list
+  frames(1);
+  EXPECT_EQ(r->pinged, 1);
+  frames(1);
+  EXPECT_EQ(r->pinged, 65);
+  EXPECT_TRUE(r->is_invoking("fan_out"));
+}
+
 TEST_F(TimeAndRoutines, RepeatingDelayedCall) {
   auto* r = world.create_object("o")->add_component<Recorder>();
   r->invoke_repeating("ping", 0.0f, 0.25f);
