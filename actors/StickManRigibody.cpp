@@ -80,7 +80,8 @@ void StickManRigibody::checkAir() {
   controll_game* run = controll_game::instance.get();
   if (!run || !run->scoring_open()) return;
   if (bc::PhysicsWorld* pw = bc::PhysicsWorld::current()) {
-    const bool ground = pw->overlaps_sphere(transform().position(), _blowRadius, bc::layers::mask({"boxTuong"}));
+    static bc::layers::NamedMask walls{"boxTuong"};
+    const bool ground = pw->overlaps_sphere(transform().position(), _blowRadius, walls.get());
     run->checkFly(!ground);
   }
   float spin = 0;

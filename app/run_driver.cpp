@@ -93,7 +93,7 @@ void RunDriver::frame_update(float) {
         press(kLaunchButton);
         break;
       }
-      auto* gauge = world_.find_object_of_type<run_add_Force>();
+      run_add_Force* gauge = launch_gauge();
       if (!gauge) {
         log::error("run driver: no launch gauge in the scene");
         release();
@@ -109,6 +109,15 @@ void RunDriver::frame_update(float) {
     case Stage::Flying:
       break;
   }
+}
+
+run_add_Force* RunDriver::launch_gauge() {
+  if (run_add_Force* kept = gauge_.get()) {
+    const GameObject& o = kept->game_object();
+    if (o.active_in_hierarchy() && !o.destroying()) return kept;
+  }
+  gauge_ = world_.find_object_of_type<run_add_Force>();
+  return gauge_.get();
 }
 
 void RunDriver::watch_end() {

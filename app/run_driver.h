@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/live.h"
 #include "engine/core/system.h"
+
+class run_add_Force;
 
 namespace bc {
 class World;
@@ -34,6 +37,7 @@ class RunDriver : public EngineSystem {
   void release();
   void place_items();
   void watch_end();
+  run_add_Force* launch_gauge();
 
   World& world_;
   RunPlan plan_;
@@ -42,6 +46,7 @@ class RunDriver : public EngineSystem {
   int wait_frames_ = 0;
   bool placed_ = false;
   bool holding_ = false;
+  Ref<run_add_Force> gauge_;  // found once: a search walks every object
 };
 
 /// Adds the "run" section to the report: ended, the counters and the end panel's lines.

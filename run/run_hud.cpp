@@ -37,7 +37,8 @@ void height_marker::update() {
   if (controll_game::playgame && run->scoring_open() && root && camera && physics) {
     const bc::Vec3 p = root->transform().position();
     const bc::Vec3 down{0, -1, 0};
-    const uint32_t walls = bc::layers::mask({"boxTuong"});
+    static bc::layers::NamedMask walls_mask{"boxTuong"};
+    const uint32_t walls = walls_mask.get();
     const float bottom = camera->visible_rect().min.y;
     // Only when the ground under the rider is out of the picture. Ground in the picture is found
     // by a ray that stops at its bottom edge, much cheaper than one through the whole map; the

@@ -38,18 +38,36 @@ void define(int index, std::string name) {
     return;
   }
   table()[static_cast<size_t>(index)] = std::move(name);
+  ++detail::names_stamp;
 }
 
-uint32_t mask(std::initializer_list<std::string_view> names) {
-  uint32_t m = 0;
-  for (auto n : names) {
-    int i = index_of(n);
-    if (i < 0)
-      log::error("layers: no layer named \"", n, "\"");
-    else
-      m |= 1u << i;
+namespace {
+struct Matched {
+  uint32_t mask = 0;
+  bool all_known = true;
+};
+
+Matched match(const std::string_view* names, size_t count) {
+  Matched m;
+  for (size_t k = 0; k < count; ++k) {
+    int i = index_of(names[k]);
+    if (i < 0) {
+      log::error("layers: no layer named \"", names[k], "\"");
+      m.all_known = false;
+    } else {
+      m.mask |= 1u << i;
+    }
   }
   return m;
+}
+}  // namespace
+
+uint32_t mask(std::initializer_list<std::string_view> names) { return match(names.begin(), names.size()).mask; }
+
+void NamedMask::work_out() {
+  const Matched m = match(names_.data(), count_);
+  mask_ = m.mask;
+  stamp_ = m.all_known ? detail::names_stamp : 0;
 }
 
 }  // namespace bc::layers

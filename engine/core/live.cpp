@@ -23,6 +23,7 @@ LiveId acquire() {
   } else {
     slot = static_cast<uint32_t>(t.generations.size());
     t.generations.push_back(1);
+    detail::generations = {t.generations.data(), static_cast<uint32_t>(t.generations.size())};
   }
   return {slot, t.generations[slot]};
 }
@@ -32,11 +33,6 @@ void release(LiveId id) {
   if (id.slot == 0 || id.slot >= t.generations.size() || t.generations[id.slot] != id.generation) return;
   ++t.generations[id.slot];
   t.free_slots.push_back(id.slot);
-}
-
-bool alive(LiveId id) {
-  const Table& t = table();
-  return id.slot != 0 && id.slot < t.generations.size() && t.generations[id.slot] == id.generation;
 }
 
 }  // namespace bc::live

@@ -16,7 +16,20 @@ struct LiveId {
 namespace live {
 [[nodiscard]] LiveId acquire();
 void release(LiveId id);
-[[nodiscard]] bool alive(LiveId id);
+
+namespace detail {
+// Where the table's generations are now: read inline by every Ref check, moved by acquire.
+struct Generations {
+  const uint32_t* data = nullptr;
+  uint32_t size = 0;
+};
+inline constinit Generations generations{};
+}  // namespace detail
+
+[[nodiscard]] inline bool alive(LiveId id) {
+  const detail::Generations& g = detail::generations;
+  return id.slot != 0 && id.slot < g.size && g.data[id.slot] == id.generation;
+}
 }  // namespace live
 
 /// Base of everything a Ref can point at.

@@ -74,6 +74,7 @@ void Scheduler::resume(RoutineState& s) {
   s.handle.resume();
   s.running = false;
   if (s.handle.done()) s.done = true;
+  if (s.done || s.stopped) ended_ = true;
 }
 
 void Scheduler::set_wait(Routine::Handle h, WaitRequest w) {
@@ -98,12 +99,18 @@ bool Scheduler::running(uint64_t id) const {
 }
 
 void Scheduler::stop(uint64_t id) {
-  if (RoutineState* s = find(id)) s->stopped = true;
+  if (RoutineState* s = find(id)) {
+    s->stopped = true;
+    ended_ = true;
+  }
 }
 
 void Scheduler::stop_owned_by(const Component& owner) {
   for (auto& s : states_)
-    if (s->owner_raw == &owner) s->stopped = true;
+    if (s->owner_raw == &owner) {
+      s->stopped = true;
+      ended_ = true;
+    }
 }
 
 bool Scheduler::due(const RoutineState& s, Pass pass) const {
@@ -145,6 +152,7 @@ void Scheduler::run(Pass pass) {
     if (s.stopped || s.done || s.running) continue;
     if (!s.owner) {  // owner freed
       s.stopped = true;
+      ended_ = true;
       continue;
     }
     if (due(s, pass)) resume(s);
@@ -154,8 +162,14 @@ void Scheduler::run(Pass pass) {
 }
 
 void Scheduler::collect() {
-  std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) {
-    if (s->running || !(s->stopped || s->done)) return false;
+  if (!ended_) return;  // most passes: nothing stopped or finished since the last sweep
+  ended_ = false;
+  std::erase_if(states_, [this](const std::unique_ptr<RoutineState>& s) {
+    if (!(s->stopped || s->done)) return false;
+    if (s->running) {
+      ended_ = true;  // swept once it has returned
+      return false;
+    }
     if (s->handle) s->handle.destroy();
     return true;
   });

@@ -50,7 +50,8 @@ class Scheduler {
   World& world_;
   std::vector<std::unique_ptr<RoutineState>> states_;
   uint64_t next_id_ = 1;
-  int depth_ = 0;  // nesting of run(): collect only at the outermost
+  int depth_ = 0;       // nesting of run(): collect only at the outermost
+  bool ended_ = false;  // a routine stopped or finished since the last collect
 };
 
 }  // namespace bc

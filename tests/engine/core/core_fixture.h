@@ -36,6 +36,10 @@ class Recorder : public Component {
   void on_destroy() override { journal().push_back(label + ":destroy"); }
   void ping() { ++pinged; }
   void ping_with(int v) { pinged += v; }
+  /// Delays many pings from inside a delayed call, so the pending list grows under it.
+  void fan_out() {
+    for (int i = 0; i < 64; ++i) invoke("ping", 0);
+  }
 };
 
 inline void register_test_types() {
@@ -51,7 +55,8 @@ inline void register_test_types() {
       .field("spawn", &Recorder::spawn)
       .field("numbers", &Recorder::numbers)
       .method("ping", &Recorder::ping)
-      .method("ping_with", &Recorder::ping_with);
+      .method("ping_with", &Recorder::ping_with)
+      .method("fan_out", &Recorder::fan_out);
 }
 
 class CoreTest : public ::testing::Test {

@@ -167,5 +167,17 @@ TEST_F(Lifecycle, LiveTableReusesSlotsWithoutReviving) {
   EXPECT_TRUE(fresh);
 }
 
+TEST_F(Lifecycle, RefsStayLiveWhileTheLiveTableGrows) {
+  Ref<GameObject> first(world.create_object("first"));
+  std::vector<Ref<GameObject>> many;
+  for (int i = 0; i < 5000; ++i) many.emplace_back(world.create_object("more"));
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(many.back());
+  world.destroy(first.get());
+  frames(1);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(many.front());
+}
+
 }  // namespace
 }  // namespace bc::test

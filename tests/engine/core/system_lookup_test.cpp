@@ -45,3 +45,44 @@ TEST(SystemLookup, FollowsAddedSystemsAndStaysWithItsWorld) {
 
 }  // namespace
 }  // namespace bc
+
+namespace bc {
+namespace {
+
+// Systems that take some hooks and leave the others empty: the frame loop stops calling an
+// empty one, and must go on calling every hook a system took, whichever it is.
+struct Counts {
+  int frame_begin = 0, physics_step = 0, pointer_events = 0, frame_update = 0, render = 0, freed = 0;
+};
+struct EarlyAndLate : EngineSystem {
+  Counts* counts = nullptr;
+  void frame_begin() override { ++counts->frame_begin; }
+  void render() override { ++counts->render; }
+};
+struct Middle : EngineSystem {
+  Counts* counts = nullptr;
+  void physics_step(float) override { ++counts->physics_step; }
+  void pointer_events() override { ++counts->pointer_events; }
+  void frame_update(float) override { ++counts->frame_update; }
+  void object_freed(GameObject&) override { ++counts->freed; }
+};
+
+TEST(SystemHooks, TakenHooksRunEveryFrameBesideEmptyOnes) {
+  World world;
+  Counts early, middle;
+  world.add_system(std::make_unique<EarlyAndLate>())->counts = &early;
+  world.add_system(std::make_unique<Middle>())->counts = &middle;
+  for (int i = 0; i < 5; ++i) {
+    world.destroy(world.create_object("gone"));
+    world.step_frame(0.02);
+  }
+  EXPECT_EQ(early.frame_begin, 5);
+  EXPECT_EQ(early.render, 5);
+  EXPECT_EQ(middle.physics_step, 5);
+  EXPECT_EQ(middle.pointer_events, 5);
+  EXPECT_EQ(middle.frame_update, 5);
+  EXPECT_EQ(middle.freed, 5);
+}
+
+}  // namespace
+}  // namespace bc

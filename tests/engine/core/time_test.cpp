@@ -1,4 +1,5 @@
 #include "core_fixture.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/time.h"
 
 namespace bc::test {
@@ -141,6 +142,34 @@ TEST_F(TimeAndRoutines, StopByHandleStopsExactlyThatRoutine) {
   EXPECT_EQ(b, 3);
 }
 
+TEST_F(TimeAndRoutines, EndedRoutinesLeaveTheScheduler) {
+  struct Ender : Component {
+    RoutineHandle self;
+    Routine finish() { co_await next_frame(); }
+    Routine stop_itself() {
+      co_await next_frame();
+      self.stop();
+      co_await next_frame();
+    }
+  };
+  enum class End { Finishes, StoppedByHandle, StopsItself, OwnerDestroyed };
+  for (End end : {End::Finishes, End::StoppedByHandle, End::StopsItself, End::OwnerDestroyed}) {
+    World w;
+    auto* e = w.create_object("e")->add_component<Ender>();
+    int n = 0;
+    auto* counter = w.create_object("c")->add_component<Waiter>();
+    counter->start_routine(counter->count_frames(&n));  // stays, and keeps being resumed
+    RoutineHandle h = e->start_routine(end == End::Finishes ? e->finish() : e->stop_itself());
+    e->self = h;
+    if (end == End::StoppedByHandle) h.stop();
+    if (end == End::OwnerDestroyed) w.destroy(&e->game_object());
+    for (int i = 0; i < 4; ++i) w.step_frame(1.0 / 60.0);
+    EXPECT_EQ(w.scheduler().count(), 1u) << static_cast<int>(end);
+    EXPECT_FALSE(h.running()) << static_cast<int>(end);
+    EXPECT_EQ(n, 4) << static_cast<int>(end);
+  }
+}
+
 TEST_F(TimeAndRoutines, RoutineLivesOnTheComponentThatStartedIt) {
   Waiter* a = make_waiter(world);
   Waiter* b = world.create_object("other")->add_component<Waiter>();
@@ -248,6 +277,17 @@ TEST_F(TimeAndRoutines, DelayedCallOfUnknownMethodIsIgnoredWithAnErrorLine) {
   EXPECT_NE(log::errors()[0].find("no_such"), std::string::npos);
   frames(10);
   EXPECT_EQ(r->pinged, 0);
+}
+
+TEST_F(TimeAndRoutines, DelayedCallsMadeByADelayedCallRunOnTheNextFrame) {
+  auto* r = world.create_object("o")->add_component<Recorder>();
+  r->invoke_repeating("fan_out", 0.0f, 1.0f);
+  r->invoke("ping", 0.0f);  // after the repeating one in the list
+  frames(1);
+  EXPECT_EQ(r->pinged, 1);
+  frames(1);
+  EXPECT_EQ(r->pinged, 65);
+  EXPECT_TRUE(r->is_invoking("fan_out"));
 }
 
 TEST_F(TimeAndRoutines, RepeatingDelayedCall) {
