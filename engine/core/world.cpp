@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 
 #include "engine/core/log.h"
@@ -67,7 +66,7 @@ void World::step_frame(double real_dt) {
   time_ += dt_;
   accumulator_ += dt_;
 
-  for_each_system(EngineSystem::kFrameBegin, [](EngineSystem& s) { s.frame_begin(); });
+  for (auto& s : systems_) s->frame_begin();
 
   flush_starts();
   auto phase = Clock::now();
@@ -79,16 +78,16 @@ void World::step_frame(double real_dt) {
   if (accumulator_ < 0) accumulator_ = 0;
   profile_.current.physics_ms = phase_ms(phase);
 
-  for_each_system(EngineSystem::kPointerEvents, [](EngineSystem& s) { s.pointer_events(); });
+  for (auto& s : systems_) s->pointer_events();
   flush_starts();
   for_each_live_component(kUpdate, [](Component& c) { c.update(); });
   scheduler_->run(Scheduler::Pass::Frame);
   run_invokes();
-  for_each_system(EngineSystem::kFrameUpdate, [this](EngineSystem& s) { s.frame_update(dt_); });
+  for (auto& s : systems_) s->frame_update(dt_);
   for_each_live_component(kLateUpdate, [](Component& c) { c.late_update(); });
   profile_.current.update_ms = phase_ms(phase);
 
-  for_each_system(EngineSystem::kRender, [](EngineSystem& s) { s.render(); });
+  for (auto& s : systems_) s->render();
   profile_.current.draw_ms = phase_ms(phase);
   scheduler_->run(Scheduler::Pass::EndOfFrame);
 
@@ -122,28 +121,10 @@ void World::run_fixed_step() {
   in_fixed_ = true;
   flush_starts();
   for_each_live_component(kFixedUpdate, [](Component& c) { c.fixed_update(); });
-  for_each_system(EngineSystem::kPhysicsStep, [](EngineSystem& s) { s.physics_step(kFixed); });
+  for (auto& s : systems_) s->physics_step(kFixed);
   ++physics_steps_;
   scheduler_->run(Scheduler::Pass::PhysicsStep);
   in_fixed_ = false;
-}
-
-template <class F>
-void World::for_each_system(EngineSystem::Hook hook, F&& f) {
-  HookSystems& hs = hook_systems_[static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hook)))];
-  if (hs.stamp != systems_stamp_) {
-    hs.systems.clear();
-    for (auto& s : systems_)
-      if (!s->empty_hook(hook)) hs.systems.push_back(s.get());
-    hs.stamp = systems_stamp_;
-  }
-  // Walks its own list: a system added meanwhile waits for the next pass.
-  bool emptied = false;
-  for (EngineSystem* s : hs.systems) {
-    f(*s);
-    emptied = emptied || s->empty_hook(hook);
-  }
-  if (emptied) std::erase_if(hs.systems, [hook](const EngineSystem* s) { return s->empty_hook(hook); });
 }
 
 bool World::called_by_passes(const Component& c) {
@@ -355,7 +336,7 @@ void World::free_destroyed() {
           if (o->components_[i]->awoken_) o->components_[i]->on_destroy();
     }
     for (GameObject* o : queue) {
-      for_each_system(EngineSystem::kObjectFreed, [o](EngineSystem& s) { s.object_freed(*o); });
+      for (auto& s : systems_) s->object_freed(*o);
     }
     if (!queue.empty()) Transform::count_hierarchy_change();
     for (GameObject* o : queue) {

@@ -9,7 +9,6 @@
 //   4. systems' render, then routines waiting for the end of the frame;
 //   5. objects marked destroyed are freed; a requested scene load happens.
 // One World is current at a time (World::current()); tests make their own.
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -188,9 +187,6 @@ class World {
   enum Pass { kUpdate, kLateUpdate, kFixedUpdate, kPassCount };
   template <class F>
   void for_each_live_component(Pass pass, F&& f);
-  /// Calls f on each system whose hook is not known to be the empty default.
-  template <class F>
-  void for_each_system(EngineSystem::Hook hook, F&& f);
   [[nodiscard]] static bool called_by_passes(const Component& c);
   void forget_destroying_components();
 
@@ -215,12 +211,6 @@ class World {
   std::vector<TimedDestroy> timed_destroys_;
   std::vector<Invoke> invokes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
-  // Per hook, the systems that take it, in run order: most leave most hooks empty.
-  struct HookSystems {
-    uint64_t stamp = 0;
-    std::vector<EngineSystem*> systems;
-  };
-  std::array<HookSystems, 6> hook_systems_{};
   std::unordered_map<std::type_index, EngineSystem*> systems_by_type_;
   // Changes with the set of systems and differs between worlds: what a kept lookup checks.
   uint64_t systems_stamp_ = next_systems_stamp();
