@@ -7,6 +7,28 @@ namespace {
 
 using Contacts = PhysicsTest;
 
+// A box held 2 m above a thin shelf, with the ground 5 m under the shelf: it lands on the shelf
+// unless the pair is ignored.
+struct ShelfDrop {
+  GameObject* box;
+  BoxCollider* box_collider;
+  Rigidbody* body;
+  BoxCollider* shelf;
+};
+ShelfDrop shelf_drop(World& w) {
+  GameObject* shelf = w.create_object("shelf");
+  auto* shelf_collider = shelf->add_component<BoxCollider>();
+  shelf_collider->size = {4, 0.5f, 1};
+  GameObject* ground = w.create_object("ground");
+  ground->transform().set_position({0, -5.5f, 0});
+  ground->add_component<BoxCollider>()->size = {20, 1, 1};
+  GameObject* o = w.create_object("falling");
+  o->transform().set_position({0, 2, 0});
+  auto* c = o->add_component<BoxCollider>();
+  auto* body = o->add_component<Rigidbody>();
+  return {o, c, body, shelf_collider};
+}
+
 /// The game's contact classes by relative speed.
 const char* classify(float speed) { return speed < 10 ? "light" : speed < 16 ? "hit" : "break"; }
 
@@ -201,16 +223,10 @@ TEST_F(Contacts, IgnoredPairsNeverTouch) {
     SCOPED_TRACE(ignore ? "ignored" : "colliding");
     World w;
     auto* pw = w.add_system(std::make_unique<PhysicsWorld>());
-    GameObject* shelf = w.create_object("shelf");
-    auto* shelf_collider = shelf->add_component<BoxCollider>();
-    shelf_collider->size = {4, 0.5f, 1};
-    GameObject* ground = w.create_object("ground");
-    ground->transform().set_position({0, -5.5f, 0});
-    ground->add_component<BoxCollider>()->size = {20, 1, 1};
-    GameObject* o = w.create_object("falling");
-    o->transform().set_position({0, 2, 0});
-    auto* c = o->add_component<BoxCollider>();
-    o->add_component<Rigidbody>();
+    const ShelfDrop drop = shelf_drop(w);
+    GameObject* o = drop.box;
+    BoxCollider* c = drop.box_collider;
+    BoxCollider* shelf_collider = drop.shelf;
     auto* log = o->add_component<EventLog>();
     pw->ignore_collision(*c, *shelf_collider, ignore);
     EXPECT_EQ(pw->is_ignoring(*shelf_collider, *c), ignore);
@@ -227,17 +243,10 @@ TEST_F(Contacts, AnIgnoredPairStaysApartWhileTheWorldAroundItChanges) {
     SCOPED_TRACE(static_cast<int>(change));
     World w;
     auto* pw = w.add_system(std::make_unique<PhysicsWorld>());
-    GameObject* shelf = w.create_object("shelf");
-    auto* shelf_collider = shelf->add_component<BoxCollider>();
-    shelf_collider->size = {4, 0.5f, 1};
-    GameObject* ground = w.create_object("ground");
-    ground->transform().set_position({0, -5.5f, 0});
-    ground->add_component<BoxCollider>()->size = {20, 1, 1};
-    GameObject* o = w.create_object("falling");
-    o->transform().set_position({0, 2, 0});
-    auto* c = o->add_component<BoxCollider>();
-    auto* body = o->add_component<Rigidbody>();
-    pw->ignore_collision(*c, *shelf_collider);
+    const ShelfDrop drop = shelf_drop(w);
+    GameObject* o = drop.box;
+    Rigidbody* body = drop.body;
+    pw->ignore_collision(*drop.box_collider, *drop.shelf);
     for (int i = 0; i < 20; ++i) w.step_frame(kDt);
     ASSERT_GT(o->transform().position().y, 0.8f) << "still above the shelf";
     Rigidbody* other = nullptr;
