@@ -19,28 +19,14 @@ Key named(std::string_view name) {
   return k;
 }
 
-// The world asked about last and its input system: scripts ask many times a frame, and the
-// world's lookup by type hashes the type's name each time.
-struct KnownInput {
-  const World* world = nullptr;
-  const InputSystem* system = nullptr;
-};
-KnownInput& known_input() {
-  static KnownInput k;
-  return k;
-}
-
 }  // namespace
 
 const InputState* Input::state() {
+  // World::system keeps its last answer, so asking many times a frame stays cheap.
   World* w = World::current_or_null();
-  if (!w) return nullptr;
-  KnownInput& known = known_input();
-  if (known.world != w || !known.system) known = {w, w->system<InputSystem>()};
-  return known.system ? &known.system->state() : nullptr;
+  InputSystem* s = w ? w->system<InputSystem>() : nullptr;
+  return s ? &s->state() : nullptr;
 }
-
-void Input::forget_system() { known_input() = {}; }
 
 bool Input::pointer_held() {
   auto* s = state();

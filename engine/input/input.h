@@ -45,9 +45,6 @@ class Input {
 
   /// The current state, or null without an input system.
   [[nodiscard]] static const InputState* state();
-  /// Forgets which input system the current world has (an input system calls it when it is
-  /// made or freed).
-  static void forget_system();
 };
 
 }  // namespace bc

@@ -6,7 +6,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 
 namespace bc {
 namespace {
@@ -85,7 +84,6 @@ Vec2 to_pixels(uint32_t window_id, float x, float y, bool normalised, Vec2 fallb
 }  // namespace
 
 InputSystem::InputSystem(bool gamepads) {
-  Input::forget_system();  // a world may take this one in place of another
   sdl_ok_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!sdl_ok_) log::error("input: cannot start the event queue: ", SDL_GetError());
   // Gamepads are optional: without the subsystem the game plays with pointer and keys, and
@@ -99,7 +97,6 @@ InputSystem::InputSystem(bool gamepads) {
 }
 
 InputSystem::~InputSystem() {
-  Input::forget_system();
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
   if (pads_ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (sdl_ok_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
